@@ -1,0 +1,51 @@
+#include "support/BenchGraph.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace
+{
+// Copies its input to its output with a gain, like the simplest module.
+class ChainNode : public zelk::Node
+{
+public:
+    ChainNode(zelk::Graph* g, int base) : zelk::Node(g, base)
+    {
+        claimPort(0, "in", 1);
+        claimPort(1, "out", 2);
+    }
+    void process() override
+    {
+        const Vec4* in = port(0).collect();
+        Vec4* out = port(1).main;
+        for (int f = 0; f < dsp->blockFrames; ++f)
+            out[f] = in[f] * 0.999f + Vec4(0.001f);
+    }
+    int getPortCount() override { return 2; }
+};
+
+// 100 nodes wired in a chain, rendered one 512-frame sub-block at a time.
+void BM_ChainOf100Nodes(benchmark::State& state)
+{
+    constexpr int chain = 100;
+    benchsupport::BenchEngine engine(chain + 1, 2 * chain + 2, 2 * chain - 1, [](benchsupport::BenchGraph& g) {
+        for (int i = 0; i < chain; ++i)
+        {
+            g.addNode(std::string("n").append(std::to_string(i)), new ChainNode(&g, 2 * i), i);
+            if (i > 0)
+                g.getPort(2 * i).wire(g.getPort(2 * i - 1));
+        }
+    });
+    std::vector<float> out(2 * 128);
+    platform::ScopedNoDenormals noDenormals;
+    for (auto _ : state)
+    {
+        engine.graph.renderSubBlock(out.data());
+        benchmark::DoNotOptimize(out.data());
+    }
+    const double frames = static_cast<double>(state.iterations()) * engine.graph.dspGlobals.blockFrames;
+    state.counters["ns_per_internal_frame"] = benchmark::Counter(frames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ChainOf100Nodes);
+} // namespace

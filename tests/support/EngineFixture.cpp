@@ -1,0 +1,120 @@
+#include "support/EngineFixture.h"
+
+#include "Platform/Denormals.h"
+
+namespace testsupport
+{
+ConstantNode::ConstantNode(zelk::Graph* g, int base, Vec4 v) : zelk::Node(g, base), value(v)
+{
+    claimPort(0, "out", 2);
+}
+
+void ConstantNode::process()
+{
+    Vec4* out = port(0).main;
+    for (int f = 0; f < dsp->blockFrames; ++f)
+        out[f] = value;
+    ++processCount;
+}
+
+RampNode::RampNode(zelk::Graph* g, int base) : zelk::Node(g, base)
+{
+    claimPort(0, "out", 2);
+}
+
+void RampNode::process()
+{
+    Vec4* out = port(0).main;
+    for (int f = 0; f < dsp->blockFrames; ++f)
+        out[f] = Vec4(next++);
+}
+
+GainNode::GainNode(zelk::Graph* g, int base, float k) : zelk::Node(g, base), gain(k)
+{
+    claimPort(0, "in", 1);
+    claimPort(1, "out", 2);
+}
+
+void GainNode::process()
+{
+    const Vec4* in = port(0).collect();
+    Vec4* out = port(1).main;
+    for (int f = 0; f < dsp->blockFrames; ++f)
+        out[f] = in[f] * gain;
+}
+
+RecordingSynthNode::RecordingSynthNode(zelk::Graph* g, int base) : zelk::Node(g, base)
+{
+    claimPort(0, "in", 1);
+    claimPort(1, "gate", 2);
+    received.reserve(4096);
+}
+
+void RecordingSynthNode::onMessage(unsigned long long time, int type, int data, float a, float b)
+{
+    received.push_back(zelk::SynthMessage { time, type, data, a, b });
+}
+
+TestGraph::TestGraph(Capacities c, Builder b, int voices) : zelk::InstrumentGraph(4, voices), capacities(c), builder(std::move(b)) {}
+
+void TestGraph::createSignalPath()
+{
+    if (builder)
+        builder(*this);
+    ready.exchange(true);
+}
+
+EngineHarness::EngineHarness(TestGraph::Capacities capacities, TestGraph::Builder builder, float hostRate, bool startEngine)
+    : graph(capacities, std::move(builder))
+{
+    sugar = std::make_unique<zelk::Sugar>(&device, "brevinaSettings", "brevinaPatch", "Brevina",
+                                          std::array<std::string, 4> {}, &graph);
+    prepare(hostRate, 512);
+    if (startEngine)
+        sugar->start();
+    else
+        graph.createSignalPath();
+}
+
+void EngineHarness::prepare(float hostRate, int maxBlockFrames)
+{
+    graph.dspGlobals.sampleRate = hostRate;
+    graph.dspGlobals.hostFrames = maxBlockFrames;
+    graph.dspGlobals.dirty = 1;
+    graph.dspGlobals.sync();
+}
+
+void EngineHarness::renderHostBlock(float* interleaved, int frames, const SubBlockHook& before, const SubBlockHook& after)
+{
+    platform::ScopedNoDenormals noDenormals;
+    graph.markAudioThread();
+    int done = 0;
+    bool first = true;
+    while (done < frames)
+    {
+        auto& g = graph.dspGlobals;
+        g.hostFrames = frames - done;
+        g.dirty = 1;
+        g.sync();
+        graph.firstSubBlock = first ? 1 : 0;
+        first = false;
+        if (before)
+            before(done);
+        graph.renderSubBlock(interleaved + 2 * done);
+        if (after)
+            after(done);
+        done += g.hostBlockFrames;
+    }
+}
+
+std::vector<float> EngineHarness::render(int totalFrames, int blockSize)
+{
+    std::vector<float> out(2 * static_cast<size_t>(totalFrames));
+    for (int done = 0; done < totalFrames; done += blockSize)
+    {
+        const int n = std::min(blockSize, totalFrames - done);
+        renderHostBlock(out.data() + 2 * done, n);
+    }
+    return out;
+}
+} // namespace testsupport

@@ -1,0 +1,109 @@
+#pragma once
+
+// A small engine to test against: a graph with chosen capacities, simple nodes to wire
+// into it, and a harness that owns the graph with its device facade and engine front and
+// renders host blocks the way the processor does (sub-block split, denormals flushed).
+
+#include "Graph.h"
+#include "InstrumentGraph.h"
+#include "SoundDevice.h"
+#include "Sugar.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace testsupport
+{
+// Writes one constant lane vector to its output port every frame.
+class ConstantNode : public zelk::Node
+{
+public:
+    ConstantNode(zelk::Graph* graph, int basePort, Vec4 value);
+    void process() override;
+    int getPortCount() override { return 1; }
+
+    Vec4 value;
+    int processCount = 0;
+};
+
+// Writes a counter that rises by one per internal frame (lane 0 .. 3 carry the same value).
+class RampNode : public zelk::Node
+{
+public:
+    RampNode(zelk::Graph* graph, int basePort);
+    void process() override;
+    int getPortCount() override { return 1; }
+
+    float next = 0.0f;
+};
+
+// Copies its collected input ("in", port 0) to its output ("out", port 1), times `gain`.
+class GainNode : public zelk::Node
+{
+public:
+    GainNode(zelk::Graph* graph, int basePort, float gain = 1.0f);
+    void process() override;
+    int getPortCount() override { return 2; }
+
+    float gain;
+};
+
+// Records the synth messages delivered to it and the order in which nodes ran.
+class RecordingSynthNode : public zelk::Node
+{
+public:
+    RecordingSynthNode(zelk::Graph* graph, int basePort);
+    using zelk::Node::onMessage;
+    void onMessage(unsigned long long time, int type, int data, float a, float b) override;
+    void process() override {}
+    int getPortCount() override { return 2; }
+
+    std::vector<zelk::SynthMessage> received;
+};
+
+class TestGraph : public zelk::InstrumentGraph
+{
+public:
+    struct Capacities
+    {
+        int nodes = 16;
+        int ports = 64;
+        int mainOutput = 0;
+    };
+    using Builder = std::function<void(TestGraph&)>;
+
+    TestGraph(Capacities capacities, Builder builder, int voices = 2);
+
+    void createSignalPath() override;
+    int getNodeIndexMax() override { return capacities.nodes; }
+    int getPortIndexMax() override { return capacities.ports; }
+    int getMainOutputPortIndex() override { return capacities.mainOutput; }
+
+    Capacities capacities;
+    Builder builder;
+};
+
+class EngineHarness
+{
+public:
+    EngineHarness(TestGraph::Capacities capacities, TestGraph::Builder builder, float hostRate = 44100.0f,
+                  bool startEngine = true);
+
+    // As the processor's prepareToPlay.
+    void prepare(float hostRate, int maxBlockFrames);
+
+    // Renders one host block of `frames` stereo frames into `interleaved` (2 * frames floats),
+    // one sub-block after the other; the hooks run before and after each render call with
+    // the sub-block's offset in host frames.
+    using SubBlockHook = std::function<void(int offset)>;
+    void renderHostBlock(float* interleaved, int frames, const SubBlockHook& before = {}, const SubBlockHook& after = {});
+
+    // Renders `totalFrames` frames in host blocks of `blockSize`; returns interleaved stereo.
+    std::vector<float> render(int totalFrames, int blockSize);
+
+    TestGraph graph;
+    zelk::SoundDevice device;
+    std::unique_ptr<zelk::Sugar> sugar;
+};
+} // namespace testsupport

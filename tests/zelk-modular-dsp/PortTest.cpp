@@ -1,0 +1,159 @@
+#include "support/EngineFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace
+{
+// Ports 0..3 sources, 4..5 gain node, 6 param port, 10.. further.
+struct PortFixture : ::testing::Test
+{
+    EngineHarness engine { { 16, 32, 5 },
+                           [](TestGraph& g) {
+                               g.addNode("a", new ConstantNode(&g, 0, Vec4(1.0f, 2.0f, 3.0f, 4.0f)), 0);
+                               g.addNode("b", new ConstantNode(&g, 1, Vec4(10.0f)), 1);
+                               g.addNode("c", new ConstantNode(&g, 2, Vec4(100.0f)), 2);
+                               g.addNode("gain", new GainNode(&g, 4), 3);
+                               g.addKParam("p", 4, 6, 0.0f, 10.0f, 5.0f, 0, {});
+                           } };
+
+    zelk::Port& port(int i) { return engine.graph.getPort(i); }
+    void runSources()
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            engine.graph.nodeAt(static_cast<uint32_t>(i))->process();
+            engine.graph.nodeAt(static_cast<uint32_t>(i))->processed = 1;
+        }
+    }
+};
+} // namespace
+
+TEST_F(PortFixture, SingleSourceWithoutWeightsHandsOutTheSourceBuffer)
+{
+    port(4).wire(port(0));
+    runSources();
+    EXPECT_EQ(port(4).collect(), port(0).main);
+}
+
+TEST_F(PortFixture, WeightsScaleTheSource)
+{
+    port(4).weight = 9200.0f;
+    port(0).weight = 1000.0f;
+    port(4).wire(port(1));
+    port(1).weight = 1000.0f;
+    runSources();
+    const Vec4* in = port(4).collect();
+    EXPECT_FLOAT_EQ(in[0][0], 10.0f * 9200.0f / 10200.0f);
+    EXPECT_FLOAT_EQ(in[engine.graph.dspGlobals.blockFrames - 1][3], 10.0f * 9200.0f / 10200.0f);
+}
+
+TEST_F(PortFixture, FixedScaleOverridesWeightsAndOneRestoresTheShortcut)
+{
+    port(4).weight = 9200.0f;
+    port(1).weight = 1000.0f;
+    port(4).wire(port(1));
+    port(4).scaleEnabled = 1.0f;
+    port(4).scale = 2.0f;
+    runSources();
+    EXPECT_FLOAT_EQ(port(4).collect()[7][2], 20.0f);
+    port(4).scale = 1.0f;
+    EXPECT_EQ(port(4).collect(), port(1).main);
+}
+
+TEST_F(PortFixture, CollectSumsParameterModulationAndWiredSources)
+{
+    port(4).wire(port(0));
+    port(4).wire(port(1));
+    port(4).mod(port(2));
+    port(4).wire(port(6)); // the parameter
+    ASSERT_EQ(port(4).paramSources.size(), 1u);
+    ASSERT_EQ(port(4).sources.size(), 2u);
+    runSources();
+    const Vec4* in = port(4).collect();
+    EXPECT_EQ(in, port(4).main);
+    EXPECT_FLOAT_EQ(in[3][0], 5.0f + 100.0f + 1.0f + 10.0f);
+    EXPECT_FLOAT_EQ(in[3][3], 5.0f + 100.0f + 4.0f + 10.0f);
+    const Vec4 one = port(4).collectOne();
+    EXPECT_FLOAT_EQ(one[1], 5.0f + 100.0f + 2.0f + 10.0f);
+}
+
+TEST_F(PortFixture, ModulationIsNeverScaled)
+{
+    port(4).scaleEnabled = 1.0f;
+    port(4).scale = 3.0f;
+    port(4).mod(port(1));
+    runSources();
+    EXPECT_FLOAT_EQ(port(4).collect()[0][0], 10.0f);
+}
+
+TEST_F(PortFixture, UnwireRemovesEveryOccurrenceAndUnwireAllKeepsParamAndMod)
+{
+    port(4).wire(port(0));
+    port(4).wire(port(0));
+    port(4).wire(port(1));
+    port(4).wire(port(6));
+    port(4).mod(port(2));
+    EXPECT_EQ(port(0).feeds.size(), 2u);
+    port(4).unwire(port(0));
+    EXPECT_EQ(port(4).sources.size(), 1u);
+    EXPECT_TRUE(port(0).feeds.empty());
+    port(4).unwireAll();
+    EXPECT_TRUE(port(4).sources.empty());
+    EXPECT_TRUE(port(1).feeds.empty());
+    EXPECT_EQ(port(4).paramSources.size(), 1u);
+    EXPECT_EQ(port(4).modSources.size(), 1u);
+    port(4).unmod(port(2));
+    EXPECT_TRUE(port(2).modulates.empty());
+}
+
+TEST_F(PortFixture, CollectOneWithNothingConnectedIsTheResetMainBuffer)
+{
+    port(4).main[0] = Vec4(7.0f);
+    port(4).wire(port(0));
+    port(4).unwire(port(0)); // reset
+    EXPECT_EQ(port(4).collectOne()[0], 0.0f);
+    EXPECT_EQ(port(4).collect(), port(4).main);
+}
+
+TEST_F(PortFixture, AFullSourceListRefusesWithAMessage)
+{
+    for (size_t i = 0; i < zelk::Port::maxSources; ++i)
+        port(4).wire(port(1));
+    ::testing::internal::CaptureStderr();
+    port(4).wire(port(2));
+    const std::string message = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(port(4).sources.size(), zelk::Port::maxSources);
+    EXPECT_FALSE(port(2).feeds.contains(&port(4)));
+    EXPECT_NE(message.find("Can't connect port 'in'"), std::string::npos) << message;
+}
+
+// A reader created before its source hears it exactly 512 internal frames late, whatever the
+// sub-block lengths are (host blocks of 128, 64 and 16 frames give sub-blocks of 512, 256
+// and 64 internal frames; 100 frames split into 256, 128 and 16).
+TEST(PortHistory, LateReadIsExactly512FramesLate)
+{
+    for (const int hostBlock : { 128, 64, 16, 100 })
+    {
+        EngineHarness engine({ 8, 8, 1 }, [](TestGraph& g) {
+            g.addNode("reader", new GainNode(&g, 0), 0); // created first: reads its source late
+            g.addNode("ramp", new RampNode(&g, 3), 1);
+            g.getPort(0).wire(g.getPort(3));
+        });
+        std::vector<float> seen; // every internal frame the reader wrote, lane 0
+        std::vector<float> out(2 * static_cast<size_t>(hostBlock));
+        for (int block = 0; block < 40; ++block)
+            engine.renderHostBlock(out.data(), hostBlock, {}, [&](int) {
+                const zelk::Port& readerOut = engine.graph.getPort(1);
+                for (int f = 0; f < engine.graph.dspGlobals.blockFrames; ++f)
+                    seen.push_back(readerOut.main[f][0]);
+            });
+        ASSERT_GT(seen.size(), 1024u);
+        for (size_t i = 0; i < seen.size(); ++i)
+        {
+            const float expected = i < 512 ? 0.0f : static_cast<float>(i - 512);
+            ASSERT_EQ(seen[i], expected) << "host block " << hostBlock << ", internal frame " << i;
+        }
+    }
+}

@@ -1,0 +1,37 @@
+#include "support/AllocationCounter.h"
+#include "support/EngineFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+TEST(RenderAllocation, SubBlocksAndQueueDrainsAllocateNothingAfterTheFirst)
+{
+    RecordingSynthNode* synth = nullptr;
+    EngineHarness engine({ 16, 32, 5 }, [&](TestGraph& g) {
+        synth = new RecordingSynthNode(&g, 20);
+        g.addNode("synth", synth, 0);
+        g.synth = synth;
+        g.addNode("late", new GainNode(&g, 2), 1); // reads its source late: history copies
+        g.addNode("one", new ConstantNode(&g, 0, Vec4(0.5f)), 2);
+        g.addNode("out", new GainNode(&g, 4, 0.5f), 3);
+        g.addKParam("gliding", 4, 10, 0.0f, 1.0f, 0.0f, 0, {});
+        g.getPort(2).wire(g.getPort(0));
+        g.getPort(4).wire(g.getPort(3));
+        g.getPort(4).wire(g.getPort(10));
+    });
+    std::vector<float> out(2 * 512);
+    engine.renderHostBlock(out.data(), 512);
+
+    zelk::Param* p = engine.graph.getParam("gliding");
+    testsupport::AllocationScope scope;
+    for (int block = 0; block < 20; ++block)
+    {
+        p->setValue(block % 2 == 0 ? 1.0f : 0.0f);
+        for (int i = 0; i < 20; ++i)
+            engine.graph.postSynthMessage(zelk::SynthMessage { 0, -144, i, 60.0f, 1.0f });
+        engine.renderHostBlock(out.data(), 100 + block);
+    }
+    EXPECT_EQ(scope.count(), 0u);
+    EXPECT_EQ(synth->received.size(), 400u);
+}
