@@ -117,4 +117,27 @@ std::vector<float> EngineHarness::render(int totalFrames, int blockSize)
     }
     return out;
 }
+std::vector<Vec4> EngineHarness::capturePortLanes(int portIndex, int internalFrames, int hostBlock)
+{
+    std::vector<Vec4> captured;
+    captured.reserve(static_cast<size_t>(internalFrames) + 512);
+    std::vector<float> out(2 * static_cast<size_t>(hostBlock));
+    while (static_cast<int>(captured.size()) < internalFrames)
+        renderHostBlock(out.data(), hostBlock, {}, [&](int) {
+            const zelk::Port& p = graph.getPort(portIndex);
+            for (int f = 0; f < graph.dspGlobals.blockFrames; ++f)
+                captured.push_back(p.main[f]);
+        });
+    captured.resize(static_cast<size_t>(internalFrames));
+    return captured;
+}
+
+std::vector<float> EngineHarness::capturePort(int portIndex, int internalFrames, int lane, int hostBlock)
+{
+    const auto lanes = capturePortLanes(portIndex, internalFrames, hostBlock);
+    std::vector<float> one(lanes.size());
+    for (size_t i = 0; i < lanes.size(); ++i)
+        one[i] = lanes[i][lane];
+    return one;
+}
 } // namespace testsupport

@@ -102,6 +102,12 @@ public:
     // Renders `totalFrames` frames in host blocks of `blockSize`; returns interleaved stereo.
     std::vector<float> render(int totalFrames, int blockSize);
 
+    // Renders host blocks of `hostBlock` frames until `internalFrames` internal frames have
+    // passed and returns what the port's main buffer held in each of them, one lane.
+    std::vector<float> capturePort(int portIndex, int internalFrames, int lane = 0, int hostBlock = 128);
+    // The same for all four lanes.
+    std::vector<Vec4> capturePortLanes(int portIndex, int internalFrames, int hostBlock = 128);
+
     TestGraph graph;
     zelk::SoundDevice device;
     std::unique_ptr<zelk::Sugar> sugar;
