@@ -79,6 +79,17 @@ public:
     int getNodeIndexMax() override { return capacities.nodes; }
     int getPortIndexMax() override { return capacities.ports; }
     int getMainOutputPortIndex() override { return capacities.mainOutput; }
+    // A stand-in synth node (for example a RecordingSynthNode) takes precedence over `synth`.
+    zelk::Node* synthNode() override { return testSynth != nullptr ? testSynth : zelk::InstrumentGraph::synthNode(); }
+
+    int getVoiceAllocationMode() override { return voiceAllocationMode; }
+    bool isSynthHeld() override { return synthHeld; }
+    bool isArpOn() override { return arpOn; }
+
+    zelk::Node* testSynth = nullptr;
+    int voiceAllocationMode = 1;
+    bool synthHeld = false;
+    bool arpOn = false;
 
     Capacities capacities;
     Builder builder;

@@ -12,7 +12,7 @@ struct QueueFixture : ::testing::Test
     EngineHarness engine { { 4, 8, 0 }, [this](TestGraph& g) {
                               synth = new RecordingSynthNode(&g, 0);
                               g.addNode("synth", synth, 0);
-                              g.synth = synth;
+                              g.testSynth = synth;
                           } };
 };
 } // namespace

@@ -177,7 +177,7 @@ TEST(Graph, AMessagePostedBetweenTwoNodesReachesTheSynthBeforeTheSecondRuns)
     EngineHarness engine({ 4, 8, 0 }, [&](TestGraph& g) {
         auto* synth = new RecordingSynthNode(&g, 0);
         g.addNode("synth", synth, 0);
-        g.synth = synth;
+        g.testSynth = synth;
         g.addNode("poster", new PostingNode(&g, 2), 1);
         observer = static_cast<ObservingNode*>(g.addNode("observer", new ObservingNode(&g, 3, synth), 2));
     });

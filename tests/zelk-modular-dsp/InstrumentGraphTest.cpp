@@ -11,7 +11,7 @@ struct InstrumentFixture : ::testing::Test
     EngineHarness engine { { 8, 16, 0 }, [](TestGraph& g) {
                               auto* synth = new RecordingSynthNode(&g, 0); // port 1 is its gate
                               g.addNode("synth", synth, 0);
-                              g.synth = synth;
+                              g.testSynth = synth;
                               g.monoPolyParam = static_cast<zelk::Param*>(g.addTParam("monoPolyParam", 1, 4, 0, 0, 0, 0, {}));
                               g.legatoParam = static_cast<zelk::Param*>(g.addTParam("legatoParam", 2, 5, 0, 0, 0, 0, {}));
                               g.legatoAuxParam = static_cast<zelk::Param*>(g.addTParam("legatoAuxParam", 3, 6, 0, 0, 0, 0, {}));

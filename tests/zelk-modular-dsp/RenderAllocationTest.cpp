@@ -11,7 +11,7 @@ TEST(RenderAllocation, SubBlocksAndQueueDrainsAllocateNothingAfterTheFirst)
     EngineHarness engine({ 16, 32, 5 }, [&](TestGraph& g) {
         synth = new RecordingSynthNode(&g, 20);
         g.addNode("synth", synth, 0);
-        g.synth = synth;
+        g.testSynth = synth;
         g.addNode("late", new GainNode(&g, 2), 1); // reads its source late: history copies
         g.addNode("one", new ConstantNode(&g, 0, Vec4(0.5f)), 2);
         g.addNode("out", new GainNode(&g, 4, 0.5f), 3);

@@ -78,7 +78,12 @@ public:
     virtual void saveSettings(const std::string& path) = 0;
     virtual void loadSettings(const std::string& path) = 0;
     virtual bool isVoiceGateClosed(int voice) = 0;
-    virtual void scaleVoiceNote(int voice, float note) = 0;
+    // The note a voice plays for a touch's note; the identity unless an instrument retunes.
+    virtual float scaleVoiceNote(int voice, float note)
+    {
+        (void) voice;
+        return note;
+    }
     virtual void recallPresetFromProgramChange(int program) { (void) program; }
     virtual void updateParamsResetValues();
     virtual void randomPreset() {}

@@ -1,11 +1,14 @@
 #include "InstrumentGraph.h"
 
+#include "SynthNode.h"
+
 namespace zelk
 {
 InstrumentGraph::InstrumentGraph(int oversamplingFactor, int voiceCount) : Graph(oversamplingFactor, voiceCount) {}
 
 InstrumentGraph::~InstrumentGraph()
 {
+    arpParameters.reset();
     cvInputNodes.clear();
     definitionParams.clear();
     // Rows go from the last to the first.
@@ -13,9 +16,14 @@ InstrumentGraph::~InstrumentGraph()
         parameterDefinitions.pop_back();
 }
 
+Node* InstrumentGraph::synthNode()
+{
+    return synth;
+}
+
 KeyBoard* InstrumentGraph::keyBoard()
 {
-    return nullptr;
+    return synth != nullptr ? &synth->getKeyBoard() : nullptr;
 }
 
 bool InstrumentGraph::isOn(Param* p)
@@ -69,9 +77,10 @@ bool InstrumentGraph::getGlideOnLegato()
 
 bool InstrumentGraph::isVoiceGateClosed(int voice)
 {
-    if (synth == nullptr)
+    Node* s = synthNode();
+    if (s == nullptr)
         return true;
-    Port& gate = getPort(synth->getBasePort() + 1);
+    Port& gate = getPort(s->getBasePort() + 1);
     const Vec4* signal = gate.collect();
     return signal[0][voice & 3] == 0.0f;
 }

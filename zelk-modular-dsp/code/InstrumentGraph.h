@@ -6,6 +6,7 @@
 // editor ask about voices, hold and modulation tables. The concrete patch derives from it
 // and fills the members while it builds its signal path.
 
+#include "Arpeggiator.h"
 #include "Graph.h"
 #include "ParameterDefinition.h"
 
@@ -16,6 +17,7 @@ namespace zelk
 {
 struct CVPorts;
 struct ModEndpoint;
+class SynthNode;
 
 class InstrumentGraph : public Graph
 {
@@ -24,7 +26,7 @@ public:
     ~InstrumentGraph() override;
 
     bool initStoragePaths() override { return true; }
-    Node* synthNode() override { return synth; }
+    Node* synthNode() override;
     Node* recorderNode() override { return nullptr; }
     KeyBoard* keyBoard() override;
     void setPolyphonic(bool on) override;
@@ -50,7 +52,6 @@ public:
     void saveSettings(const std::string&) override {}
     void loadSettings(const std::string&) override {}
     bool isVoiceGateClosed(int voice) override;
-    void scaleVoiceNote(int, float) override {}
     void updateParamsResetValues() override {}
     std::string bundlePresetPath(const std::string&, const std::string&, const std::string&) override
     {
@@ -67,7 +68,8 @@ public:
     std::vector<std::unique_ptr<ModularParameterDefinition>> parameterDefinitions;
     std::vector<Param*> definitionParams;
     std::vector<CVPorts*> cvInputNodes;
-    Node* synth = nullptr;
+    SynthNode* synth = nullptr;
+    std::unique_ptr<InstrumentArpParameters> arpParameters = std::make_unique<InstrumentArpParameters>();
     Param* monoPolyParam = nullptr;
     Param* legatoParam = nullptr;
     Param* legatoAuxParam = nullptr;
