@@ -2,12 +2,14 @@
 
 #include "ParameterConverters.h"
 
+#include "support/AllocationCounter.h"
 #include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using namespace brevina;
 
@@ -100,6 +102,40 @@ TEST(ParameterConverters, ValuesBeyondTheRangeStayFiniteAndBounded)
     EXPECT_EQ(masterVolumeConstant(nullptr, 10.0f), 2.0f);
     EXPECT_EQ(masterVolumeConstant(nullptr, -10.0f), 0.0f);
     EXPECT_EQ(glideDecayConstant(nullptr, -10.0f), glideDecayConstant(nullptr, 0.0f));
+}
+
+TEST(ParameterConverters, ParametersFeedConvertedValuesWithoutAllocating)
+{
+    float (*const converters[])(zelk::Sugar*, float) = { levelConstant, glideDecayConstant, chorusDelayHpfConstant,
+                                                        masterVolumeConstant };
+    const char* const names[] = { "level", "glide", "hpf", "volume" };
+    const char* const readers[] = { "levelReader", "glideReader", "hpfReader", "volumeReader" };
+    // Parameter k (node k, port k) feeds gain node 4 + k ("in" 4 + 2k, "out" 5 + 2k).
+    testsupport::EngineHarness engine({ 8, 12, 5 }, [&](testsupport::TestGraph& g) {
+        for (int k = 0; k < 4; ++k)
+        {
+            g.addKParam(names[k], k, k, 0.0f, 1.0f, 0.5f, 0, converters[k]);
+            g.addNode(readers[k], new testsupport::GainNode(&g, 4 + 2 * k), 4 + k);
+            g.getPort(4 + 2 * k).wire(g.getPort(k));
+        }
+    });
+    std::vector<float> out(2 * 128);
+    engine.renderHostBlock(out.data(), 128);
+
+    testsupport::AllocationScope scope;
+    for (float value : { 0.0f, 0.3f, 1.0f, 0.75f })
+    {
+        for (int k = 0; k < 4; ++k)
+            engine.graph.getParam(names[k])->setValue(value);
+        for (int block = 0; block < 40; ++block)
+            engine.renderHostBlock(out.data(), 128);
+        for (int k = 0; k < 4; ++k)
+        {
+            const float want = converters[k](engine.sugar.get(), value);
+            EXPECT_NEAR(engine.graph.getPort(5 + 2 * k).main[511][0], want, 1e-4f + want * 1e-3f) << k << " " << value;
+        }
+    }
+    EXPECT_EQ(scope.count(), 0u);
 }
 
 TEST(ParameterConverters, ConverterOfAParameterFeedsItsPort)
