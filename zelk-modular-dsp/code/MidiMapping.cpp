@@ -300,6 +300,15 @@ void Midi::runControllerStep(const ControllerStep& step) noexcept
         {
             waitingSteps[static_cast<size_t>((waitingStart + waitingCount) % waitingCapacity)] = step;
             ++waitingCount;
+            return;
+        }
+        // Full: a newer value of the controller that waits last replaces that one.
+        ControllerStep& newest = waitingSteps[static_cast<size_t>((waitingStart + waitingCount - 1) % waitingCapacity)];
+        if (step.learnTarget == nullptr && newest.learnTarget == nullptr && newest.controller == step.controller)
+        {
+            const bool changed = newest.changed || step.changed;
+            newest = step;
+            newest.changed = changed;
         }
         else
         {
