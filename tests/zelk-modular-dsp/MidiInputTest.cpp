@@ -533,6 +533,44 @@ TEST(MidiInput, RandomByteStreamsAndMessagesStayWellFormed)
     EXPECT_GE(e.graph.tempo, 0.0f);
 }
 
+TEST(MidiInput, SettingsOutOfRangeNeverBreakParsingOrOutput)
+{
+    platform::RandomGenerator random(99u);
+    const int wild[] = { -1000000, -17, -1, 0, 1, 5, 14, 15, 16, 17, 18, 127, 128, 1000000 };
+    auto pick = [&] { return wild[random.nextBelow(sizeof wild / sizeof wild[0])]; };
+    for (int round = 0; round < 200; ++round)
+    {
+        MidiEngine e;
+        auto& midi = e.midi();
+        midi.inputChannel = pick();
+        midi.inputZone = pick();
+        midi.inputMemberCount = pick();
+        midi.outputChannel = pick();
+        midi.outputZone = pick();
+        midi.outputMemberCount = pick();
+        midi.midiMode = pick();
+        midi.portamentoNote = pick();
+        e.graph.pitchBendRange = pick();
+        e.graph.pitchBendRangeRpn = static_cast<float>(pick()) * 1.5f;
+        for (int i = 0; i < 64; ++i)
+            e.send(static_cast<uint8_t>(0x80 + random.nextBelow(0x80)), static_cast<uint8_t>(random.nextBelow(128)),
+                   static_cast<uint8_t>(random.nextBelow(128)), random.next());
+        midi.sendOutputMCM();
+        e.front->sendMidiChannelMessage(0x90, 60, 100);
+        midi.threeByteMessage = { 0x90, 1, 2 };
+        midi.sendMessage(random.next(), midi.threeByteMessage);
+        e.graph.messagesEnabled.store(true);
+        for (const auto& m : e.take())
+        {
+            ASSERT_TRUE(std::isfinite(m.a) && std::isfinite(m.b));
+            if (m.type == 176) // output controllers stay on real channels
+            {
+                ASSERT_TRUE(m.data >= 0 && (m.data >> 14) <= 15);
+            }
+        }
+    }
+}
+
 TEST(MidiInput, InputThreadMessagesWaitForTheAudioThread)
 {
     MidiEngine e;
@@ -603,4 +641,19 @@ TEST(MidiInput, ActivityFlag)
     EXPECT_EQ(e.graph.midiInputActivity.load(), 0);
     e.send(0xF8, 0, 0);
     EXPECT_EQ(e.graph.midiInputActivity.load(), 1);
+}
+
+TEST(MidiInput, TheBlockLoopDeliversQueuedInputBeforeTheSubBlock)
+{
+    RecordingSynthNode* synth = nullptr;
+    EngineHarness engine({ 4, 8, 0 }, [&](TestGraph& g) {
+        synth = new RecordingSynthNode(&g, 0);
+        g.synth = g.addNode("synth", synth, 0);
+    });
+    const uint8_t bytes[] = { 0x90, 0x40, 0x50 };
+    std::thread input([&] { engine.sugar->midi->midiRead(bytes, sizeof bytes, 0); });
+    input.join();
+    engine.render(128, 128);
+    ASSERT_NE(synth, nullptr);
+    EXPECT_EQ(ofType(synth->received, T::VOICE_ON).size(), 1u);
 }
