@@ -25,7 +25,7 @@ public:
 void BM_MidiEventsPerSubBlock(benchmark::State& state)
 {
     benchsupport::BenchEngine engine(16, 16, 0, [](benchsupport::BenchGraph& g) {
-        g.synth = g.addNode("synth", new SinkNode(&g, 0), 0);
+        g.benchSynth = g.addNode("synth", new SinkNode(&g, 0), 0);
         for (int i = 0; i < 4; ++i)
             g.addKParam(std::string("p").append(std::to_string(i)), i + 1, i + 1, 0.0f, 1.0f, 0.0f, 0, {});
     });

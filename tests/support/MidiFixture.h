@@ -117,7 +117,7 @@ private:
     void build(TestGraph& g)
     {
         synth = new RecordingSynthNode(&g, 0);
-        g.synth = g.addNode("synth", synth, 0);
+        g.testSynth = g.addNode("synth", synth, 0);
         const char* names[paramCount] = { "a", "b", "c", "d", "e" };
         for (int i = 0; i < paramCount; ++i)
             g.addKParam(names[i], i + 1, 2 + i, -1.0f, 3.0f, 0.0f, 0, {});

@@ -648,7 +648,7 @@ TEST(MidiInput, TheBlockLoopDeliversQueuedInputBeforeTheSubBlock)
     RecordingSynthNode* synth = nullptr;
     EngineHarness engine({ 4, 8, 0 }, [&](TestGraph& g) {
         synth = new RecordingSynthNode(&g, 0);
-        g.synth = g.addNode("synth", synth, 0);
+        g.testSynth = g.addNode("synth", synth, 0);
     });
     const uint8_t bytes[] = { 0x90, 0x40, 0x50 };
     std::thread input([&] { engine.sugar->midi->midiRead(bytes, sizeof bytes, 0); });
