@@ -13,6 +13,10 @@ namespace
 {
 constexpr float dbPerNeper = 8.685889f;  // 20 / ln 10
 constexpr float nepersPerDb = 0.11512925f; // ln 10 / 20
+// The threshold control's floor (0.0316). Modulation may take the threshold lower for
+// deeper compression, but the make-up grows with the distance below -6 dB and would reach
+// some 190 dB at the 1e-15 floor: it is computed from this floor at most.
+constexpr float makeupFloorDb = -30.006258f;
 } // namespace
 
 CompressorNode::CompressorNode(Graph* g, int base) : Node(g, base)
@@ -108,7 +112,8 @@ void CompressorNode::process()
     deepestDb = deepest;
 
     const float k = feedback ? 0.49984902f : 0.707f;
-    const float makeupDb = slope * std::fmin(thresholdDb + 6.0f, 0.0f) * k * (1.0f - 0.25f * attackTime);
+    const float makeupThresholdDb = thresholdDb > makeupFloorDb ? thresholdDb : makeupFloorDb;
+    const float makeupDb = slope * std::fmin(makeupThresholdDb + 6.0f, 0.0f) * k * (1.0f - 0.25f * attackTime);
     makeupGain = std::exp(nepersPerDb * makeupDb);
 
     // Gain, make-up and mix, four frames at a time.
