@@ -81,27 +81,29 @@ void CompressorNode::process()
     // Linked input level in dB, four frames at a time.
     for (int f = 0; f < n; f += 4)
     {
-        Vec4 peak;
+        Vec4 left, right;
         for (int j = 0; j < 4; ++j)
         {
             const int k = f + j < n ? f + j : n - 1;
-            peak.set(j, std::fmax(std::fabs(in0[k][0]), std::fabs(in1[k][1])));
+            left.set(j, in0[k][0]);
+            right.set(j, in1[k][1]);
         }
-        const Vec4 level = vec4math::log(vec4::max(peak, Vec4(1e-30f))) * dbPerNeper;
-        level.store(levelDb + f);
+        const Vec4 peak = vec4::max(vec4::max(vec4::abs(left), vec4::abs(right)), Vec4(1e-30f));
+        (vec4math::log(peak) * dbPerNeper).store(levelDb + f);
     }
 
-    // The gain computer: one recursive step per frame.
+    // The gain computer: one recursive step per frame (locals keep the loop in registers).
     const bool feedback = type == 1;
+    const float threshold = thresholdDb, gainSlope = slope, attackC = attackCoeff, releaseC = releaseCoeff;
     float g = gainDb;
     float previousLevel = lastInputLevelDb;
     float deepest = 0.0f;
     for (int f = 0; f < n; ++f)
     {
         const float level = feedback ? previousLevel + g : levelDb[f];
-        const float over = control::clampTo(level - thresholdDb, 0.0f, 2000.0f);
-        const float target = over * slope;
-        const float c = target >= g ? releaseCoeff : attackCoeff;
+        const float over = control::clampTo(level - threshold, 0.0f, 2000.0f);
+        const float target = over * gainSlope;
+        const float c = target >= g ? releaseC : attackC;
         g = target + (g - target) * c;
         deepest = g < deepest ? g : deepest;
         gainTrack[f] = g;

@@ -39,23 +39,72 @@ float SaturationNode::driveScale(int c) noexcept
     }
 }
 
-Vec4 SaturationNode::shape(int c, Vec4 x, Vec4 d) noexcept
+namespace
+{
+template <int C>
+inline Vec4 curveOf(Vec4 x, Vec4 d) noexcept
+{
+    if constexpr (C == SaturationNode::bypass)
+        return x;
+    else if constexpr (C == SaturationNode::asymmetric)
+        // tanh(a / 2) shifted so that a zero input gives 0.
+        return vec4math::expRatio(d * d * x * 2.8288543f - 0.7072136f) + 0.3395703f;
+    else if constexpr (C == SaturationNode::symmetric)
+        return vec4math::expRatio(d * x * 2.0f); // tanh(d x)
+    else if constexpr (C == SaturationNode::hardClip)
+        return vec4::clamp(d * x, Vec4(-SaturationNode::hardClipBound), Vec4(SaturationNode::hardClipBound));
+    else
+        return Vec4();
+}
+
+inline Vec4 driveFactor(Vec4 drive, float scale) noexcept
+{
+    return vec4::clamp(drive, Vec4(-driveLimit), Vec4(driveLimit)) * scale + 1.0f;
+}
+
+template <int C>
+void applyCurve(const Vec4* in, const Vec4* drive, float scale, Vec4* out, int n) noexcept
+{
+    for (int f = 0; f < n; ++f)
+        out[f] = curveOf<C>(in[f], driveFactor(drive[f], scale));
+}
+
+// out = curve(in) * fadeIn + out * (1 - fadeIn), fadeIn rising by 1/512 per frame.
+template <int C>
+void fadeInCurve(const Vec4* in, const Vec4* drive, float scale, Vec4* out, int n) noexcept
+{
+    constexpr float step = 1.0f / static_cast<float>(DspGlobals::maxBlockFrames);
+    for (int f = 0; f < n; ++f)
+    {
+        const Vec4 fadeIn(static_cast<float>(f) * step);
+        out[f] = curveOf<C>(in[f], driveFactor(drive[f], scale)) * fadeIn + out[f] * (Vec4(1.0f) - fadeIn);
+    }
+}
+
+void applyCurve(int c, const Vec4* in, const Vec4* drive, float scale, Vec4* out, int n) noexcept
 {
     switch (c)
     {
-        case bypass:
-            return x;
-        case asymmetric:
-            // tanh(a / 2) shifted so that a zero input gives 0.
-            return vec4math::expRatio(d * d * x * 2.8288543f - 0.7072136f) + 0.3395703f;
-        case symmetric:
-            return vec4math::expRatio(d * x * 2.0f); // tanh(d x)
-        case hardClip:
-            return vec4::clamp(d * x, Vec4(-hardClipBound), Vec4(hardClipBound));
-        default:
-            return Vec4();
+        case SaturationNode::bypass: applyCurve<SaturationNode::bypass>(in, drive, scale, out, n); break;
+        case SaturationNode::asymmetric: applyCurve<SaturationNode::asymmetric>(in, drive, scale, out, n); break;
+        case SaturationNode::symmetric: applyCurve<SaturationNode::symmetric>(in, drive, scale, out, n); break;
+        case SaturationNode::hardClip: applyCurve<SaturationNode::hardClip>(in, drive, scale, out, n); break;
+        default: applyCurve<-1>(in, drive, scale, out, n); break;
     }
 }
+
+void fadeInCurve(int c, const Vec4* in, const Vec4* drive, float scale, Vec4* out, int n) noexcept
+{
+    switch (c)
+    {
+        case SaturationNode::bypass: fadeInCurve<SaturationNode::bypass>(in, drive, scale, out, n); break;
+        case SaturationNode::asymmetric: fadeInCurve<SaturationNode::asymmetric>(in, drive, scale, out, n); break;
+        case SaturationNode::symmetric: fadeInCurve<SaturationNode::symmetric>(in, drive, scale, out, n); break;
+        case SaturationNode::hardClip: fadeInCurve<SaturationNode::hardClip>(in, drive, scale, out, n); break;
+        default: fadeInCurve<-1>(in, drive, scale, out, n); break;
+    }
+}
+} // namespace
 
 void SaturationNode::process()
 {
@@ -72,37 +121,24 @@ void SaturationNode::process()
     }
 
     const Vec4* drive = port(drivePort).collect();
-    const float scale = driveScale(mode);
-    const Vec4 limit(driveLimit);
-    const Vec4 zero;
+    const float scale = driveScale(mode); // a crossfade uses the new curve's scale for both
+    applyCurve(mode == previousCurve ? mode : previousCurve, in, drive, scale, out, n);
+    // A change fades to the new curve over this block (ramps of 512 frames; a shorter block
+    // ends part way and the new curve takes over at the next).
+    if (mode != previousCurve)
+        fadeInCurve(mode, in, drive, scale, out, n);
 
-    if (mode == previousCurve)
+    // Two running maxima halve the dependency chain.
+    Vec4 peakEven, peakOdd;
+    int f = 0;
+    for (; f + 1 < n; f += 2)
     {
-        for (int f = 0; f < n; ++f)
-        {
-            const Vec4 d = vec4::clamp(drive[f], -limit, limit) * scale + 1.0f;
-            out[f] = shape(mode, in[f], d);
-        }
+        peakEven = vec4::max(peakEven, vec4::abs(in[f] - out[f]));
+        peakOdd = vec4::max(peakOdd, vec4::abs(in[f + 1] - out[f + 1]));
     }
-    else
-    {
-        // Fade from the old curve to the new one over this block (ramps of 512 frames; a
-        // shorter block ends part way and the new curve takes over at the next).
-        constexpr float step = 1.0f / static_cast<float>(DspGlobals::maxBlockFrames);
-        for (int f = 0; f < n; ++f)
-        {
-            const Vec4 d = vec4::clamp(drive[f], -limit, limit) * scale + 1.0f;
-            const Vec4 fadeIn(static_cast<float>(f) * step);
-            out[f] = shape(previousCurve, in[f], d) * (Vec4(1.0f) - fadeIn) + shape(mode, in[f], d) * fadeIn;
-        }
-    }
-
-    float peak = 0.0f;
-    for (int f = 0; f < n; ++f)
-    {
-        const float diff = std::fabs(in[f][0] - out[f][0]);
-        peak = diff > peak ? diff : peak;
-    }
+    if (f < n)
+        peakEven = vec4::max(peakEven, vec4::abs(in[f] - out[f]));
+    const float peak = vec4::max(peakEven, peakOdd)[0];
     const float previous = activity.load(std::memory_order_relaxed);
     activity.store(previous < peak ? peak : previous * 0.9f, std::memory_order_relaxed);
     curve = mode;

@@ -45,8 +45,6 @@ public:
     // How much the curve changes the signal (peak difference, decaying), for the meter.
     float activityLevel() const noexcept { return activity.load(std::memory_order_relaxed); }
 
-    // The curve y(x) at drive factor d (per lane).
-    static Vec4 shape(int curve, Vec4 x, Vec4 d) noexcept;
     // The drive factor d = drive * scale + 1 of a curve.
     static float driveScale(int curve) noexcept;
 
