@@ -47,7 +47,7 @@ double curve(int mode, double x, double drive)
 struct SaturationRig : ModuleRig
 {
     SaturationRig()
-        : ModuleRig([](TestGraph& g) { return new SaturationNode(&g, "synth1SaturationNode", 0, zelk::ClippingType::soft); },
+        : ModuleRig([](TestGraph& g) { return new SaturationNode(&g, "synth1SaturationNode", 0, zelk::noClipping); },
                     { SaturationNode::inPort, SaturationNode::typePort, SaturationNode::drivePort })
     {
         input(SaturationNode::inPort).setFunction(inputAt);
@@ -76,6 +76,28 @@ TEST(SaturationNode, FourCurvesAtSeveralDrives)
                         << "mode " << mode << " drive " << drive << " frame " << k << " lane " << l;
             }
         }
+}
+
+TEST(SaturationNode, LanesAreIndependent)
+{
+    const float drives[4] = { 0.0f, 0.3f, 0.6f, 1.0f };
+    for (int mode = 1; mode <= 3; ++mode)
+    {
+        SaturationRig rig;
+        rig.set(SaturationNode::typePort, static_cast<float>(mode));
+        rig.input(SaturationNode::drivePort).set(Vec4(drives[0], drives[1], drives[2], drives[3]));
+        rig.skip(512);
+        const auto out = rig.output(1536);
+        for (size_t k = 0; k < out.size(); ++k)
+        {
+            const Vec4 x = inputAt(static_cast<long>(512 + k));
+            for (int l = 0; l < 4; ++l)
+            {
+                const double expected = curve(mode, x[l], drives[l]);
+                ASSERT_NEAR(out[k][l], expected, 2e-6 + 2e-6 * std::fabs(expected)) << mode << " " << k << " " << l;
+            }
+        }
+    }
 }
 
 TEST(SaturationNode, BypassIsABitExactCopy)

@@ -3,6 +3,7 @@
 // The per-layer waveshaper: bypass, asymmetric soft clip, symmetric soft clip or hard clip,
 // with a drive control, and a linear crossfade over one block whenever the curve changes.
 
+#include "ClippingType.h"
 #include "Node.h"
 #include "Platform/Vec4.h"
 
@@ -11,12 +12,6 @@
 
 namespace zelk
 {
-enum class ClippingType
-{
-    soft = 0,
-    hard = 1,
-};
-
 class SaturationNode : public Node
 {
 public:
@@ -37,6 +32,7 @@ public:
         hardClip = 3,
     };
 
+    // The clipping argument is accepted for the common constructor form and not used.
     SaturationNode(Graph* graph, const std::string& name, int basePort, ClippingType clipping);
 
     void process() override;
