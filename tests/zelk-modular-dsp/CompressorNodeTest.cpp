@@ -183,6 +183,26 @@ TEST(CompressorNode, AttackAndReleaseTimesFromTheTimeControl)
     }
 }
 
+TEST(CompressorNode, TimesFollowAChangeOfHostRate)
+{
+    CompressorRig rig;
+    rig.set(CompressorNode::threshPort, 0.1f);
+    rig.set(CompressorNode::ratioPort, 1.0f);
+    rig.set(CompressorNode::in0Port, 0.01f);
+    rig.set(CompressorNode::in1Port, 0.01f);
+    rig.skip(4096);
+    rig.engine.prepare(96000.0f, 512);
+    rig.skip(4096);
+    rig.set(CompressorNode::in0Port, 1.0f);
+    rig.set(CompressorNode::in1Port, 1.0f);
+    const auto out = rig.capture(CompressorNode::out0Port, 20000);
+    const double start = toDb(out.front()), end = toDb(out.back());
+    size_t k = 0;
+    while (k < out.size() && std::fabs(toDb(out[k]) - start) < 0.632 * std::fabs(end - start))
+        ++k;
+    EXPECT_NEAR(static_cast<double>(k), 96000.0 * 0.01, 12.0); // 10 ms at the new host rate
+}
+
 TEST(CompressorNode, TimeControlBeyondItsRangeActsAsItsEnds)
 {
     auto render = [](float timeControl) {

@@ -66,6 +66,11 @@ void CompressorNode::process()
     }
 
     // Coefficients from the host rate, although the gain steps once per internal frame.
+    if (dsp->sampleRate != cachedRate)
+    {
+        cachedRate = dsp->sampleRate;
+        cachedAttackTime = cachedReleaseTime = -1.0f;
+    }
     if (attackTime != cachedAttackTime)
     {
         cachedAttackTime = attackTime;

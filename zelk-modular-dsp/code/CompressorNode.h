@@ -46,6 +46,7 @@ public:
     float releaseTime = 0.1f;
     float cachedAttackTime = -1.0f, attackCoeff = 0.0f;
     float cachedReleaseTime = -1.0f, releaseCoeff = 0.0f;
+    float cachedRate = 0.0f; // host rate of both cached coefficients
     float slope = 0.0f;
     float gainDb = 0.0f;
     // The feedback detector reads the previous output, whose level is the previous input
