@@ -155,6 +155,22 @@ TEST(RandomCVNode, SmoothModeFollowsThreeSinesFoldedTo0To1point26)
     EXPECT_GT(top, 0.5);
 }
 
+TEST(RandomCVNode, SmoothModeFollowsARateModulatedPerFrame)
+{
+    RandomRig rig;
+    rig.set(RandomCVNode::typePort, 2.0f);
+    rig.input(RandomCVNode::freqPort).setFunction([](long f) { return Vec4(0.5f + 0.4f * std::sin(0.0007f * static_cast<float>(f))); });
+    const double fs = rig.internalRate();
+    const auto out = rig.output(100000);
+    double phase = 0.0;
+    for (size_t k = 0; k < out.size(); ++k)
+    {
+        const double v = 0.5f + 0.4f * std::sin(0.0007f * static_cast<float>(k));
+        phase += (0.05 + 49.895905 * std::pow(v, 6.265364)) / fs;
+        ASSERT_NEAR(out[k], smoothTarget(phase), 5e-5) << k;
+    }
+}
+
 TEST(RandomCVNode, SyncAtRateControl0FollowsEightBars)
 {
     RandomRig rig;

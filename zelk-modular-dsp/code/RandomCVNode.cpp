@@ -43,7 +43,7 @@ void RandomCVNode::installSlewRate(float rate) noexcept
     slew.lastFs = dsp->refRate;
 }
 
-void RandomCVNode::anchorSmooth()
+void RandomCVNode::anchorSmooth() noexcept
 {
     for (int i = 0; i < 3; ++i)
     {
@@ -53,7 +53,7 @@ void RandomCVNode::anchorSmooth()
     }
 }
 
-void RandomCVNode::setSmoothStep()
+void RandomCVNode::setSmoothStep() noexcept
 {
     for (int i = 0; i < 3; ++i)
     {
@@ -106,7 +106,7 @@ void RandomCVNode::process()
     float lastF = 0.0f, lastControl = 0.0f;
     float rate = lastRate;
     bool haveRate = false;
-    bool anchored = false;
+    bool anchored = false, stepValid = false;
 
     Vec4* out = port(outputPort).main;
     for (int k = 0; k < n; ++k)
@@ -127,15 +127,15 @@ void RandomCVNode::process()
             smoothIncrement = static_cast<double>(rate) / static_cast<double>(dsp->fs);
             incrementFs = dsp->fs;
             lastRate = rate;
-            anchored = false;
+            stepValid = false;
         }
 
         switch (m)
         {
-            case stepped:
+            case Mode::stepped:
                 slew.target = Vec4(sampleHold.step(lfoShape::random, rate, 0.0f, false));
                 break;
-            case noise:
+            case Mode::noise:
             {
                 Vec4 t;
                 for (int i = 0; i < 4; ++i)
@@ -148,12 +148,16 @@ void RandomCVNode::process()
                     installSlewRate(0.5f);
                 break;
             }
-            case smooth:
+            case Mode::smooth:
                 if (!anchored)
                 {
                     anchorSmooth();
-                    setSmoothStep();
                     anchored = true;
+                }
+                if (!stepValid)
+                {
+                    setSmoothStep();
+                    stepValid = true;
                 }
                 slew.target = Vec4(smoothValue());
                 break;

@@ -55,18 +55,20 @@ public:
     uint8_t syncFlag = 0;
 
 private:
-    // Three sines of the smooth mode, turned frame by frame by a fixed rotation and
-    // re-anchored to the exact phase at every block start and rate change.
+    // The smoother rate with its coefficient as given at the reference rate.
+    void installSlewRate(float rate) noexcept;
+
+    // The three sines of the smooth mode turn frame by frame by a fixed rotation (set anew
+    // at every rate change), anchored to the exact phase at every block start.
     struct Phasor
     {
         double c = 1.0, s = 0.0;   // cos, sin of the current angle
         double dc = 1.0, ds = 0.0; // cos, sin of the angle step
     };
-    void anchorSmooth();
-    void setSmoothStep();
+    void anchorSmooth() noexcept;
+    void setSmoothStep() noexcept;
     float smoothValue() noexcept;
 
     Phasor sines[3];
-    void installSlewRate(float rate) noexcept;
 };
 } // namespace zelk
