@@ -56,6 +56,11 @@ void EnvFollowerNode::process()
 
     if (mode == 0)
     {
+        // The smoothers' step, with the coefficient for this rate taken once per block.
+        left.updateCoefficient();
+        right.updateCoefficient();
+        const float a = left.coeff;
+        float l = left.current, r = right.current;
         for (int f = 0; f < n; ++f)
         {
             if (windowPosition > windowLength)
@@ -68,20 +73,27 @@ void EnvFollowerNode::process()
                 window[windowPosition] = in[f];
             ++windowPosition;
 
-            left.target = separate ? rmsLeft : std::fmax(rmsLeft, rmsRight);
-            right.target = rmsRight;
+            // Each frame shows the value before its step.
             if (separate)
             {
-                out[f] = Vec4(left.current, right.current, left.current, right.current);
-                left.step();
-                right.step();
+                out[f] = Vec4(l, r, l, r);
+                const float nextR = r + (rmsRight - r) * a;
+                r = nextR == r ? rmsRight : nextR;
+                const float nextL = l + (rmsLeft - l) * a;
+                l = nextL == l ? rmsLeft : nextL;
             }
             else
             {
-                out[f] = Vec4(left.current);
-                left.step();
+                out[f] = Vec4(l);
+                const float target = std::fmax(rmsLeft, rmsRight);
+                const float nextL = l + (target - l) * a;
+                l = nextL == l ? target : nextL;
             }
         }
+        left.current = l;
+        right.current = r;
+        left.target = separate ? rmsLeft : std::fmax(rmsLeft, rmsRight);
+        right.target = rmsRight;
     }
     else if (mode == 1)
     {
