@@ -28,6 +28,10 @@ public:
     int getNodeIndexMax() override { return nodeMax; }
     int getPortIndexMax() override { return portMax; }
     int getMainOutputPortIndex() override { return mainOut; }
+    // A stand-in synth node takes precedence over `synth`.
+    zelk::Node* synthNode() override { return benchSynth != nullptr ? benchSynth : zelk::InstrumentGraph::synthNode(); }
+
+    zelk::Node* benchSynth = nullptr;
 
 private:
     int nodeMax, portMax, mainOut;

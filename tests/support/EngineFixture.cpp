@@ -1,5 +1,6 @@
 #include "support/EngineFixture.h"
 
+#include "Midi.h"
 #include "Platform/Denormals.h"
 
 namespace testsupport
@@ -98,6 +99,9 @@ void EngineHarness::renderHostBlock(float* interleaved, int frames, const SubBlo
         g.sync();
         graph.firstSubBlock = first ? 1 : 0;
         first = false;
+        // MIDI from the input thread comes before the sub-block's host events.
+        if (sugar != nullptr && sugar->midi != nullptr)
+            sugar->midi->processQueuedInput();
         if (before)
             before(done);
         graph.renderSubBlock(interleaved + 2 * done);

@@ -1,3 +1,4 @@
+#include "Midi.h"
 #include "SynthNode.h"
 #include "support/AllocationCounter.h"
 #include "support/EngineFixture.h"
@@ -316,4 +317,60 @@ TEST(SynthNode, VoiceWorkAllocatesNothing)
         rig.block();
     }
     EXPECT_EQ(scope.count(), 0u);
+}
+
+namespace
+{
+// Records the bytes the synth node sends out.
+struct RecordingDevice : zelk::SoundDevice
+{
+    void sendPluginMIDI(unsigned long long, const unsigned char* bytes, int count) override
+    {
+        sent.emplace_back(bytes, bytes + count);
+    }
+    std::vector<std::vector<unsigned char>> sent;
+};
+} // namespace
+
+TEST(SynthNode, MidiOutputMessagesBecomeBytes)
+{
+    SynthRig rig;
+    RecordingDevice device;
+    rig.engine.sugar->soundDevice = &device;
+    rig.post(144, zelk::packMidiOut(60, 100, 1), 0, 0);
+    rig.post(176, zelk::packMidiOut(7, 64, 3), 0, 0);
+    rig.post(208, zelk::packMidiOut(0, 90, 2), 0, 0);
+    rig.post(144, zelk::packMidiOut(61, 1, 17), 0, 0); // MPE without a zone: first channel
+    rig.block();
+    ASSERT_EQ(device.sent.size(), 4u);
+    EXPECT_EQ(device.sent[0], (std::vector<unsigned char> { 0x90, 0x3C, 0x64 }));
+    EXPECT_EQ(device.sent[1], (std::vector<unsigned char> { 0xB2, 7, 64 }));
+    EXPECT_EQ(device.sent[2], (std::vector<unsigned char> { 0xD1, 90 }));
+    EXPECT_EQ(device.sent[3], (std::vector<unsigned char> { 0x90, 61, 1 }));
+    rig.engine.sugar->soundDevice = &rig.engine.device;
+}
+
+TEST(SynthNode, TimbreJoinsTheModWheelOutsideMpeOnly)
+{
+    SynthRig rig;
+    rig.on(0, 60.0f);
+    rig.post(-132, 0, -1.0f, 0.5f);
+    for (int i = 0; i < 40; ++i)
+        rig.block();
+    EXPECT_NEAR(rig.engine.graph.getPort(SynthNode::modWheelPort).main[0][0], 0.5f, 0.01f);
+    EXPECT_EQ(rig.engine.graph.getPort(SynthNode::mpeDim3Port).main[0][0], 0.0f);
+
+    // An MPE configuration message on channel 1 with 15 members switches MPE input on.
+    auto& midi = *rig.engine.sugar->midi;
+    midi.midiEvent(0, 0xB0, 101, 0);
+    midi.midiEvent(0, 0xB0, 100, 6);
+    midi.midiEvent(0, 0xB0, 6, 15);
+    ASSERT_TRUE(midi.mpeInputActive());
+    rig.on(0, 60.0f);
+    rig.post(-132, 0, -1.0f, 0.5f);
+    for (int i = 0; i < 40; ++i)
+        rig.block();
+    const int lane = rig.gate(0) == 1.0f ? 0 : 1;
+    EXPECT_NEAR(rig.engine.graph.getPort(SynthNode::modWheelPort).main[0][lane], 0.0f, 0.01f);
+    EXPECT_NEAR(rig.engine.graph.getPort(SynthNode::mpeDim3Port).main[0][lane], 0.5f, 0.01f);
 }

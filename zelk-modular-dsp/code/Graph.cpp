@@ -2,6 +2,7 @@
 
 #include "Bundle.h"
 #include "EngineLog.h"
+#include "Midi.h"
 #include "Platform/HostClock.h"
 #include "SoundDevice.h"
 #include "Sugar.h"
@@ -213,6 +214,19 @@ std::string Graph::bundlePresetPath(const std::string& root, const std::string& 
 {
     const std::string base = sugar != nullptr ? sugar->paths[2] : std::string();
     return base + "presets" + normName(root + "/" + category + name);
+}
+
+std::string Graph::getMappingSnippet()
+{
+    if (sugar == nullptr || sugar->midi == nullptr)
+        return {};
+    return sugar->midi->getMappingSnippet();
+}
+
+void Graph::setMappingSnippet(const std::string& snippet, bool)
+{
+    if (sugar != nullptr && sugar->midi != nullptr)
+        sugar->midi->setMappingSnippet(snippet);
 }
 
 void Graph::uiCallback(Sugar* front, const std::string& name, float value)

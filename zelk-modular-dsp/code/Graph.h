@@ -131,6 +131,11 @@ public:
     void markAudioThread() noexcept;
     bool onAudioThread() const noexcept { return synthMessages.onAudioThread(); }
 
+    // The controller map as text, one line per mapped parameter in index order; setting it
+    // replaces the whole map (message thread). The flag is not used.
+    std::string getMappingSnippet();
+    void setMappingSnippet(const std::string& snippet, bool flag = false);
+
     // The UI callback of every parameter.
     static void uiCallback(Sugar* sugar, const std::string& name, float value);
 
@@ -172,6 +177,9 @@ public:
     uint8_t sendControls = 0;
     uint8_t phaseTracking = 1;
     std::atomic<int32_t> droppedTouchMask { 0 };
+    // Set by MIDI input and output; the editor's activity lights read and clear them.
+    std::atomic<uint8_t> midiInputActivity { 0 };
+    std::atomic<uint8_t> midiOutputActivity { 0 };
 
     RateSmoother outputGain;
     std::atomic<bool> ready { false };

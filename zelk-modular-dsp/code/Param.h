@@ -69,7 +69,8 @@ public:
     int type;      // 0 continuous, 1 toggle
     int portIndex;
     int midiCC = -1;
-    int midiCCFlag = 0;
+    int midiCCFlag = 0;     // 1: 14-bit controller pair (midiCC high byte, midiCC + 32 low byte)
+    uint8_t midiLock = 0;   // 1: mapped controllers leave the value alone
     float value;
     float resetValue;
     float offset = 1.0f; // keeps the smoothed quantity away from zero

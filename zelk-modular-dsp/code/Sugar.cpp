@@ -1,6 +1,7 @@
 #include "Sugar.h"
 
 #include "Graph.h"
+#include "Midi.h"
 #include "Platform/HostClock.h"
 #include "SoundDevice.h"
 
@@ -22,6 +23,15 @@ Sugar::Sugar(SoundDevice* device, const std::string& settings, const std::string
     : soundDevice(device), settingsName(settings), patchName(patch), productName(product), paths(folders), graph(g)
 {
     isPlugin = 1;
+    midi = std::make_unique<Midi>(graph, this);
+    try
+    {
+        midi->createClient();
+    }
+    catch (const MidiError&)
+    {
+        // Already reported; the engine runs without a MIDI client.
+    }
     if (graph != nullptr)
         graph->allocateTables(this);
     if (soundDevice != nullptr)
@@ -37,7 +47,40 @@ bool Sugar::isStarted() const
 
 int Sugar::midiOutputChannel() const
 {
-    return 1;
+    if (midi == nullptr)
+        return 1;
+    const int setting = midi->outputChannel;
+    if (setting == 17 && (midi->outputZone == 0 || midi->outputZone == 15) && midi->outputMemberCount > 0)
+        return midi->outputZone + 1;
+    return setting;
+}
+
+void Sugar::setMappingForParam(int paramIndex, int cc)
+{
+    if (midi != nullptr)
+        midi->setMappingForParam(paramIndex, cc);
+}
+
+void Sugar::ensureMidiPorts()
+{
+    if (midi == nullptr)
+        return;
+    midi->prepareControllerLists();
+    try
+    {
+        midi->ensureVirtualInputDrivers();
+    }
+    catch (const MidiError&)
+    {
+        // Reported by the handler; the instrument plays on without that port.
+    }
+    try
+    {
+        midi->ensureVirtualOutputDrivers();
+    }
+    catch (const MidiError&)
+    {
+    }
 }
 
 void Sugar::start(const std::string& bank, const std::string& preset)
@@ -49,11 +92,14 @@ void Sugar::start(const std::string& bank, const std::string& preset)
         graph->createSignalPath();
         presetAuthor.clear();
         presetCategory.clear();
+        ensureMidiPorts();
         graph->loadSettings();
     }
 
     if (isPlugin)
     {
+        if (midi != nullptr && midi->inputChannel != 0 && midi->inputChannel != 17)
+            midi->inputChannel = 0;
         graph->skipIdleNodes = 1;
         graph->sendNotes = 1;
         graph->sendArpNotes = 0;

@@ -12,6 +12,7 @@
 namespace zelk
 {
 class Graph;
+class Midi;
 class SoundDevice;
 
 class Sugar
@@ -36,6 +37,10 @@ public:
     // Posts a MIDI channel message to send out (any thread).
     void sendMidiChannelMessage(int status, int data1, int data2);
 
+    // Maps a parameter to a controller 0 ... 119 (7-bit, or 14-bit when it was); any other
+    // controller unmaps it (message thread).
+    void setMappingForParam(int paramIndex, int cc);
+
     // Processing gate: started, not suspended, running, and the facade (if any) started.
     bool isStarted() const;
 
@@ -50,6 +55,7 @@ public:
     uint8_t noPatchFile = 0;
     std::array<std::string, 4> paths; // [2] bundle folder, [3] user data folder
     Graph* graph = nullptr;
+    std::unique_ptr<Midi> midi;
     int32_t running = 1;
     int32_t started = 0;
     int32_t suspended = 0;
@@ -59,7 +65,12 @@ public:
     int32_t previewing = 0;
 
 protected:
-    // The MIDI output channel that messages of sendMidiChannelMessage carry (1 ... 17).
+    // The MIDI output channel that messages of sendMidiChannelMessage carry (1 ... 17):
+    // with MPE output, the manager channel of the output zone.
     virtual int midiOutputChannel() const;
+
+private:
+    // Opens the MIDI handler's virtual ports; a refusal is reported, never fatal.
+    void ensureMidiPorts();
 };
 } // namespace zelk

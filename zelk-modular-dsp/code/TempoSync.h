@@ -5,6 +5,7 @@
 // the waveform stepper lfoShape.
 
 #include "DspGlobals.h"
+#include "Platform/Vec4.h"
 
 #include <array>
 #include <atomic>
@@ -73,6 +74,16 @@ public:
     // The next output; the phase of this call is computed before the increment.
     float step(int shape, float freqHz, float phaseOffset, bool reset) noexcept;
 
+    // n steps at one rate, the same values as n calls of step() (reset applies to the
+    // first): the phase offset is lane 0 of offsets[k], the output of step k goes to all
+    // four lanes of out[k].
+    void render(int shape, float freqHz, const Vec4* offsets, bool reset, Vec4* out, int n) noexcept;
+
+    // Host transport: start the cycle again (the next random step draws a new value), and
+    // lock the phase to a musical position `ppq` in a cycle of `beats` quarter notes.
+    void restart() noexcept;
+    void lockToBeat(float ppq, float beats) noexcept;
+
     DspGlobals* dsp;
     float held = 0.0f;
     int32_t accumulator = 0;
@@ -83,5 +94,8 @@ public:
     int forceNewRandom = 0;
 
     static constexpr int32_t cycle = 1 << 28;
+
+private:
+    int32_t incrementFor(float freqHz) const noexcept;
 };
 } // namespace zelk
