@@ -1,6 +1,8 @@
 #include "ParameterTexts.h"
 
 #include "Graph.h"
+#include "LFOShapeNode.h"
+#include "RandomCVNode.h"
 #include "TempoSync.h"
 
 #include <algorithm>
@@ -728,15 +730,40 @@ float syncedRateParse(const std::string& text)
     return finiteOrKeep(hold(rate, 0.0f, 1.0f));
 }
 
+// The sync switch and the mode are single words the audio thread writes on each run of the
+// node; a read that meets a change shows the old or the new state.
+std::string getSyncedDisplayForLFO(zelk::LFOShapeNode* node, float value)
+{
+    return node != nullptr && node->syncFlag != 0 ? divisionText(value) : freeRateText(value);
+}
+
+std::string getSyncedDisplayForRandomCV(zelk::RandomCVNode* node, float value)
+{
+    if (node == nullptr)
+        return freeRateText(value);
+    if (node->mode.load(std::memory_order_relaxed) == zelk::RandomCVNode::noise)
+        return "Noise";
+    return node->syncFlag != 0 ? divisionText(value) : freeRateText(value);
+}
+
 LinearTextFunction makeSyncedRateText(zelk::Graph& graph, int nodeIndex, RateNodeKind kind)
 {
     zelk::Graph* owner = &graph;
     return [owner, nodeIndex, kind](float value, int) -> std::string
     {
-        (void)kind;
+        // Before the signal path exists there is no node to ask (and asking would log).
         if (!owner->ready.load(std::memory_order_acquire))
             return freeRateText(value);
-        (void)nodeIndex;
+        zelk::Node* node = owner->getNodeByIndex(nodeIndex);
+        switch (kind)
+        {
+            case RateNodeKind::lfo:
+                return getSyncedDisplayForLFO(dynamic_cast<zelk::LFOShapeNode*>(node), value);
+            case RateNodeKind::random:
+                return getSyncedDisplayForRandomCV(dynamic_cast<zelk::RandomCVNode*>(node), value);
+            case RateNodeKind::chorus:
+                break; // no chorus node class in the engine yet: the free rate
+        }
         return freeRateText(value);
     };
 }

@@ -100,6 +100,12 @@ std::string divisionText(float value);
 // The rate a typed number of Hz stands for, 0 .. 1.
 float syncedRateParse(const std::string& text);
 
+// The rate an LFO shows: its division name while its tempo sync is on, else the free rate.
+// A null node shows the free rate.
+std::string getSyncedDisplayForLFO(zelk::LFOShapeNode* node, float value);
+// The same for a random source, which shows "Noise" in its noise mode whatever its sync.
+std::string getSyncedDisplayForRandomCV(zelk::RandomCVNode* node, float value);
+
 // What kind of node a rate row drives; the rate text reads that node's sync state.
 enum class RateNodeKind
 {
@@ -109,7 +115,7 @@ enum class RateNodeKind
 };
 
 // The text function of a rate row: reads the node at `nodeIndex` of `graph` each time it
-// runs. Until the signal path is built (or when the node there is not of `kind`) it gives
-// the free rate text. `graph` must outlive the function.
+// runs, as of that node's last run. Until the signal path is built (or when the node there
+// is not of `kind`) it gives the free rate text. `graph` must outlive the function.
 LinearTextFunction makeSyncedRateText(zelk::Graph& graph, int nodeIndex, RateNodeKind kind);
 } // namespace brevina
