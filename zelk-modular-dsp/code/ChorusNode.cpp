@@ -94,8 +94,8 @@ chorus::chorus(DspGlobals* globals)
     Line::Reserve(left, expandBufferSize(maxExpandRate));
     Line::Reserve(right, expandBufferSize(maxExpandRate));
     setUpForHostRate(globals != nullptr ? globals->sampleRate : 44100.0f);
-    lastNote = Vec4(lowestNote);
-    wetCoeff = Vec4(dsp::onePoleCoefficient(40.0f, globals != nullptr ? globals->piOverFs : 3.1415927f / 176400.0f));
+    wetFilter.lastNote = Vec4(lowestNote);
+    wetFilter.coeff = Vec4(dsp::onePoleCoefficient(40.0f, globals != nullptr ? globals->piOverFs : 3.1415927f / 176400.0f));
 }
 
 int chorus::lengthFor(float fs) noexcept
@@ -148,7 +148,7 @@ void chorus::clearLines() noexcept
     framesInUse = length;
     Line::Clear(left);
     Line::Clear(right);
-    feedbackState = feedbackPrevious = lastWet = wetState = Vec4();
+    feedbackState = feedbackPrevious = lastWet = wetFilter.state = Vec4();
     smooth1 = smooth2 = smooth3 = smooth4 = Vec4();
     lowW1 = lowW2 = highW1 = highW2 = Vec4();
 }
@@ -160,21 +160,20 @@ float chorus::baseRate(const Controls& c) const noexcept
     return freeRateHz(c.rate);
 }
 
-void chorus::updateWetCoefficient(Vec4 h, bool first) noexcept
+void chorus::WetFilter::update(Vec4 h, bool first, float piOverFs) noexcept
 {
     Vec4 note = vec4::clamp(h * noteSpan + lowestNote, Vec4(lowestNote), Vec4(highestNote));
     note = vec4::select(vec4::greaterEqual(h, Vec4(1.0f)), Vec4(highestNote), note);
     if (!first && !vec4::anyTrue(vec4::greaterThan(vec4::abs(note - lastNote), Vec4(1e-5f))))
         return;
     lastNote = note;
-    const float piOverFs = syncedEffect::dsp->piOverFs;
     for (int lane = 0; lane < 4; ++lane)
-        wetCoeff.set(lane, dsp::onePoleCoefficient(8.175799f * std::exp(note[lane] * 0.057762265f), piOverFs));
+        coeff.set(lane, dsp::onePoleCoefficient(8.175799f * std::exp(note[lane] * 0.057762265f), piOverFs));
 }
 
-Vec4 chorus::wetHighPass(Vec4 x) noexcept
+inline Vec4 chorus::WetFilter::run(Vec4 x) noexcept
 {
-    return x - dsp::onePoleStep(x, wetState, wetCoeff);
+    return x - dsp::onePoleStep(x, state, coeff);
 }
 
 void chorus::process(const Vec4* in, const Controls& c, Vec4* out, bool expand, bool silence) noexcept
@@ -198,74 +197,101 @@ void chorus::processNormal(const Vec4* in, const Controls& c, Vec4* out, float w
     length = lengthFor(g.fs);
     if (length > framesInUse)
         framesInUse = length;
-    writeIndex = wrapInto(writeIndex, length);
+    const int32_t len = length;
 
-    const float depth = clampf(c.depth, 0.0f, 1.0f) * 200.0f;
-    depthSmoother.target = depth;
-    centreSmoother.target = 0.012f * static_cast<float>(length) - 0.012f;
+    depthSmoother.target = clampf(c.depth, 0.0f, 1.0f) * 200.0f;
+    centreSmoother.target = 0.012f * static_cast<float>(len) - 0.012f;
     feedbackSmoother.target = 0.2f;
     const Vec4 phaseStep(g.invFs);
+    const float piOverFs = g.piOverFs;
+    const float k1 = feedbackK1, k2 = feedbackK2, cr = randomSmoothing;
+
+    // The running state lives in locals for the loop: the compiler cannot keep members in
+    // registers across the stores into the line and the output.
+    Vec4* const memory = line.get();
+    const float* const frames = reinterpret_cast<const float*>(memory);
+    int32_t wi = wrapInto(writeIndex, len);
+    RateSmoother depthGlide = depthSmoother, centreGlide = centreSmoother, feedbackGlide = feedbackSmoother;
+    RateSmoother lfoGlide = lfoSmoother;
+    Vec4 phase = randomPhase, held = randomHeld, smoothed = randomSmoothed;
+    Vec4 fbState = feedbackState, fbPrevious = feedbackPrevious, previousWet = lastWet;
+    WetFilter filter = wetFilter;
 
     for (int k = 0; k < n; ++k)
     {
-        const float d = depthSmoother.step();
-        const float centre = centreSmoother.step();
-        const float feedback = feedbackSmoother.step();
+        const float d = depthGlide.step();
+        const float centre = centreGlide.step();
+        const float feedback = feedbackGlide.step();
 
         const float e = clampf(50.0f * c.rateCv[k][0] + w, 0.0f, 1e9f);
-        lfoSmoother.target = clampf(lfo.step(lfoShape::sine, e, 0.0f, false), 0.0f, 1.0f);
-        const float lfoOut = lfoSmoother.step();
+        lfoGlide.target = clampf(lfo.step(lfoShape::sine, e, 0.0f, false), 0.0f, 1.0f);
+        const float lfoOut = lfoGlide.step();
 
         // Random offsets: each lane draws a new value when its ramp passes 1.
-        randomPhase += phaseStep;
-        const Vec4 wrapped = vec4::greaterThan(randomPhase, Vec4(1.0f));
-        if (vec4::anyTrue(wrapped))
+        phase += phaseStep;
+        const int wrapped = vec4::movemask(vec4::greaterThan(phase, Vec4(1.0f)));
+        if (wrapped != 0)
         {
-            const int mask = vec4::movemask(wrapped);
             for (int lane = 0; lane < 4; ++lane)
-                if ((mask >> lane) & 1)
+                if ((wrapped >> lane) & 1)
                 {
-                    randomHeld.set(lane, random.nextBipolar());
-                    randomPhase.set(lane, randomPhase[lane] - 2.0f);
+                    held.set(lane, random.nextBipolar());
+                    phase.set(lane, phase[lane] - 2.0f);
                 }
         }
-        randomSmoothed = (randomSmoothed - randomHeld) * randomSmoothing + randomHeld;
+        smoothed = (smoothed - held) * cr + held;
 
-        const Vec4 offset = tapScale * (randomSmoothed + 99.2f) * (lfoOut * d);
+        const Vec4 offset = tapScale * (smoothed + 99.2f) * (lfoOut * d);
         const Vec4 position = centre >= 12.5f * d ? Vec4(centre) - offset : Vec4(centre) + offset;
 
         // Negative feedback through a DC-blocking high-pass.
-        const Vec4 y = lastWet * (feedbackK1 * feedback);
-        feedbackState = feedbackState * feedbackK2 + (y - feedbackPrevious);
-        feedbackPrevious = y;
+        const Vec4 y = previousWet * (k1 * feedback);
+        fbState = fbState * k2 + (y - fbPrevious);
+        fbPrevious = y;
         const Vec4 x = silence ? Vec4() : in[k];
-        line[writeIndex] = x - feedbackState;
+        memory[wi] = x - fbState;
 
         // Tap m reads lane m; positions are taken modulo the line length.
         const Vec4 whole = vec4::floor(position);
         const Vec4 frac = position - whole;
-        Vec4 s0, s1;
+        alignas(16) float wholeLanes[4];
+        whole.store(wholeLanes);
+        float s0[4], s1[4];
         for (int lane = 0; lane < 4; ++lane)
         {
-            const int32_t i0 = wrapInto(writeIndex - static_cast<int32_t>(whole[lane]), length);
-            const int32_t i1 = i0 == 0 ? length - 1 : i0 - 1;
-            s0.set(lane, line[i0][lane]);
-            s1.set(lane, line[i1][lane]);
+            const int32_t i0 = wrapInto(wi - static_cast<int32_t>(wholeLanes[lane]), len);
+            const int32_t i1 = i0 == 0 ? len - 1 : i0 - 1;
+            s0[lane] = frames[4 * i0 + lane];
+            s1[lane] = frames[4 * i1 + lane];
         }
-        const Vec4 tap = s0 + (s1 - s0) * frac;
-        if (++writeIndex >= length)
-            writeIndex = 0;
+        const Vec4 t0(s0[0], s0[1], s0[2], s0[3]);
+        const Vec4 tap = t0 + (Vec4(s1[0], s1[1], s1[2], s1[3]) - t0) * frac;
+        if (++wi >= len)
+            wi = 0;
 
         const Vec4 saturated = dsp::softClip(tap * 0.1f) * 10.0f;
-        updateWetCoefficient(c.hpfreq[k], k == 0);
-        const Vec4 wet = wetHighPass(saturated);
-        lastWet = wet;
+        filter.update(c.hpfreq[k], k == 0, piOverFs);
+        const Vec4 wet = filter.run(saturated);
+        previousWet = wet;
 
         const float o = clampf(c.mix[k][0], 0.0f, 1.0f);
         const float m = o - o * o + o * o * o;
         out[k] = wet * m + x;
     }
-    lfoValue.exchange(lfoSmoother.current, std::memory_order_relaxed);
+
+    writeIndex = wi;
+    depthSmoother = depthGlide;
+    centreSmoother = centreGlide;
+    feedbackSmoother = feedbackGlide;
+    lfoSmoother = lfoGlide;
+    randomPhase = phase;
+    randomHeld = held;
+    randomSmoothed = smoothed;
+    feedbackState = fbState;
+    feedbackPrevious = fbPrevious;
+    lastWet = previousWet;
+    wetFilter = filter;
+    lfoValue.exchange(lfoGlide.current, std::memory_order_relaxed);
 }
 
 void chorus::processExpand(const Vec4* in, const Controls& c, Vec4* out, float w, bool silence) noexcept
@@ -281,45 +307,65 @@ void chorus::processExpand(const Vec4* in, const Controls& c, Vec4* out, float w
     const float wetGain = clampf(c.mix[0][0], 0.0f, 1.0f) * (2.0f - depth);
     const float kd = delaySmoothing;
     const float ki = inputSmoothing;
+    const float piOverFs = syncedEffect::dsp->piOverFs;
+    const float dMin = minDelayFrames, dSpan = delaySpanFrames;
+    const Section::State low = lowShelf, high = highShelf;
+    float phase = expandPhase, dl = delayLeft, dr = delayRight;
+    Vec4 z1 = smooth1, z2 = smooth2, z3 = smooth3, z4 = smooth4;
+    Vec4 lw1 = lowW1, lw2 = lowW2, hw1 = highW1, hw2 = highW2;
+    WetFilter filter = wetFilter;
 
     for (int k = 0; k < n; ++k)
     {
-        expandPhase += increment;
-        if (expandPhase > 1.0f)
-            expandPhase -= 2.0f;
-        const float t = std::fabs(expandPhase);
+        phase += increment;
+        if (phase > 1.0f)
+            phase -= 2.0f;
+        const float t = std::fabs(phase);
 
-        delayLeft += (minDelayFrames + t * delaySpanFrames - delayLeft) * kd;
-        delayRight += (minDelayFrames + (1.0f - t) * delaySpanFrames - delayRight) * kd;
+        dl += (dMin + t * dSpan - dl) * kd;
+        dr += (dMin + (1.0f - t) * dSpan - dr) * kd;
 
         // Hermite reads of both lines, computed together in lanes 0 and 1.
         float yl[4], yr[4], xl = 0.0f, xr = 0.0f;
-        Line::Points(delayLeft, left, yl, xl);
-        Line::Points(delayRight, right, yr, xr);
+        Line::Points(dl, left, yl, xl);
+        Line::Points(dr, right, yr, xr);
         const Vec4 v = NRDX::DSP::Tool::HermiteCurve(Vec4(xl, xr, 0.0f, 0.0f), Vec4(yl[0], yr[0], 0.0f, 0.0f),
                                                      Vec4(yl[1], yr[1], 0.0f, 0.0f), Vec4(yl[2], yr[2], 0.0f, 0.0f),
                                                      Vec4(yl[3], yr[3], 0.0f, 0.0f));
 
         // Cross-feed, then the low and high shelves of each side.
         const Vec4 u = v * 1.2f - swapSides(v) * 0.2f;
-        const Vec4 shelved = ProcessLanes(highShelf, highW1, highW2, ProcessLanes(lowShelf, lowW1, lowW2, u));
+        const Vec4 shelved = ProcessLanes(high, hw1, hw2, ProcessLanes(low, lw1, lw2, u));
 
         // Input smoothing, then into the lines.
         const Vec4 x = silence ? Vec4() : Vec4(in[k][0], in[k][1], 0.0f, 0.0f);
-        smooth1 += (x - smooth1) * ki;
-        const Vec4 s2 = smooth2 + (smooth1 - smooth2) * ki;
-        smooth3 += (smooth2 + s2 - smooth3 - smooth4) * ki;
-        smooth4 += smooth3 * ki;
-        smooth2 = s2;
-        Line::Write(left, smooth4[0]);
-        Line::Write(right, smooth4[1]);
+        z1 += (x - z1) * ki;
+        const Vec4 s2 = z2 + (z1 - z2) * ki;
+        z3 += (z2 + s2 - z3 - z4) * ki;
+        z4 += z3 * ki;
+        z2 = s2;
+        Line::Write(left, z4[0]);
+        Line::Write(right, z4[1]);
 
         // Width: depth 0 gives both sides the same (mono) wet signal.
         const Vec4 wet = (shelved * wa + swapSides(shelved) * wb) * wetGain;
-        updateWetCoefficient(c.hpfreq[k], k == 0);
+        filter.update(c.hpfreq[k], k == 0, piOverFs);
         const Vec4 dry = silence ? Vec4() : in[k];
-        out[k] = dry + wetHighPass(wet);
+        out[k] = dry + filter.run(wet);
     }
+
+    expandPhase = phase;
+    delayLeft = dl;
+    delayRight = dr;
+    smooth1 = z1;
+    smooth2 = z2;
+    smooth3 = z3;
+    smooth4 = z4;
+    lowW1 = lw1;
+    lowW2 = lw2;
+    highW1 = hw1;
+    highW2 = hw2;
+    wetFilter = filter;
     lfoValue.exchange(std::fabs(expandPhase), std::memory_order_relaxed);
 }
 

@@ -82,9 +82,17 @@ public:
     NRDX::DSP::Filter::SecondOrder<float>::State highShelf;
 
 private:
+    // The wet high-pass of both algorithms: a one-pole per lane from 40 Hz to 2 kHz.
+    struct WetFilter
+    {
+        Vec4 state;
+        Vec4 coeff;
+        Vec4 lastNote;
+        void update(Vec4 h, bool first, float piOverFs) noexcept;
+        Vec4 run(Vec4 x) noexcept;
+    };
+
     float baseRate(const Controls& c) const noexcept;
-    void updateWetCoefficient(Vec4 h, bool first) noexcept;
-    Vec4 wetHighPass(Vec4 x) noexcept;
     void processNormal(const Vec4* in, const Controls& c, Vec4* out, float w, bool silence) noexcept;
     void processExpand(const Vec4* in, const Controls& c, Vec4* out, float w, bool silence) noexcept;
 
@@ -108,11 +116,8 @@ private:
     Vec4 feedbackState;
     Vec4 feedbackPrevious;
 
-    // Wet high-pass, shared by both algorithms.
-    Vec4 wetState;
-    Vec4 wetCoeff;
+    WetFilter wetFilter;
     Vec4 lastWet;
-    Vec4 lastNote;
 
     // Expand chorus.
     NRDX::DSP::Tool::Buffer<float>::State left;

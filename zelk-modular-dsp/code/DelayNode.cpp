@@ -80,9 +80,9 @@ void delay::process(const Vec4* in, float clocksync, const Vec4* time, const Vec
     const float span = static_cast<float>(length - 1);
 
     // DC blocker on the feedback, from the host rate.
-    const float w = 3.1415927f / sr;
-    const float dcB = 1.0f / (1.0f + w);
-    const float dcA = (1.0f - w) * dcB;
+    const float wc = 3.1415927f / sr;
+    const float dcB = 1.0f / (1.0f + wc);
+    const float dcA = (1.0f - wc) * dcB;
 
     const float sixteenth = tempo > 0.0f ? 15.0f / tempo : 1500000.0f;
     const float sixteenthFraction = sixteenth * 0.71428573f;
@@ -91,6 +91,14 @@ void delay::process(const Vec4* in, float clocksync, const Vec4* time, const Vec
     const Vec4 wobbleStep = wobbleRate * (1.0f / sr);
     const float piOverFs = dsp->piOverFs;
     float t = 0.0f;
+
+    // The running state lives in locals for the loop: the compiler cannot keep members in
+    // registers across the stores into the line and the output.
+    Vec4* const memory = line.get();
+    int32_t w = writeIndex;
+    Vec4 phase = wobblePhase, last = lastRead, x1 = dcX1, y1 = dcY1;
+    Vec4 inLow = inputLowPass, fbLow = feedbackLowPass, coeff = highPassCoeff, seenNote = lastNote;
+    RateSmoother timeGlide = timeSmoother, feedbackGlide = feedbackSmoother, mixGlide = mixSmoother;
 
     for (int f = 0; f < n; ++f)
     {
@@ -114,12 +122,12 @@ void delay::process(const Vec4* in, float clocksync, const Vec4* time, const Vec
             fedV = fed[f][0];
             mixV = mix[f][0];
         }
-        timeSmoother.target = clampf(t + 0.08f * lenV, 0.0f, 1.0f);
-        feedbackSmoother.target = clampf(fedV, 0.0f, maxFeedback);
-        mixSmoother.target = clampf(mixV, 0.0f, 1.0f);
-        const float timeS = timeSmoother.step();
-        const float fedS = feedbackSmoother.step();
-        const float m = mixSmoother.step();
+        timeGlide.target = clampf(t + 0.08f * lenV, 0.0f, 1.0f);
+        feedbackGlide.target = clampf(fedV, 0.0f, maxFeedback);
+        mixGlide.target = clampf(mixV, 0.0f, 1.0f);
+        const float timeS = timeGlide.step();
+        const float fedS = feedbackGlide.step();
+        const float m = mixGlide.step();
 
         // High-pass cutoff per lane; the exponential only when the note moves.
         if (highPassEnabled)
@@ -127,19 +135,19 @@ void delay::process(const Vec4* in, float clocksync, const Vec4* time, const Vec
             const Vec4 h = hpfreq[f];
             Vec4 note = vec4::clamp(h * noteSpan + lowestNote, Vec4(lowestNote), Vec4(highestNote));
             note = vec4::select(vec4::greaterEqual(h, Vec4(1.0f)), Vec4(highestNote), note);
-            if (f == 0 || vec4::anyTrue(vec4::greaterThan(vec4::abs(note - lastNote), Vec4(1e-5f))))
+            if (f == 0 || vec4::anyTrue(vec4::greaterThan(vec4::abs(note - seenNote), Vec4(1e-5f))))
             {
-                lastNote = note;
+                seenNote = note;
                 for (int lane = 0; lane < 4; ++lane)
-                    highPassCoeff.set(lane, dsp::onePoleCoefficient(dsp::noteToHz(note[lane]), piOverFs));
+                    coeff.set(lane, dsp::onePoleCoefficient(dsp::noteToHz(note[lane]), piOverFs));
             }
         }
 
         // Wobble: a parabolic sine from 0 to 1 per lane.
-        const Vec4 p = wobblePhase;
+        const Vec4 p = phase;
         const Vec4 shape = vec4::max(Vec4(), p * 0.5f * (Vec4(8.0f) - vec4::abs(p) * 16.0f) + 0.5f);
-        wobblePhase = p + wobbleStep;
-        wobblePhase = wobblePhase - vec4::bitAnd(vec4::greaterThan(wobblePhase, Vec4(0.5f)), Vec4(1.0f));
+        phase = p + wobbleStep;
+        phase = phase - vec4::bitAnd(vec4::greaterThan(phase, Vec4(0.5f)), Vec4(1.0f));
 
         const Vec4 offsetBase(timeS * span);
         const Vec4 depth = vec4::min(wobbleDepth, offsetBase);
@@ -147,43 +155,62 @@ void delay::process(const Vec4* in, float clocksync, const Vec4* time, const Vec
 
         // Feedback path and input filtering.
         const Vec4 x0 = silence ? Vec4() : in[f];
-        Vec4 fb = lastRead * fedS;
+        Vec4 fb = last * fedS;
         Vec4 x = x0;
         if (highPassEnabled)
         {
-            x = x0 - dsp::onePoleStep(x0, inputLowPass, highPassCoeff);
-            fb = fb - dsp::onePoleStep(fb, feedbackLowPass, highPassCoeff);
+            x = x0 - dsp::onePoleStep(x0, inLow, coeff);
+            fb = fb - dsp::onePoleStep(fb, fbLow, coeff);
         }
         const Vec4 bfb = fb * dcB;
-        const Vec4 y = bfb - dcX1 + dcY1 * dcA;
-        dcX1 = bfb;
-        dcY1 = y;
+        const Vec4 y = bfb - x1 + y1 * dcA;
+        x1 = bfb;
+        y1 = y;
 
-        line[writeIndex] = x - y;
+        memory[w] = x - y;
 
         // Linear read per lane; offset 0 is the frame just written.
         const Vec4 whole = vec4::trunc(offset);
         const Vec4 frac = offset - whole;
-        Vec4 s0, s1;
+        alignas(16) float wholeLanes[4];
+        whole.store(wholeLanes);
+        const float* const frames = reinterpret_cast<const float*>(memory);
+        float s0[4], s1[4];
         for (int lane = 0; lane < 4; ++lane)
         {
-            int i0 = writeIndex - static_cast<int>(whole[lane]);
+            int i0 = w - static_cast<int>(wholeLanes[lane]);
             if (i0 < 0)
                 i0 += length;
             const int i1 = i0 == 0 ? length - 1 : i0 - 1;
-            s0.set(lane, line[i0][lane]);
-            s1.set(lane, line[i1][lane]);
+            s0[lane] = frames[4 * i0 + lane];
+            s1[lane] = frames[4 * i1 + lane];
         }
-        const Vec4 r = s0 + (s1 - s0) * frac;
-        if (++writeIndex >= length)
-            writeIndex = 0;
+        // Built from scalars: a vector load of the just-stored array would stall.
+        const Vec4 r0(s0[0], s0[1], s0[2], s0[3]);
+        const Vec4 r = r0 + (Vec4(s1[0], s1[1], s1[2], s1[3]) - r0) * frac;
+        if (++w >= length)
+            w = 0;
 
         // Unity for small signals, limited to about +-2.21.
         const Vec4 read = dsp::softClip(r * 0.4f) * 2.5f;
-        lastRead = read;
+        last = read;
 
         out[f] = x0 * ((1.0f + m) * (1.0f - m)) + read * (m - m * m + m * m * m);
     }
+
+
+    writeIndex = w;
+    wobblePhase = phase;
+    lastRead = last;
+    dcX1 = x1;
+    dcY1 = y1;
+    inputLowPass = inLow;
+    feedbackLowPass = fbLow;
+    highPassCoeff = coeff;
+    lastNote = seenNote;
+    timeSmoother = timeGlide;
+    feedbackSmoother = feedbackGlide;
+    mixSmoother = mixGlide;
 
     // Blink once per delay period. The counter stays within a period plus a block.
     periodCounter += n;

@@ -8,6 +8,10 @@ namespace
 {
 inline int64_t wrapIndex(int64_t i, int64_t length) noexcept
 {
+    if (i >= 0 && i < length)
+        return i;
+    if (i < 0 && i >= -length)
+        return i + length;
     i %= length;
     return i < 0 ? i + length : i;
 }
