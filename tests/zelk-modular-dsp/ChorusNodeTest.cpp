@@ -548,3 +548,25 @@ TEST(ChorusNode, ProcessAllocatesNothingAfterTheFirstSubBlock)
     }
     EXPECT_EQ(scope.count(), 0u);
 }
+
+TEST(ChorusNode, RateChangeKeepsTheLineConsistent)
+{
+    // After a long run at 96 kHz the write index lies beyond the 22.05 kHz line length.
+    Settings s;
+    s.depth = 0.0f;
+    s.hostRate = 96000.0f;
+    ChorusRig rig(s);
+    rig.run(384000);
+    rig.engine.prepare(22050.0f, 512);
+    rig.run(static_cast<int>(settle) / 2); // the centre delay settles at the new length
+    const int64_t start = rig.source->frame;
+    rig.source->signal = rig.signal = impulseAt(start + 1000, Vec4(0.1f));
+    const auto out = rig.run(4096);
+    const double centre = 0.012 * 123480.0 - 0.012;
+    for (int l = 0; l < 4; ++l)
+    {
+        const auto w = rig.wet(out, start, l);
+        EXPECT_TRUE(allFinite(w));
+        EXPECT_NEAR(echoPosition(w, 1001, 4000), 1000 + centre, 0.05) << "lane " << l;
+    }
+}

@@ -557,3 +557,30 @@ TEST(DelayNode, ProcessAllocatesNothingAfterTheFirstSubBlock)
     }
     EXPECT_EQ(scope.count(), 0u);
 }
+
+TEST(DelayNode, LenShortensTheTimeOnlyWhenConnected)
+{
+    struct Case
+    {
+        bool wired;
+        float len;
+        double time;
+    };
+    const Case cases[] = { { true, 1.0f, 0.42 }, { true, -2.0f, 0.66 }, { false, 1.0f, 0.5 }, { true, 10.0f, 0.0 } };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("len " + std::to_string(c.len) + (c.wired ? " wired" : " unwired"));
+        Settings s;
+        s.time = 0.5f;
+        s.len = c.len;
+        s.wireLen = c.wired;
+        DelayRig rig(s, impulseAt(settle, Vec4(0.1f)));
+        const double d = c.time * span44;
+        const auto x = rig.lane(rig.run(static_cast<int>(settle + d + 600)), 0);
+        const double t0 = static_cast<double>(settle);
+        const Echo echo = echoIn(x, t0 + d - wobble[0] - 2, t0 + d + 2);
+        EXPECT_NEAR(echo.area, 0.1, 2e-4);
+        EXPECT_GE(echo.position, t0 + d - wobble[0] - 1);
+        EXPECT_LE(echo.position, t0 + d + 1);
+    }
+}
