@@ -38,11 +38,6 @@ inline float clampf(float x, float lo, float hi) noexcept
     return x < hi ? x : hi;
 }
 
-inline int clampIndex(int i, int count) noexcept
-{
-    return i < 0 ? 0 : (i >= count ? count - 1 : i);
-}
-
 inline int32_t wrapInto(int32_t i, int32_t length) noexcept
 {
     if (i >= 0 && i < length)
@@ -127,8 +122,8 @@ void chorus::setUpForHostRate(float sr) noexcept
     designShelf(lowShelf, 5, 100.0f, 1.2589254f, 0.7f, 0.5f, sr);
     designShelf(highShelf, 6, 5000.0f, 1.7782794f, 0.7f, 1.0f, sr);
 
-    const int mode = clampIndex(delayMode, 2);
-    const int variant = clampIndex(delayVariant, 10);
+    const int mode = delayMode;
+    const int variant = delayVariant;
     const size_t capacityFrames = left.data.capacity();
     size_t size = expandBufferSize(sr);
     if (size > capacityFrames)

@@ -70,9 +70,10 @@ public:
     std::atomic<float> lfoValue { 0.0f };
     std::atomic<bool> synced { false };
 
-    // Expand delay range: mode and variant select the minimum and maximum delay.
-    int delayMode = 1;
-    int delayVariant = 9;
+    // Expand delay range: mode and variant select the minimum and maximum delay
+    // (0.00528 ... 0.00912 s).
+    static constexpr int delayMode = 1;
+    static constexpr int delayVariant = 9;
 
     // Fixed expand constants of the current host rate (readable for the editor and tests).
     float setUpRate = 0.0f;
