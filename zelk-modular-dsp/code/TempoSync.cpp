@@ -80,7 +80,10 @@ namespace
 // plus 1 when negative.
 float wrapPhase(float p) noexcept
 {
-    if (!(p > -1.0f && p < 1.0f))
+    // The sine's quarter-cycle offset puts most phases in [1, 2): subtracting is exact there.
+    if (p >= 1.0f && p < 2.0f)
+        p -= 1.0f;
+    else if (!(p > -1.0f && p < 1.0f))
         p = std::fmod(p, 1.0f);
     if (!(p == p))
         p = 0.0f;
