@@ -1,5 +1,6 @@
 #include "ParameterTexts.h"
 
+#include "ChorusNode.h"
 #include "Graph.h"
 #include "LFOShapeNode.h"
 #include "RandomCVNode.h"
@@ -762,7 +763,11 @@ LinearTextFunction makeSyncedRateText(zelk::Graph& graph, int nodeIndex, RateNod
             case RateNodeKind::random:
                 return getSyncedDisplayForRandomCV(dynamic_cast<zelk::RandomCVNode*>(node), value);
             case RateNodeKind::chorus:
-                break; // no chorus node class in the engine yet: the free rate
+            {
+                // The chorus follows the LFO rule with its own sync switch.
+                const auto* chorus = dynamic_cast<zelk::ChorusNode*>(node);
+                return chorus != nullptr && chorus->isSynced() ? divisionText(value) : freeRateText(value);
+            }
         }
         return freeRateText(value);
     };
