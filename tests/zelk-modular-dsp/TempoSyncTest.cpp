@@ -79,15 +79,6 @@ TEST(TempoSync, FreeRateFollowsThePowerCurveWithin005To50Hz)
     EXPECT_FLOAT_EQ(freeRateHz(std::nanf("")), 0.05f);
 }
 
-TEST(TempoSync, RateTextShowsDivisionOrHertz)
-{
-    EXPECT_EQ(rateText(1.0f, true), "1/64");
-    EXPECT_EQ(rateText(0.0f, true), "8 Bars");
-    EXPECT_EQ(rateText(0.48f, true), "Triplet quarter");
-    EXPECT_EQ(rateText(0.0f, false), "0.05 Hz");
-    EXPECT_EQ(rateText(1.0f, false), "49.95 Hz");
-}
-
 TEST(LfoStepper, SixShapesFollowTheirWaveformsOverACycle)
 {
     DspGlobals g = globalsAt(44100.0f);

@@ -65,15 +65,6 @@ float freeRateHz(float control) noexcept
     return hz < 0.05f ? 0.05f : (hz > 50.0f ? 50.0f : hz);
 }
 
-std::string rateText(float control, bool synced)
-{
-    if (synced)
-        return bpmcalc::divisionName(bpmcalc::divisionIndex(control));
-    char text[32];
-    std::snprintf(text, sizeof(text), "%.2f Hz", static_cast<double>(freeRateHz(control)));
-    return text;
-}
-
 namespace
 {
 // The phase wrapped into [0, 1]: the fractional part (sign kept) when outside (-1, 1), then

@@ -51,10 +51,6 @@ public:
 // Free rate of a rate control v: 0.05 + 49.895905 v^6.265364 Hz, held within 0.05 ... 50.
 float freeRateHz(float control) noexcept;
 
-// The rate an LFO shows: the division name when synced, else the free rate in Hz with two
-// decimals and " Hz".
-std::string rateText(float control, bool synced);
-
 // Waveform stepper: a 28-bit phase accumulator and six shapes, all in [0, 1].
 class lfoShape
 {
