@@ -23,9 +23,17 @@ inline int binaryExponent(float x) noexcept
     const uint32_t biased = (std::bit_cast<uint32_t>(x) >> 23) & 0xFFu;
     if (biased != 0)
         return static_cast<int>(biased) - 126;
+    if (x == 0.0f)
+        return 0;
     int e = 0;
-    std::frexp(x, &e); // zero and subnormals
+    std::frexp(x, &e); // subnormals
     return e;
+}
+
+// 2^e as a double, for the exponents a float can have (about -150 .. 130).
+inline double powerOfTwo(int e) noexcept
+{
+    return std::bit_cast<double>(static_cast<uint64_t>(e + 1023) << 52);
 }
 } // namespace
 
@@ -52,7 +60,7 @@ float TrunkNode::dither(float x, uint32_t& u) noexcept
     u ^= u << 13;
     u ^= u >> 17;
     u ^= u << 5;
-    const double step = std::ldexp(5.5e-36, e + 62);
+    const double step = 5.5e-36 * powerOfTwo(e + 62);
     return static_cast<float>(static_cast<double>(x) + step * (static_cast<double>(u) - 2147483647.0));
 }
 

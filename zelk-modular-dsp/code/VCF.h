@@ -7,7 +7,7 @@
 // A slow and a fast random drift keep the cutoff of every lane moving by up to +-2 Hz, and a
 // tiny noise at the input lets self-oscillation start from silence.
 //
-// The per-frame step is inline so that a node can pack its lanes on the fly around it.
+// A node packs its lanes into the four kernel lanes frame by frame while it prepares them.
 
 #include "CutoffNote.h"
 #include "DspGlobals.h"
@@ -36,18 +36,20 @@ public:
 
     explicit VCF(DspGlobals* dsp, uint32_t seed = platform::randomSeed()) noexcept;
 
-    // Steps that depend on the rates only; run once per block before step().
+    // A block runs in three steps: beginBlock(), prepareFrame() for frames 0 .. n - 1 (the
+    // cutoff, resonance and conditioned input of each frame), then solveBlock(), the ladder
+    // recursion alone. Keeping the recursion in a loop of its own keeps its dependency chain
+    // short. freq 0..1 maps onto [low, high] notes, control adds 15 semitones per unit, regen
+    // is the resonance (already clipped to its ceiling).
     void beginBlock() noexcept;
-
-    // One frame. freq 0..1 maps onto [low, high] notes, control adds 15 semitones per unit,
-    // regen is the resonance (expected already clipped to its ceiling).
-    inline Vec4 step(Vec4 in, Vec4 freq, Vec4 regen, Vec4 control) noexcept;
+    inline void prepareFrame(int f, Vec4 in, Vec4 freq, Vec4 regen, Vec4 control) noexcept;
+    void solveBlock(Vec4* out, int n) noexcept;
 
     // The kernel over n frames of separate buffers.
     void process(float low, float high, const Vec4* in, const Vec4* freq, const Vec4* regen, const Vec4* control,
                  Vec4* out, int n) noexcept;
 
-    // The cutoff in Hz of the last frame, drift included (for tests and meters).
+    // The cutoff in Hz of the last prepared frame, drift included.
     Vec4 lastCutoffHz() const noexcept { return cutoffHz; }
 
     DspGlobals* dsp;
@@ -56,12 +58,22 @@ public:
     int fourPole = 0; // nothing sets it: the instrument's filters are two-pole taps
     int highPass = 0;
 
-    // Iteration passes of the last frame's feedback solve (for benchmarks and tests).
-    int lastSolvePasses = 0;
+    // Passes of the feedback solve, summed over all frames so far (for benchmarks).
+    uint64_t solvePasses = 0;
 
 private:
-    static Vec4 ladder(Vec4 y, Vec4 u, Vec4 k4, Vec4 G, Vec4 s1, Vec4 s2, Vec4 s3, Vec4 s4) noexcept;
     inline Vec4 drift(DriftGenerator& d) noexcept;
+    template <bool HighPass, bool FourPole>
+    void solve(Vec4* out, int n) noexcept;
+
+    // Per-frame inputs of the recursion, written by prepareFrame().
+    struct Frame
+    {
+        Vec4 G;  // stage gain g / (1 + g)
+        Vec4 k4; // feedback 4k
+        Vec4 u;  // conditioned input
+    };
+    Frame frames[DspGlobals::maxBlockFrames];
 
     Vec4 previousOutput;
     Vec4 s1, s2, s3, s4;
@@ -74,15 +86,6 @@ private:
     float driftStep = 0.0f; // 1 / fs
     platform::RandomGenerator random;
 };
-
-inline Vec4 VCF::ladder(Vec4 y, Vec4 u, Vec4 k4, Vec4 G, Vec4 s1, Vec4 s2, Vec4 s3, Vec4 s4) noexcept
-{
-    const Vec4 x1 = dsp::softClip(u - k4 * y) * 2.0f;
-    const Vec4 y1 = G * (x1 - s1) + s1;
-    const Vec4 y2 = G * (y1 - s2) + s2;
-    const Vec4 y3 = G * (y2 - s3) + s3;
-    return G * (y3 - s4) + s4;
-}
 
 inline Vec4 VCF::drift(DriftGenerator& d) noexcept
 {
@@ -102,7 +105,7 @@ inline Vec4 VCF::drift(DriftGenerator& d) noexcept
     return d.smoothed;
 }
 
-inline Vec4 VCF::step(Vec4 in, Vec4 freq, Vec4 regen, Vec4 control) noexcept
+inline void VCF::prepareFrame(int f, Vec4 in, Vec4 freq, Vec4 regen, Vec4 control) noexcept
 {
     const Vec4 lo(low), hi(high);
 
@@ -119,12 +122,12 @@ inline Vec4 VCF::step(Vec4 in, Vec4 freq, Vec4 regen, Vec4 control) noexcept
     cutoffHz = vec4::clamp(hz + 1.0f + slow + fast, Vec4(0.0f), Vec4(80000.0f));
 
     const Vec4 g = cutoffHz * dsp->piOverFs;
-    const Vec4 G = g / (g + 1.0f);
+    Frame& frame = frames[f];
+    frame.G = g / (g + 1.0f);
 
     // Feedback fades out linearly below 400 Hz.
-    const Vec4 r = regen;
-    const Vec4 k = r * r * 0.9f * vec4::min(cutoffHz * (1.0f / 400.0f), Vec4(1.0f));
-    const Vec4 k4 = k * 4.0f;
+    const Vec4 k = regen * regen * 0.9f * vec4::min(cutoffHz * (1.0f / 400.0f), Vec4(1.0f));
+    frame.k4 = k * 4.0f;
 
     // Input: inverted and raised with the resonance, DC-blocked, plus the tiny noise.
     const Vec4 x = -(k + 1.0f) * dsp::guardSignal(in);
@@ -134,62 +137,6 @@ inline Vec4 VCF::step(Vec4 in, Vec4 freq, Vec4 regen, Vec4 control) noexcept
     const Vec4 hp = x - lp;
     noiseSeed = noiseSeed * 1103515245u + 12345u;
     const float noise = static_cast<float>(static_cast<int32_t>(noiseSeed)) * 4.656613e-15f;
-    const Vec4 u = hp * 0.5f + Vec4(noise);
-
-    // Zero-delay feedback: Steffensen iteration per lane, from the last output. Lanes whose
-    // curvature D is too small (or negative) take two plain fixed-point steps instead.
-    Vec4 y = previousOutput;
-    int passes = 0;
-    while (passes < 8)
-    {
-        ++passes;
-        const Vec4 ya = ladder(y, u, k4, G, s1, s2, s3, s4);
-        const Vec4 yb = ladder(ya, u, k4, G, s1, s2, s3, s4);
-        const Vec4 D = yb - ya * 2.0f + y;
-        const Vec4 extrapolate = vec4::greaterEqual(D, Vec4(1e-15f));
-        const Vec4 diff = yb - ya;
-        const Vec4 next = vec4::select(extrapolate, yb - diff * diff / D, yb);
-        const Vec4 moving = vec4::greaterEqual(vec4::abs(next - yb), Vec4(1e-15f));
-        y = next;
-        if (vec4::movemask(moving) == 0)
-            break;
-    }
-    lastSolvePasses = passes;
-
-    // Commit the stages with the solved feedback.
-    const Vec4 x1 = dsp::softClip(u - k4 * y) * 2.0f;
-    const Vec4 y1 = dsp::onePoleStep(x1, s1, G);
-    Vec4 tap;
-    if (highPass == 0)
-    {
-        const Vec4 y2 = dsp::onePoleStep(y1, s2, G);
-        if (fourPole == 0)
-        {
-            // Stages 3 and 4 only carry the feedback.
-            const Vec4 y3 = dsp::onePoleStep(y2, s3, G);
-            dsp::onePoleStep(y3, s4, G);
-            tap = y2;
-        }
-        else
-        {
-            const Vec4 y3 = dsp::onePoleStep(y2, s3, G);
-            tap = dsp::onePoleStep(y3, s4, G);
-        }
-    }
-    else
-    {
-        const Vec4 h1 = u - y1;
-        const Vec4 h2 = h1 - dsp::onePoleStep(h1, s2, G);
-        const Vec4 h3 = h2 - dsp::onePoleStep(h2, s3, G);
-        const Vec4 h4 = h3 - dsp::onePoleStep(h3, s4, G);
-        tap = fourPole == 0 ? h2 : h4;
-    }
-    previousOutput = tap;
-
-    const Vec4 o = dsp::softClip(tap);
-    const Vec4 wo = (o - outputDcState) * dcCoefficient;
-    const Vec4 lpo = outputDcState + wo;
-    outputDcState = lpo + wo;
-    return o - lpo;
+    frame.u = hp * 0.5f + Vec4(noise);
 }
 } // namespace zelk

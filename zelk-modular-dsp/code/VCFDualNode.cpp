@@ -56,8 +56,14 @@ void VCFDualNode::process()
     for (int f = 0; f < n; ++f)
     {
         const Vec4 regen = vec4::clamp(pack(regen1[f], regen2[f]), zero, top);
-        const Vec4 y = vcf.step(pack(in1[f], in2[f]), pack(freq1[f], freq2[f]), regen, pack(control1[f], control2[f]));
-        // Layer 2 goes back to lanes 0 and 2 of out2, whose odd lanes are left as they are.
+        vcf.prepareFrame(f, pack(in1[f], in2[f]), pack(freq1[f], freq2[f]), regen, pack(control1[f], control2[f]));
+    }
+    vcf.solveBlock(out1, n);
+
+    // Layer 2 goes back to lanes 0 and 2 of out2, whose odd lanes are left as they are.
+    for (int f = 0; f < n; ++f)
+    {
+        const Vec4 y = out1[f];
         const Vec4 previous2 = out2[f];
         out2[f] = Vec4(y[1], previous2[1], y[3], previous2[3]);
         out1[f] = vec4::bitAnd(evenLanes, y);
