@@ -21,7 +21,7 @@ void PanSpreadNode::process()
     const Vec4* spread = port(spreadControlPort).collect();
     Vec4* out = port(outPort).main;
 
-    const int k = sourceLane;
+    const int k = getSourceLane();
     // a h + b l = (a + b) / 2 + (a - b) S / 2 on the left, with the sign of S turned on the
     // right; lanes 1 and 3 keep what they held.
     const Vec4 side(0.5f, 0.0f, -0.5f, 0.0f);

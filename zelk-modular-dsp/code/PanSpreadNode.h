@@ -7,6 +7,7 @@
 #include "Node.h"
 #include "Platform/Vec4.h"
 
+#include <atomic>
 #include <string>
 
 namespace zelk
@@ -29,11 +30,11 @@ public:
     void process() override;
     int getPortCount() override { return portCount; }
 
-    // The voice lane taken from both inputs (0..3).
-    void setSourceLane(int lane) noexcept { sourceLane = lane & 3; }
-    int getSourceLane() const noexcept { return sourceLane; }
+    // The voice lane taken from both inputs (0..3); the patch switches it with duophonic play.
+    void setSourceLane(int lane) noexcept { sourceLane.store(lane & 3, std::memory_order_relaxed); }
+    int getSourceLane() const noexcept { return sourceLane.load(std::memory_order_relaxed); }
 
 private:
-    int sourceLane = 0;
+    std::atomic<int> sourceLane { 0 };
 };
 } // namespace zelk

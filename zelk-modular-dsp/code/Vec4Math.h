@@ -7,21 +7,22 @@
 
 namespace zelk::dsp
 {
-// e^x per lane, relative error below 2e-7 for |x| < 87; held to 2^-126 ... 2^127 beyond
-// (NaN gives 2^-126).
+// e^x per lane, relative error about 1e-7; held to 2^-126 ... 2^127 beyond (NaN gives
+// 2^-126).
 inline Vec4 exp(Vec4 x) noexcept
 {
-    // 2^t = 2^n * 2^f with n the nearest integer and |f| <= 0.5.
-    const Vec4 t = vec4::clamp(x * 1.44269504f, Vec4(-126.0f), Vec4(127.0f));
-    const Vec4 n = vec4::floor(t + 0.5f);
-    const Vec4 f = t - n;
-    Vec4 p = Vec4(1.54035304e-4f);
-    p = p * f + 1.33335581e-3f;
-    p = p * f + 9.61812911e-3f;
-    p = p * f + 5.55041087e-2f;
-    p = p * f + 2.40226507e-1f;
-    p = p * f + 6.93147182e-1f;
-    p = p * f + 1.0f;
+    x = vec4::clamp(x, Vec4(-87.33654f), Vec4(88.02969f));
+    // e^x = 2^n e^r with n the nearest integer to x / ln 2 and ln 2 split in two parts, so
+    // that r = x - n ln 2 stays exact.
+    const Vec4 n = vec4::floor(x * 1.44269504f + 0.5f);
+    const Vec4 r = x - n * 0.693359375f + n * 2.12194440e-4f;
+    Vec4 p = Vec4(1.9875691500e-4f);
+    p = p * r + 1.3981999507e-3f;
+    p = p * r + 8.3334519073e-3f;
+    p = p * r + 4.1665795894e-2f;
+    p = p * r + 1.6666665459e-1f;
+    p = p * r + 5.0000001201e-1f;
+    p = p * r * r + r + 1.0f;
     // (n + 127) << 23 is the bit pattern of 2^n; the product is exact in float.
     const Vec4 biased = (n + 127.0f) * 8388608.0f;
     const Vec4 scale = _mm_castsi128_ps(_mm_cvttps_epi32(biased.v));
