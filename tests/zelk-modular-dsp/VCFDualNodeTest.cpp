@@ -214,7 +214,7 @@ TEST(VCFDualNode, LowPassSelfOscillatesAboveTheResonanceThresholdFromSilence)
         float regen;
         bool oscillates;
     };
-    for (const Case c : { Case { 0.6f, false }, Case { 0.7f, false }, Case { 0.85f, true }, Case { 0.9f, true },
+    for (const Case c : { Case { 0.6f, false }, Case { 0.72f, false }, Case { 0.78f, true }, Case { 0.9f, true },
                           Case { 1.0f, true }, Case { 3.0f, true } })
     {
         VcfRig rig(zelk::lowPassVCF);

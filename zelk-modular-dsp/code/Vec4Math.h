@@ -16,13 +16,13 @@ inline Vec4 exp(Vec4 x) noexcept
     // that r = x - n ln 2 stays exact.
     const Vec4 n = vec4::floor(x * 1.44269504f + 0.5f);
     const Vec4 r = x - n * 0.693359375f + n * 2.12194440e-4f;
-    Vec4 p = Vec4(1.9875691500e-4f);
-    p = p * r + 1.3981999507e-3f;
-    p = p * r + 8.3334519073e-3f;
-    p = p * r + 4.1665795894e-2f;
-    p = p * r + 1.6666665459e-1f;
-    p = p * r + 5.0000001201e-1f;
-    p = p * r * r + r + 1.0f;
+    // The polynomial in Estrin's form: fewer dependent steps than Horner's.
+    const Vec4 r2 = r * r;
+    const Vec4 r4 = r2 * r2;
+    const Vec4 a = r * 1.6666665459e-1f + 5.0000001201e-1f;
+    const Vec4 b = r * 8.3334519073e-3f + 4.1665795894e-2f;
+    const Vec4 c = r * 1.9875691500e-4f + 1.3981999507e-3f;
+    const Vec4 p = (a + b * r2 + c * r4) * r2 + r + 1.0f;
     // (n + 127) << 23 is the bit pattern of 2^n; the product is exact in float.
     const Vec4 biased = (n + 127.0f) * 8388608.0f;
     const Vec4 scale = _mm_castsi128_ps(_mm_cvttps_epi32(biased.v));
