@@ -415,6 +415,28 @@ TEST(VCFDualNode, EveryControlWithinAndBeyondItsRangeKeepsTheOutputFiniteAndBoun
         }
 }
 
+TEST(VCFDualNode, KernelRunsAnyLengthFrameByFrameAlike)
+{
+    zelk::DspGlobals globals;
+    globals.sampleRate = 44100.0f;
+    globals.hostFrames = 512;
+    globals.sync();
+    std::vector<Vec4> in(1500), freq(1500, Vec4(0.6f)), regen(1500, Vec4(0.9f)), control(1500);
+    for (size_t i = 0; i < in.size(); ++i)
+    {
+        in[i] = Vec4(static_cast<float>(std::sin(0.01 * static_cast<double>(i))));
+        control[i] = Vec4(static_cast<float>(i) / 1500.0f);
+    }
+    zelk::VCF whole(&globals, 5u), pieces(&globals, 5u);
+    std::vector<Vec4> a(1500), b(1500);
+    whole.process(17.623684f, 141.07623f, in.data(), freq.data(), regen.data(), control.data(), a.data(), 1500);
+    for (int start = 0; start < 1500; start += 300)
+        pieces.process(17.623684f, 141.07623f, in.data() + start, freq.data() + start, regen.data() + start,
+                       control.data() + start, b.data() + start, 300);
+    EXPECT_EQ(flatten(a), flatten(b));
+    EXPECT_TRUE(allFinite(flatten(a)));
+}
+
 TEST(VCFDualNode, ProcessAllocatesNothingAfterTheFirstSubBlock)
 {
     VcfRig rig(zelk::lowPassVCF);

@@ -1,8 +1,9 @@
 #pragma once
 
 // The output meter: per block, the RMS of left (lane 0) and right (lane 1) smoothed by a
-// one-pole at 1.6667 Hz of the block rate, and peaks that hold and decay by 0.998 per host
-// frame of a 512-frame block. Published for the editor as linear values.
+// one-pole at 1.6667 Hz of the block rate, and peaks that jump to each new maximum and decay
+// by 0.998^F per block otherwise (F the oversampling factor). Published for the editor as
+// linear values.
 
 #include "Node.h"
 #include "Platform/Vec4.h"

@@ -1,5 +1,6 @@
 #include "VCF.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zelk
@@ -109,6 +110,7 @@ void VCF::solve(Vec4* out, int n) noexcept
 
 void VCF::solveBlock(Vec4* out, int n) noexcept
 {
+    n = std::min(n, DspGlobals::maxBlockFrames);
     if (highPass == 0)
         fourPole == 0 ? solve<false, false>(out, n) : solve<false, true>(out, n);
     else
@@ -121,8 +123,13 @@ void VCF::process(float lowNote, float highNote, const Vec4* in, const Vec4* fre
     low = lowNote;
     high = highNote;
     beginBlock();
-    for (int f = 0; f < n; ++f)
-        prepareFrame(f, in[f], freq[f], regen[f], control[f]);
-    solveBlock(out, n);
+    // The per-frame inputs hold one sub-block: longer runs go in sub-block chunks.
+    for (int start = 0; start < n; start += DspGlobals::maxBlockFrames)
+    {
+        const int count = std::min(n - start, DspGlobals::maxBlockFrames);
+        for (int f = 0; f < count; ++f)
+            prepareFrame(f, in[start + f], freq[start + f], regen[start + f], control[start + f]);
+        solveBlock(out + start, count);
+    }
 }
 } // namespace zelk

@@ -43,9 +43,9 @@ public:
     // is the resonance (already clipped to its ceiling).
     void beginBlock() noexcept;
     inline void prepareFrame(int f, Vec4 in, Vec4 freq, Vec4 regen, Vec4 control) noexcept;
-    void solveBlock(Vec4* out, int n) noexcept;
+    void solveBlock(Vec4* out, int n) noexcept; // n at most DspGlobals::maxBlockFrames
 
-    // The kernel over n frames of separate buffers.
+    // The kernel over n frames (any number) of separate buffers.
     void process(float low, float high, const Vec4* in, const Vec4* freq, const Vec4* regen, const Vec4* control,
                  Vec4* out, int n) noexcept;
 
@@ -107,6 +107,8 @@ inline Vec4 VCF::drift(DriftGenerator& d) noexcept
 
 inline void VCF::prepareFrame(int f, Vec4 in, Vec4 freq, Vec4 regen, Vec4 control) noexcept
 {
+    if (static_cast<unsigned>(f) >= static_cast<unsigned>(DspGlobals::maxBlockFrames))
+        return;
     const Vec4 lo(low), hi(high);
 
     // Cutoff note: the exact ends of the control give the exact bounds.
