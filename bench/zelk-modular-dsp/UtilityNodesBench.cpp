@@ -13,7 +13,7 @@ using namespace benchsupport;
 
 // A node whose inputs (ports 0 .. inputs - 1) each take a sawtooth source.
 template <typename Make>
-void runUtility(benchmark::State& state, int inputs, int ports, Make make)
+void runUtility(benchmark::State& state, int inputs, Make make)
 {
     zelk::Node* node = nullptr;
     BenchEngine engine(16, 32, 0, [&](BenchGraph& g) {
@@ -26,37 +26,36 @@ void runUtility(benchmark::State& state, int inputs, int ports, Make make)
         node = make(g);
         g.addNode("node", node, inputs);
     });
-    (void) ports;
     timeNode(state, engine, node);
 }
 
 void BM_AttenuatorNode(benchmark::State& state)
 {
-    runUtility(state, 6, 9, [](zelk::Graph& g) { return new zelk::AttenuatorNode(&g, "amp", 0, zelk::shapedLevel); });
+    runUtility(state, 6, [](zelk::Graph& g) { return new zelk::AttenuatorNode(&g, "amp", 0, zelk::shapedLevel); });
 }
 void BM_ChannelerNode(benchmark::State& state)
 {
-    runUtility(state, 1, 2, [](zelk::Graph& g) {
+    runUtility(state, 1, [](zelk::Graph& g) {
         return new zelk::ChannelerNode(&g, "channeler", 0, zelk::channelerPackStereo);
     });
 }
 void BM_CVNode(benchmark::State& state)
 {
-    runUtility(state, 1, 3, [](zelk::Graph& g) { return new zelk::CVNode(&g, "cv0", 0); });
+    runUtility(state, 1, [](zelk::Graph& g) { return new zelk::CVNode(&g, "cv0", 0); });
 }
 void BM_MapperNode(benchmark::State& state)
 {
-    runUtility(state, 1, 2, [](zelk::Graph& g) {
+    runUtility(state, 1, [](zelk::Graph& g) {
         return new zelk::MapperNode(&g, "mapper", 0, { Vec4(1.0f), Vec4(4.0f), Vec4(5.0f) }, zelk::indexMapping);
     });
 }
 void BM_PassthroughNode(benchmark::State& state)
 {
-    runUtility(state, 1, 2, [](zelk::Graph& g) { return new zelk::PassthroughNode(&g, "splitter", 0); });
+    runUtility(state, 1, [](zelk::Graph& g) { return new zelk::PassthroughNode(&g, "splitter", 0); });
 }
 void BM_RelayNode(benchmark::State& state)
 {
-    runUtility(state, 2, 3, [](zelk::Graph& g) { return new zelk::RelayNode(&g, 0); });
+    runUtility(state, 2, [](zelk::Graph& g) { return new zelk::RelayNode(&g, 0); });
 }
 BENCHMARK(BM_AttenuatorNode);
 BENCHMARK(BM_ChannelerNode);

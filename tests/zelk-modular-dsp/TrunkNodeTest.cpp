@@ -116,7 +116,8 @@ TEST(TrunkNode, DuophonicPlaySumsAllLanesAtFourTenthsReachedSmoothly)
 
     // Shortly after the switch the gain is still on its way from 1 to 0.4.
     const auto early = rig.out(1024);
-    const auto late = (rig.out(static_cast<int>(fs * 0.5)), rig.out(static_cast<int>(fs * 0.2)));
+    rig.out(static_cast<int>(fs * 0.5));
+    const auto late = rig.out(static_cast<int>(fs * 0.2));
     const double expectedL = 1.5 * 0.4 * 0.010 * dcBlockerGain(1000.0);
     const double expectedR = 1.5 * 0.4 * 0.004 * dcBlockerGain(2000.0);
     EXPECT_NEAR(toneAmplitude(TrunkRig::lane(late, 0), fs, 1000.0), expectedL, 2e-6);
