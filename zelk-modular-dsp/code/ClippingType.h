@@ -1,10 +1,10 @@
 #pragma once
 
-// The clipping choice that several modules take at construction (0 in this instrument).
+// Whether a module hard-clips its output (several modules take it as a constructor choice).
 
 namespace zelk
 {
-enum ClippingType
+enum ClippingType : int
 {
     noClipping = 0,
     hardClipping = 1,

@@ -94,7 +94,7 @@ void CompressorNode::process()
             right.set(j, in1[k][1]);
         }
         const Vec4 peak = vec4::max(vec4::max(vec4::abs(left), vec4::abs(right)), Vec4(1e-30f));
-        (vec4math::log(peak) * dbPerNeper).store(levelDb + f);
+        (dsp::log(peak) * dbPerNeper).store(levelDb + f);
     }
 
     // The gain computer: one recursive step per frame (locals keep the loop in registers).
@@ -127,7 +127,7 @@ void CompressorNode::process()
     const Vec4 zero, one(1.0f);
     for (int f = 0; f < n; f += 4)
     {
-        const Vec4 gains = vec4math::exp(Vec4::load(gainTrack + f) * nepersPerDb) * makeupGain;
+        const Vec4 gains = dsp::exp(Vec4::load(gainTrack + f) * nepersPerDb) * makeupGain;
         const int count = n - f < 4 ? n - f : 4;
         for (int j = 0; j < count; ++j)
         {

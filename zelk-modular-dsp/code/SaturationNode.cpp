@@ -48,9 +48,9 @@ inline Vec4 curveOf(Vec4 x, Vec4 d) noexcept
         return x;
     else if constexpr (C == SaturationNode::asymmetric)
         // tanh(a / 2) shifted so that a zero input gives 0.
-        return vec4math::expRatio(d * d * x * 2.8288543f - 0.7072136f) + 0.3395703f;
+        return dsp::expRatio(d * d * x * 2.8288543f - 0.7072136f) + 0.3395703f;
     else if constexpr (C == SaturationNode::symmetric)
-        return vec4math::expRatio(d * x * 2.0f); // tanh(d x)
+        return dsp::expRatio(d * x * 2.0f); // tanh(d x)
     else if constexpr (C == SaturationNode::hardClip)
         return vec4::clamp(d * x, Vec4(-SaturationNode::hardClipBound), Vec4(SaturationNode::hardClipBound));
     else

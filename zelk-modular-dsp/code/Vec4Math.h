@@ -1,35 +1,36 @@
 #pragma once
 
-// Exponential and natural logarithm over four lanes, for the modules that need one per
-// frame and lane (waveshapers, decibel conversions). Polynomial forms accurate to a few
-// units in the last place over the whole float range; plain SSE2.
+// Four-lane forms of the shared formulas: exponential and logarithm (always finite), the
+// cutoff-note mapping, and the guards that keep non-finite or absurdly large samples out of
+// recursive states. Plain SSE2.
 
 #include "Platform/Vec4.h"
 
 #include <emmintrin.h>
 
-namespace vec4math
+namespace zelk::dsp
 {
-// e^x. Arguments are held within +-88.37 (e^88.37 is close to the largest float), so the
-// result is always finite; below -87.3 it flushes to 0.
+// e^x per lane, relative error about 1e-7; at most 2^127, and 0 below e^-87.34 (where the
+// result would be denormal). NaN gives 2^-126.
 inline Vec4 exp(Vec4 x) noexcept
 {
-    x = vec4::clamp(x, Vec4(-88.3762626647949f), Vec4(88.3762626647949f));
-    // x = n ln2 + r with |r| <= ln2 / 2; ln2 split in two for an exact n ln2.
-    const Vec4 n = vec4::floor(x * 1.44269504088896341f + 0.5f);
-    Vec4 r = x - n * 0.693359375f;
-    r = r - n * -2.12194440e-4f;
-    Vec4 y(1.9875691500e-4f);
-    y = y * r + 1.3981999507e-3f;
-    y = y * r + 8.3334519073e-3f;
-    y = y * r + 4.1665795894e-2f;
-    y = y * r + 1.6666665459e-1f;
-    y = y * r + 5.0000001201e-1f;
-    y = y * (r * r) + r + 1.0f;
-    // 2^n from the exponent bits; n <= 127 here, n = -127 gives 0.
-    const __m128i e = _mm_slli_epi32(_mm_add_epi32(_mm_cvttps_epi32(n.v), _mm_set1_epi32(127)), 23);
-    const Vec4 twoToN(_mm_castsi128_ps(_mm_and_si128(e, _mm_cmpgt_epi32(e, _mm_setzero_si128()))));
-    return y * twoToN;
+    const Vec4 underflow = vec4::lessThan(x, Vec4(-87.33654f));
+    x = vec4::clamp(x, Vec4(-87.33654f), Vec4(88.02969f));
+    // e^x = 2^n e^r with n the nearest integer to x / ln 2 and ln 2 split in two parts, so
+    // that r = x - n ln 2 stays exact.
+    const Vec4 n = vec4::floor(x * 1.44269504f + 0.5f);
+    const Vec4 r = x - n * 0.693359375f + n * 2.12194440e-4f;
+    // The polynomial in Estrin's form: fewer dependent steps than Horner's.
+    const Vec4 r2 = r * r;
+    const Vec4 r4 = r2 * r2;
+    const Vec4 a = r * 1.6666665459e-1f + 5.0000001201e-1f;
+    const Vec4 b = r * 8.3334519073e-3f + 4.1665795894e-2f;
+    const Vec4 c = r * 1.9875691500e-4f + 1.3981999507e-3f;
+    const Vec4 p = (a + b * r2 + c * r4) * r2 + r + 1.0f;
+    // (n + 127) << 23 is the bit pattern of 2^n; the product is exact in float.
+    const Vec4 biased = (n + 127.0f) * 8388608.0f;
+    const Vec4 scale = _mm_castsi128_ps(_mm_cvttps_epi32(biased.v));
+    return vec4::bitAndNot(underflow, p * scale);
 }
 
 // ln x for x > 0. Zero, negative and NaN arguments are read as the smallest normal float
@@ -40,9 +41,8 @@ inline Vec4 log(Vec4 x) noexcept
     x = vec4::min(x, Vec4(3.40282347e+38f));
     const __m128i bits = _mm_castps_si128(x.v);
     Vec4 e(_mm_cvtepi32_ps(_mm_sub_epi32(_mm_srli_epi32(bits, 23), _mm_set1_epi32(126))));
-    // Mantissa in [0.5, 1).
+    // Mantissa in [0.5, 1), folded into [sqrt(1/2), sqrt(2)) around 1.
     Vec4 m(_mm_or_ps(_mm_and_ps(x.v, _mm_castsi128_ps(_mm_set1_epi32(0x007FFFFF))), _mm_set1_ps(0.5f)));
-    // Fold the mantissa into [sqrt(1/2), sqrt(2)) around 1.
     const Vec4 small = vec4::lessThan(m, Vec4(0.707106781186547524f));
     e = e - vec4::bitAnd(small, Vec4(1.0f));
     m = m + vec4::bitAnd(small, m) - 1.0f;
@@ -68,4 +68,27 @@ inline Vec4 expRatio(Vec4 a) noexcept
     const Vec4 e = exp(vec4::clamp(a, Vec4(-88.0f), Vec4(88.0f)));
     return (e - 1.0f) / (e + 1.0f);
 }
-} // namespace vec4math
+
+// The cutoff-note mapping: Hz = 8.1757994 * exp(0.057762265 * note), per lane.
+inline Vec4 noteToHz(Vec4 note) noexcept
+{
+    return exp(note * 0.057762265f) * 8.1757994f;
+}
+
+// All-ones lanes where x is neither NaN nor infinite.
+inline Vec4 finiteMask(Vec4 x) noexcept
+{
+    return vec4::lessEqual(vec4::abs(x), Vec4(3.40282347e38f));
+}
+
+// The largest magnitude a recursive audio state accepts as input (about +120 dB).
+inline constexpr float signalLimit = 1.0e6f;
+
+// NaN and infinity become 0; finite values are held to +-limit. A filter fed through this
+// keeps finite states whatever arrives at its input.
+inline Vec4 guardSignal(Vec4 x, float limit = signalLimit) noexcept
+{
+    const Vec4 finite = vec4::bitAnd(finiteMask(x), x);
+    return vec4::clamp(finite, Vec4(-limit), Vec4(limit));
+}
+} // namespace zelk::dsp

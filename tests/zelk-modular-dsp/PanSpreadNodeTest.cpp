@@ -1,0 +1,119 @@
+#include "PanSpreadNode.h"
+
+#include "support/AllocationCounter.h"
+#include "support/EngineFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace testsupport;
+
+namespace
+{
+struct SpreadRig
+{
+    SpreadRig()
+        : engine({ 6, 8, 3 }, [this](TestGraph& g) {
+              inL = new ConstantNode(&g, 4, Vec4());
+              inR = new ConstantNode(&g, 5, Vec4());
+              spread = new ConstantNode(&g, 6, Vec4());
+              g.addNode("inL", inL, 0);
+              g.addNode("inR", inR, 1);
+              g.addNode("spread", spread, 2);
+              node = new zelk::PanSpreadNode(&g, "synth1OscSpread", 0);
+              g.addNode("synth1OscSpread", node, 3);
+              g.getPort(zelk::PanSpreadNode::inLPort).wire(g.getPort(4));
+              g.getPort(zelk::PanSpreadNode::inRPort).wire(g.getPort(5));
+              g.getPort(zelk::PanSpreadNode::spreadControlPort).wire(g.getPort(6));
+          })
+    {
+    }
+
+    Vec4 out()
+    {
+        std::vector<float> o(2 * 128);
+        engine.renderHostBlock(o.data(), 128);
+        return engine.graph.getPort(zelk::PanSpreadNode::outPort).main[11];
+    }
+
+    ConstantNode *inL = nullptr, *inR = nullptr, *spread = nullptr;
+    zelk::PanSpreadNode* node = nullptr;
+    EngineHarness engine;
+};
+} // namespace
+
+TEST(PanSpreadNode, SpreadPlacesTheVoiceBetweenSwapMonoAndStereo)
+{
+    struct Case
+    {
+        float spread;
+        float left, right; // for a = 0.8 (left input), b = 0.2 (right input)
+    };
+    const Case cases[] = {
+        { 1.0f, 0.8f, 0.2f },  // passes left and right
+        { 0.0f, 0.5f, 0.5f },  // mono sum halved on both sides
+        { -1.0f, 0.2f, 0.8f }, // swapped
+        { 0.5f, 0.65f, 0.35f }, { -0.25f, 0.425f, 0.575f },
+        { 3.0f, 0.8f, 0.2f },  // modulation beyond the range holds at the ends
+        { -9.0f, 0.2f, 0.8f },
+    };
+    for (const Case& c : cases)
+    {
+        const float s = std::clamp(c.spread, -1.0f, 1.0f);
+        const float h = 0.5f + s / 2.0f, l = 0.5f - s / 2.0f;
+        ASSERT_NEAR(0.8f * h + 0.2f * l, c.left, 1e-6f);
+        SpreadRig rig;
+        rig.inL->value = Vec4(0.8f, 9.0f, 9.0f, 9.0f);
+        rig.inR->value = Vec4(0.2f, 9.0f, 9.0f, 9.0f);
+        rig.spread->value = Vec4(c.spread, 5.0f, 5.0f, 5.0f); // lane 0 counts
+        const Vec4 y = rig.out();
+        EXPECT_NEAR(y[0], c.left, 1e-6f) << c.spread;
+        EXPECT_NEAR(y[2], c.right, 1e-6f) << c.spread;
+        EXPECT_EQ(y[1], 0.0f); // lanes 1 and 3 are not written
+        EXPECT_EQ(y[3], 0.0f);
+    }
+}
+
+TEST(PanSpreadNode, SourceLaneSelectsTheVoice)
+{
+    SpreadRig rig;
+    rig.inL->value = Vec4(1.0f, 2.0f, 3.0f, 4.0f);
+    rig.inR->value = Vec4(5.0f, 6.0f, 7.0f, 8.0f);
+    rig.spread->value = Vec4(1.0f);
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        rig.node->setSourceLane(lane);
+        const Vec4 y = rig.out();
+        EXPECT_EQ(y[0], static_cast<float>(lane + 1));
+        EXPECT_EQ(y[2], static_cast<float>(lane + 5));
+    }
+}
+
+TEST(PanSpreadNode, ExtremeInputsAndSpreadsStayFinite)
+{
+    SpreadRig rig;
+    for (float x : { -1e30f, -1.0f, 0.0f, 1.0f, 1e30f })
+        for (float s : { -1e30f, -10.0f, -1.0f, 0.0f, 0.5f, 1.0f, 10.0f, 1e30f, NAN })
+        {
+            rig.inL->value = Vec4(x);
+            rig.inR->value = Vec4(-x);
+            rig.spread->value = Vec4(s);
+            const Vec4 y = rig.out();
+            for (int l = 0; l < 4; ++l)
+                ASSERT_TRUE(std::isfinite(y[l])) << x << " " << s;
+            ASSERT_LE(std::fabs(y[0]), std::fabs(x) * 1.0001f);
+        }
+}
+
+TEST(PanSpreadNode, ProcessAllocatesNothingAfterTheFirstSubBlock)
+{
+    SpreadRig rig;
+    std::vector<float> out(2 * 512);
+    rig.engine.renderHostBlock(out.data(), 512);
+    AllocationScope scope;
+    for (int block = 0; block < 20; ++block)
+        rig.engine.renderHostBlock(out.data(), 100 + block);
+    EXPECT_EQ(scope.count(), 0u);
+}
