@@ -27,12 +27,6 @@ inline int voiceLaneFor(const ModEndpoint& destination, bool operatingAsPoly) no
 {
     return operatingAsPoly && destination.category == ModEndpoint::categoryLayer2 ? 1 : 0;
 }
-
-void copyLaneToAll(Vec4* p, int n, int lane) noexcept
-{
-    for (int f = 0; f < n; ++f)
-        p[f] = vec4::splat(p[f], lane);
-}
 } // namespace
 
 ZKModProcessor::ZKModProcessor(InstrumentGraph* g, const std::string& name)
@@ -334,40 +328,42 @@ void ZKModProcessor::computeRoute(int index, bool operatingAsPoly) noexcept
     Vec4* p = pool[cell.poolPort].port.main;
     const int lane = voiceLaneFor(destination, operatingAsPoly);
 
+    // Source, voice, polarity and direct amount in one pass.
+    const bool bipolarRoute = source.canBeBipolar() && settings.isBipolar();
+    const Vec4 shift(bipolarRoute ? (source.scale == 1.0f ? -0.5f : -source.scale) : 0.0f);
+    const Vec4 direct(static_cast<float>(settings.directAmount) * 0.0001f);
     if (source.portIndex == ModEndpoint::constantKey)
     {
+        const Vec4 value = (Vec4(1.0f) + shift) * direct;
         for (int f = 0; f < n; ++f)
-            p[f] = Vec4(1.0f);
+            p[f] = value;
     }
     else
     {
         const Vec4* in = graph->getPort(source.portIndex).collect();
         const Vec4 k(source.scale);
-        for (int f = 0; f < n; ++f)
-            p[f] = finiteWithinLimit(in[f] * k);
         if (source.perVoice == 1)
-            copyLaneToAll(p, n, lane);
+            for (int f = 0; f < n; ++f)
+                p[f] = (vec4::splat(finiteWithinLimit(in[f] * k), lane) + shift) * direct;
+        else
+            for (int f = 0; f < n; ++f)
+                p[f] = (finiteWithinLimit(in[f] * k) + shift) * direct;
     }
-
-    const bool bipolarRoute = source.canBeBipolar() && settings.isBipolar();
-    const float shift = bipolarRoute ? (source.scale == 1.0f ? -0.5f : -source.scale) : 0.0f;
-    const Vec4 direct(static_cast<float>(settings.directAmount) * 0.0001f);
-    for (int f = 0; f < n; ++f)
-        p[f] = (p[f] + Vec4(shift)) * direct;
 
     if (settings.controller != ModRecord::noController)
     {
         const ModEndpoint& controller = sources[settings.controller];
         const float c = static_cast<float>(settings.controllerAmount) * 0.0001f;
         const Vec4* in = graph->getPort(controller.portIndex).collect();
-        Vec4* s = controllerScratch;
+        const Vec4 amount(c), keep(1.0f - c), lo(-1.0f), hi(1.0f);
+        const bool perVoice = controller.perVoice == 1;
         for (int f = 0; f < n; ++f)
-            s[f] = finiteWithinLimit(in[f] * c);
-        if (controller.perVoice == 1)
-            copyLaneToAll(s, n, lane);
-        const Vec4 keep(1.0f - c), lo(-1.0f), hi(1.0f);
-        for (int f = 0; f < n; ++f)
-            p[f] = p[f] * keep + vec4::clamp(p[f] * s[f], lo, hi);
+        {
+            Vec4 s = finiteWithinLimit(in[f] * amount);
+            if (perVoice)
+                s = vec4::splat(s, lane);
+            p[f] = p[f] * keep + vec4::clamp(p[f] * s, lo, hi);
+        }
     }
 
     if (settings.function != static_cast<int16_t>(ModFunction::none))

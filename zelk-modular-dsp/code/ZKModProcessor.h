@@ -155,6 +155,5 @@ private:
     std::unordered_map<int, int> sourceRows;
     std::unordered_map<int, int> destinationColumns;
     RecordQueue<ModCommand, commandRingBytes> commands { "modulation commands" };
-    alignas(16) Vec4 controllerScratch[Port::blockCapacity];
 };
 } // namespace zelk
