@@ -33,6 +33,17 @@ public:
 
     zelk::Node* benchSynth = nullptr;
 
+    // Modulation tables a benchmark chooses (none by default).
+    const zelk::ModEndpoint* getModSources() override { return modSources; }
+    int getModSourcesCount() override { return modSourcesCount; }
+    const zelk::ModEndpoint* getModDestinations() override { return modDestinations; }
+    int getModDestinationsCount() override { return modDestinationsCount; }
+
+    const zelk::ModEndpoint* modSources = nullptr;
+    int modSourcesCount = 0;
+    const zelk::ModEndpoint* modDestinations = nullptr;
+    int modDestinationsCount = 0;
+
 private:
     int nodeMax, portMax, mainOut;
     Builder builder;

@@ -86,6 +86,17 @@ public:
     bool isSynthHeld() override { return synthHeld; }
     bool isArpOn() override { return arpOn; }
 
+    // Modulation tables a test chooses (none by default).
+    const zelk::ModEndpoint* getModSources() override { return modSources; }
+    int getModSourcesCount() override { return modSourcesCount; }
+    const zelk::ModEndpoint* getModDestinations() override { return modDestinations; }
+    int getModDestinationsCount() override { return modDestinationsCount; }
+
+    const zelk::ModEndpoint* modSources = nullptr;
+    int modSourcesCount = 0;
+    const zelk::ModEndpoint* modDestinations = nullptr;
+    int modDestinationsCount = 0;
+
     zelk::Node* testSynth = nullptr;
     int voiceAllocationMode = 1;
     bool synthHeld = false;

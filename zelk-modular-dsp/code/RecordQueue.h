@@ -1,11 +1,13 @@
 #pragma once
 
-// A queue of 24-byte records into the render, built on two mirrored rings of 16384 bytes:
-// one that only the rendering (audio) thread posts into, lock-free, and one for every other
-// thread, whose producers are serialised by a mutex. The audio thread is the one consumer;
-// it drains both rings at the same points and never takes the lock.
+// A queue of fixed-size records into the render, built on two mirrored rings of RingBytes
+// bytes (16384 unless chosen): one that only the rendering (audio) thread posts into,
+// lock-free, and one for every other thread, whose producers are serialised by a mutex. The
+// audio thread is the one consumer; it drains both rings at the same points and never takes
+// the lock.
 //
-// Each ring holds 682 records; a record that does not fit is dropped.
+// With the default size each ring holds 682 records of 24 bytes; a record that does not fit
+// is dropped.
 
 #include "Platform/CircularBuffer.h"
 #include "Platform/Locks.h"
@@ -18,11 +20,11 @@
 
 namespace zelk
 {
-template <typename Record>
+template <typename Record, int32_t RingBytes = 16384>
 class RecordQueue
 {
 public:
-    static constexpr int32_t ringBytes = 16384;
+    static constexpr int32_t ringBytes = RingBytes;
     static constexpr int32_t recordBytes = static_cast<int32_t>(sizeof(Record));
 
     explicit RecordQueue(const char* what)

@@ -1,0 +1,10 @@
+#include "ZKModNode.h"
+
+namespace zelk
+{
+ZKModNode::ZKModNode(Graph* g, int base) : Node(g, base) {}
+
+ZKModNode::~ZKModNode() = default;
+
+void ZKModNode::process() {}
+} // namespace zelk
