@@ -99,7 +99,8 @@ TEST(VCANode, GainIsAppliedPerFrame)
 
     Amplifier silent(ClippingType::none, { VCANode::in0 });
     silent.rig.set(VCANode::in0, 1.0f);
-    for (const Vec4& v : silent.run(1)[1])
+    const auto quiet = silent.run(1);
+    for (const Vec4& v : quiet[1])
         ASSERT_EQ(v[0], 0.0f);
 }
 
