@@ -46,7 +46,7 @@ struct Envelope
 {
     explicit Envelope(ADSRNodeVariation variation = ADSRNodeVariation::curveT, float hostRate = 44100.0f,
                       ADSRTriggerMode mode = ADSRTriggerMode::followSourceLane, bool auxLegato = false,
-                      float routing = 1.0f)
+                      float routing = 1.0f, bool phaseTracking = false)
         : rig(
               { ADSRNode::att, ADSRNode::dec, ADSRNode::rel, ADSRNode::sus, ADSRNode::gate, ADSRNode::trigger },
               [=](TestGraph& g) {
@@ -56,7 +56,7 @@ struct Envelope
                   return new ADSRNode(&g, "env", variation, 0, VoiceModuleRig::keyboardGatePort,
                                       VoiceModuleRig::keyboardTriggerPort, VoiceModuleRig::routingNode, mode, auxLegato);
               },
-              hostRate, routing)
+              hostRate, routing, phaseTracking)
     {
     }
 
@@ -350,6 +350,49 @@ TEST(ADSRNode, ForcedReleaseFadesFromTheCurrentLevel)
     EXPECT_LT(r.out.back()[0], 1e-3f);
     EXPECT_EQ(r.gate.back()[3], 0.0f);
     EXPECT_EQ(env.node().releaseStart[0], 0);
+}
+
+// With phase tracking on, every block takes the full frame loop and the display curve is
+// written; the envelope itself is the same, frame for frame, as without it (where blocks that
+// only decay or release take the short loop).
+TEST(ADSRNode, PhaseTrackingLeavesTheEnvelopeUnchanged)
+{
+    for (auto variation : { ADSRNodeVariation::linearAttack, ADSRNodeVariation::curveS, ADSRNodeVariation::curveT })
+    {
+        Envelope plain(variation, 44100.0f, ADSRTriggerMode::perLane);
+        Envelope tracked(variation, 44100.0f, ADSRTriggerMode::perLane, false, 1.0f, true);
+        auto script = [](Envelope& env, int b) {
+            env.rig.set(ADSRNode::att, 0.05f);
+            env.rig.set(ADSRNode::dec, 0.2f);
+            env.rig.set(ADSRNode::rel, 0.25f);
+            env.rig.set(ADSRNode::sus, 0.6f);
+            const float on = (b / 12) % 2 == 0 ? 1.0f : 0.0f;
+            env.rig.set(ADSRNode::gate, Vec4(on, b < 30 ? 1.0f : 0.0f, 0.0f, on));
+            env.rig.set(ADSRNode::trigger, Vec4(b == 5 ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f));
+        };
+        const auto a = plain.run(60, [&](int b) { script(plain, b); });
+
+        const zelk::Port& out = tracked.rig.port(ADSRNode::pOut);
+        float lastShown = 0.0f;
+        const auto b = tracked.run(60, [&](int block) {
+            script(tracked, block);
+            if (block >= 2)
+            {
+                EXPECT_EQ(out.phaseValue[0], lastShown); // the last display entry of the block before
+            }
+            lastShown = out.phase[511][0];
+            for (int f = 0; f < 512; ++f)
+                ASSERT_TRUE(out.phase[f][0] >= 0.0f && out.phase[f][0] <= 1.0f);
+        });
+
+        ASSERT_EQ(a.out.size(), b.out.size());
+        for (size_t i = 0; i < a.out.size(); ++i)
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                ASSERT_EQ(a.out[i][lane], b.out[i][lane]) << "frame " << i << " lane " << lane;
+                ASSERT_EQ(a.gate[i][lane], b.gate[i][lane]);
+            }
+    }
 }
 
 // Controls across their range and far beyond, random gates and triggers: every output stays

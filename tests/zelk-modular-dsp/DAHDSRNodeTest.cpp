@@ -32,7 +32,8 @@ double stageSeconds(double x)
 
 struct ModEnvelope
 {
-    explicit ModEnvelope(float hostRate = 44100.0f, ADSRNodeVariation variation = ADSRNodeVariation::curveS)
+    explicit ModEnvelope(float hostRate = 44100.0f, ADSRNodeVariation variation = ADSRNodeVariation::curveS,
+                         bool phaseTracking = false)
         : rig(
               { DAHDSRNode::del, DAHDSRNode::att, DAHDSRNode::hol, DAHDSRNode::dec, DAHDSRNode::rel, DAHDSRNode::sus,
                 DAHDSRNode::gate, DAHDSRNode::trigger },
@@ -41,7 +42,7 @@ struct ModEnvelope
                                         VoiceModuleRig::keyboardTriggerPort, VoiceModuleRig::routingNode, 2.0f, 2.0f,
                                         ADSRTriggerMode::followSourceLane, false);
               },
-              hostRate)
+              hostRate, 1.0f, phaseTracking)
     {
     }
 
@@ -235,6 +236,37 @@ TEST(DAHDSRNode, SustainBeyondRangeHoldsFullLevel)
     EXPECT_EQ(out.back(), 0.0f);
     negative.rig.set(DAHDSRNode::sus, 1.0f);
     EXPECT_NEAR(negative.run(20).lane(0).back(), 6.7496, 1e-3); // recovers from 0, not from below
+}
+
+// Phase tracking takes the full loop in every block and writes the display curve; the
+// envelope is the same, frame for frame, as with the short loop of settled blocks.
+TEST(DAHDSRNode, PhaseTrackingLeavesTheEnvelopeUnchanged)
+{
+    for (auto variation : { ADSRNodeVariation::linearAttack, ADSRNodeVariation::curveS, ADSRNodeVariation::curveT })
+    {
+        ModEnvelope plain(44100.0f, variation);
+        ModEnvelope tracked(44100.0f, variation, true);
+        auto script = [](ModEnvelope& env, int b) {
+            env.rig.set(DAHDSRNode::del, 0.3f);
+            env.rig.set(DAHDSRNode::att, 0.05f);
+            env.rig.set(DAHDSRNode::hol, 0.35f);
+            env.rig.set(DAHDSRNode::dec, 0.2f);
+            env.rig.set(DAHDSRNode::rel, 0.25f);
+            env.rig.set(DAHDSRNode::sus, 0.6f);
+            env.rig.set(DAHDSRNode::gate, (b / 15) % 2 == 0 ? 1.0f : 0.0f);
+            env.rig.set(DAHDSRNode::trigger, b == 7 ? 1.0f : 0.0f);
+        };
+        const auto a = plain.run(75, [&](int b) { script(plain, b); });
+        const zelk::Port& out = tracked.rig.port(DAHDSRNode::pOut);
+        const auto b = tracked.run(75, [&](int block) {
+            script(tracked, block);
+            for (int f = 0; f < 512; ++f)
+                ASSERT_TRUE(out.phase[f][0] >= 0.0f && out.phase[f][0] <= 1.0f);
+        });
+        ASSERT_EQ(a.out.size(), b.out.size());
+        for (size_t i = 0; i < a.out.size(); ++i)
+            ASSERT_EQ(a.out[i][0], b.out[i][0]) << "frame " << i;
+    }
 }
 
 TEST(DAHDSRNode, AnyControlValueGivesFiniteBoundedOutput)

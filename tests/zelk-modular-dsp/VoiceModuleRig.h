@@ -23,10 +23,13 @@ public:
 
     using Factory = std::function<zelk::Node*(TestGraph& graph)>;
 
-    // The module's ports start at 0; `fed` lists the inputs that get a constant source.
-    VoiceModuleRig(std::vector<int> fed, Factory factory, float hostRate = 44100.0f, float routingDefault = 1.0f)
+    // The module's ports start at 0; `fed` lists the inputs that get a constant source. The
+    // instrument runs with phase tracking off; tests of the exported phases switch it on.
+    VoiceModuleRig(std::vector<int> fed, Factory factory, float hostRate = 44100.0f, float routingDefault = 1.0f,
+                   bool phaseTracking = true)
         : engine({ 64, 256, 0 },
-                 [this, fed, factory, routingDefault](TestGraph& g) {
+                 [this, fed, factory, routingDefault, phaseTracking](TestGraph& g) {
+                     g.phaseTracking = phaseTracking ? 1 : 0;
                      int nodeIndex = 20;
                      int portIndex = 100;
                      for (int input : fed)

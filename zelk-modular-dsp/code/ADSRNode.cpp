@@ -163,11 +163,28 @@ void ADSRNode::process()
     if (!valid)
         return;
 
-    const bool linear = variation == ADSRNodeVariation::linearAttack;
-    if (linear)
+    bool settled = !phaseTracking;
+    for (int32_t s : stage)
+        settled = settled && s != attack && s != damp;
+
+    if (settled)
+    {
+        Vec4 target, coefficient;
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            target.set(lane, stage[lane] == decay ? k.sustainTarget : 0.0f);
+            coefficient.set(lane, stage[lane] == decay ? k.decay : k.release);
+        }
+        renderSettled(target, coefficient, output, port(gateOut));
+    }
+    else if (variation == ADSRNodeVariation::linearAttack)
+    {
         phaseTracking ? renderFrames<true, true>() : renderFrames<true, false>();
+    }
     else
+    {
         phaseTracking ? renderFrames<false, true>() : renderFrames<false, false>();
+    }
 
     if (variation == ADSRNodeVariation::curveT && dsp->blockFrames > 0)
         for (int32_t& flag : releaseStart)

@@ -214,11 +214,29 @@ void DAHDSRNode::process()
     if (!valid)
         return;
 
-    const bool linear = variation == ADSRNodeVariation::linearAttack;
-    if (linear)
+    // Delay and hold count frames and attack and damp change stage: those need the full loop.
+    bool settled = !phaseTracking;
+    for (int32_t s : stage)
+        settled = settled && s != delay && s != attack && s != hold && s != damp;
+
+    if (settled)
+    {
+        Vec4 target, coefficient;
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            target.set(lane, stage[lane] == decay ? k.sustainTarget : 0.0f);
+            coefficient.set(lane, stage[lane] == decay ? k.decay : k.release);
+        }
+        renderSettled(target, coefficient, port(pOut), port(gateOut));
+    }
+    else if (variation == ADSRNodeVariation::linearAttack)
+    {
         phaseTracking ? renderFrames<true, true>() : renderFrames<true, false>();
+    }
     else
+    {
         phaseTracking ? renderFrames<false, true>() : renderFrames<false, false>();
+    }
 
     if (dsp->blockFrames > 0)
         for (int32_t& flag : releaseStart)

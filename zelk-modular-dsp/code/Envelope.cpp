@@ -111,6 +111,23 @@ EnvelopeBase::Gates EnvelopeBase::blockGates(Port& gateIn, Port& triggerIn) noex
     return g;
 }
 
+void EnvelopeBase::renderSettled(Vec4 target, Vec4 coefficient, Port& out, Port& gateOut) noexcept
+{
+    const int n = dsp->blockFrames;
+    Vec4* signal = out.main;
+    Vec4* gateSignal = gateOut.main;
+    const Vec4 zero(0.0f), one(1.0f), top(envelope::attackTarget), silence(envelope::silence);
+    Vec4 j = level;
+    for (int i = 0; i < n; ++i)
+    {
+        j = vec4::clamp(j + (target - j) * coefficient, zero, top);
+        const Vec4 o = envelope::shape(j);
+        signal[i] = vec4::clamp(o, zero, one) * envelope::range;
+        gateSignal[i] = vec4::bitAnd(vec4::greaterEqual(o, silence), one);
+    }
+    level = j;
+}
+
 bool EnvelopeBase::legato() noexcept
 {
     return auxLegato ? graph->getLegatoAux() : graph->getLegato();

@@ -106,6 +106,11 @@ protected:
 
     float referenceRate() const noexcept { return dsp->refRate; }
 
+    // The frame loop of a block in which every lane only decays or releases: each lane moves
+    // toward its target by its coefficient per frame (the same arithmetic as the full loop,
+    // without stage changes).
+    void renderSettled(Vec4 target, Vec4 coefficient, Port& out, Port& gateOut) noexcept;
+
     ADSRNodeVariation variation;
     ADSRTriggerMode triggerMode;
     bool auxLegato;

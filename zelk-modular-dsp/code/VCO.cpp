@@ -12,9 +12,9 @@ VCOBase::VCOBase(Graph* g, int base, int keyboardGatePort, int keyboardTriggerPo
       phaseTracking(g != nullptr && g->phaseTracking != 0)
 {
     // Nodes built one after another start their drift at different points.
-    slowDrift.phase = Vec4(random.nextBipolar(), random.nextBipolar(), random.nextBipolar(), random.nextBipolar());
-    fastDrift.phase = Vec4(random.nextBipolar(), random.nextBipolar(), random.nextBipolar(), random.nextBipolar());
-    fastDrift.rate = 0.5f;
+    state.slowDrift.phase = Vec4(random.nextBipolar(), random.nextBipolar(), random.nextBipolar(), random.nextBipolar());
+    state.fastDrift.phase = Vec4(random.nextBipolar(), random.nextBipolar(), random.nextBipolar(), random.nextBipolar());
+    state.fastDrift.rate = 0.5f;
 }
 
 Vec4 VCOBase::blockGate(Port& gateIn) noexcept
@@ -32,13 +32,13 @@ Vec4 VCOBase::keyResetLanes(Vec4 gate, Vec4 keyReset) noexcept
 
 void VCOBase::prepareDrift() noexcept
 {
-    slowDrift.rate = 0.5f;
-    fastDrift.rate = 180.0f;
+    state.slowDrift.rate = 0.5f;
+    state.fastDrift.rate = 180.0f;
     // The smoothing follows the host rate although the generators step per internal frame.
-    slowDrift.coefficient = std::exp(-1.00001f / dsp->sampleRate);
-    fastDrift.coefficient = std::exp(-12.700026f / dsp->sampleRate);
-    slowStep = Vec4(slowDrift.rate * dsp->invFs);
-    fastStep = Vec4(fastDrift.rate * dsp->invFs);
+    state.slowDrift.coefficient = std::exp(-1.00001f / dsp->sampleRate);
+    state.fastDrift.coefficient = std::exp(-12.700026f / dsp->sampleRate);
+    slowStep = Vec4(state.slowDrift.rate * dsp->invFs);
+    fastStep = Vec4(state.fastDrift.rate * dsp->invFs);
 }
 
 const Vec4* VCOBase::widthInput(Port& width) noexcept

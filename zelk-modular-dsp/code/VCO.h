@@ -70,11 +70,12 @@ inline Vec4 _sqr(Vec4 p, Vec4 dt, Vec4 r, Vec4 w) noexcept
 
 namespace detail
 {
-// Widths away from 0.5 squeeze waves 1..4 into the first 1 / (1 + c) of the cycle.
+// Widths away from 0.5 squeeze waves 1..4 into the first 1 / (1 + c) of the cycle,
+// c = 6 |2w - 1|, and silence the rest.
 struct Compression
 {
-    Vec4 stretch; // 1 + c
-    Vec4 active;  // mask of frames inside the squeezed part
+    Vec4 scaled; // p (1 + c): runs 0..1 over the squeezed part
+    Vec4 active; // mask of frames inside the squeezed part
 };
 
 inline Compression compression(Vec4 p, Vec4 w) noexcept
@@ -82,7 +83,14 @@ inline Compression compression(Vec4 p, Vec4 w) noexcept
     // Far beyond any sensible width the squeeze stops growing, so the phase stays finite.
     w = vec4::clamp(w, Vec4(-1000.0f), Vec4(1000.0f));
     const Vec4 stretch = Vec4(1.0f) + vec4::abs(w * 2.0f - Vec4(1.0f)) * 6.0f;
-    return { stretch, vec4::lessEqual(p, Vec4(1.0f) / stretch) };
+    const Vec4 scaled = p * stretch;
+    return { scaled, vec4::lessEqual(scaled, Vec4(1.0f)) };
+}
+
+// 1 / dt; a step flushed to zero must not make it infinite.
+inline Vec4 stepReciprocal(Vec4 dt) noexcept
+{
+    return vecmath::reciprocal(vec4::max(dt, Vec4(1e-20f)));
 }
 
 // One wrap back into 0..1.
@@ -93,42 +101,53 @@ inline Vec4 fold(Vec4 x) noexcept
                         vec4::select(vec4::lessThan(x, Vec4(0.0f)), x + one, x));
 }
 
-// Triangle core T: rises with slope k from the quarter-shifted phase, falls back from 0.5.
-inline Vec4 triangleCore(Vec4 p, Vec4 stretch, float k) noexcept
+// Triangle core T of a (scaled) phase: rises with slope k from the quarter-shifted phase,
+// falls back from 0.5.
+inline Vec4 triangleCore(Vec4 scaled, float k) noexcept
 {
-    const Vec4 r = fold(p * stretch + Vec4(0.25f));
+    const Vec4 r = fold(scaled + Vec4(0.25f));
     return vec4::select(vec4::greaterEqual(r, Vec4(0.5f)), Vec4(1.0f) - r, r * k);
 }
 } // namespace detail
 
-// Value of waveform `wave` at read phase p with phase step dt, reciprocal r and width w.
-template <int wave>
-inline Vec4 waveform(Vec4 p, Vec4 dt, Vec4 r, Vec4 w) noexcept
+// Value of waveform `wave` at read phase p with phase step dt and width w. `compressed` false
+// is the fast form for a width of exactly 0.5, which leaves waves 1..4 whole.
+template <int wave, bool compressed = true>
+inline Vec4 waveform(Vec4 p, Vec4 dt, Vec4 w) noexcept
 {
     if constexpr (wave == square)
     {
-        return _sqr(p, dt, r, w) * 0.65f;
+        return _sqr(p, dt, detail::stepReciprocal(dt), w) * 0.65f;
     }
     else
     {
-        const detail::Compression c = detail::compression(p, w);
+        detail::Compression c;
+        if constexpr (compressed)
+            c = detail::compression(p, w);
+        else
+            c.scaled = p;
+        auto squeeze = [&c](Vec4 v) {
+            if constexpr (compressed)
+                return vec4::bitAnd(c.active, v);
+            else
+                return v;
+        };
+
         if constexpr (wave == sawtooth)
         {
             const Vec4 one(1.0f);
             const Vec4 d = vec4::select(vec4::greaterThan(p, one - dt), p - one,
                                         vec4::bitAnd(vec4::lessThan(p, dt), p));
-            const Vec4 value = (blepResidual(d * r) - detail::fold(p * c.stretch)) * 1.3f + Vec4(0.65f);
-            return vec4::bitAnd(c.active, value);
+            const Vec4 falling = compressed ? detail::fold(c.scaled) : p;
+            return squeeze((blepResidual(d * detail::stepReciprocal(dt)) - falling) * 1.3f + Vec4(0.65f));
         }
         else if constexpr (wave == sharktooth)
         {
-            const Vec4 t = detail::triangleCore(p, c.stretch, 0.8f);
-            return vec4::bitAnd(c.active, t * 5.72f - Vec4(1.43f));
+            return squeeze(detail::triangleCore(c.scaled, 0.8f) * 5.72f - Vec4(1.43f));
         }
         else
         {
-            const Vec4 core = detail::triangleCore(p, c.stretch, 0.99f);
-            const Vec4 t = vec4::bitAnd(c.active, core * 4.0f - Vec4(1.0f));
+            const Vec4 t = squeeze(detail::triangleCore(c.scaled, 0.99f) * 4.0f - Vec4(1.0f));
             if constexpr (wave == triangle)
                 return t * 1.105f;
             // Odd polynomial of sin(2 pi y), fed with the triangle: a sine of the phase.
@@ -186,36 +205,43 @@ protected:
     };
 
     // The frame loop for one waveform; `sync` shapes the accumulator after each read phase.
-    template <int wave, typename Sync>
+    template <int wave, bool compressed, typename Sync>
     void renderFrames(const Block& block, Sync& sync) noexcept;
 
     template <typename Sync>
     void render(int wave, const Block& block, Sync& sync) noexcept;
 
-    Vec4 accumulator;
-    Vec4 previousSync; // last sync sample (VCO4Node) or last accumulator (VCODualNode)
+    // What the frame loop carries from frame to frame and block to block. The loop works on
+    // a local copy so that its stores to the output cannot force it back to memory.
+    struct FrameState
+    {
+        Vec4 accumulator;  // phase, 0 <= value < 1
+        Vec4 previousSync; // last sync sample (VCO4Node) or last accumulator (VCODualNode)
+        bool cacheValid = false;
+        Vec4 cachedSemitones;
+        Vec4 cachedHz;
+        DriftGenerator slowDrift;
+        DriftGenerator fastDrift;
+    };
+
+    FrameState state;
     Vec4 previousGate;
-    bool cacheValid = false;
-    Vec4 cachedSemitones;
-    Vec4 cachedHz;
-    DriftGenerator slowDrift;
-    DriftGenerator fastDrift;
     GateRouting routing;
     bool phaseTracking;
     platform::RandomGenerator random;
 
 private:
-    Vec4 frequency(Vec4 octaves) noexcept
+    static Vec4 frequency(FrameState& s, Vec4 octaves) noexcept
     {
         const Vec4 semitones = octaves * 12.0f;
-        const Vec4 close = vec4::lessEqual(vec4::abs(semitones - cachedSemitones), Vec4(0.00001f));
-        if (!cacheValid || !vec4::allTrue(close))
+        const Vec4 close = vec4::lessEqual(vec4::abs(semitones - s.cachedSemitones), Vec4(0.00001f));
+        if (!s.cacheValid || !vec4::allTrue(close))
         {
-            cachedSemitones = semitones;
-            cachedHz = vecmath::exp2(octaves) * 8.175799f;
-            cacheValid = true;
+            s.cachedSemitones = semitones;
+            s.cachedHz = vecmath::exp2(octaves) * 8.175799f;
+            s.cacheValid = true;
         }
-        return cachedHz;
+        return s.cachedHz;
     }
 
     void stepGenerator(DriftGenerator& g, Vec4 step) noexcept
@@ -231,11 +257,11 @@ private:
         g.smoothed = (g.smoothed - g.held) * g.coefficient + g.held;
     }
 
-    Vec4 stepDrift() noexcept
+    Vec4 stepDrift(FrameState& s) noexcept
     {
-        stepGenerator(slowDrift, slowStep);
-        stepGenerator(fastDrift, fastStep);
-        return Vec4(1.0f) + (slowDrift.smoothed + fastDrift.smoothed) * driftDepth;
+        stepGenerator(s.slowDrift, slowStep);
+        stepGenerator(s.fastDrift, fastStep);
+        return Vec4(1.0f) + (s.slowDrift.smoothed + s.fastDrift.smoothed) * driftDepth;
     }
 
     Vec4 slowStep;
@@ -244,7 +270,7 @@ private:
 
 // ---- Frame loop
 
-template <int wave, typename Sync>
+template <int wave, bool compressed, typename Sync>
 void VCOBase::renderFrames(const Block& block, Sync& sync) noexcept
 {
     const Vec4 invFs(dsp->invFs);
@@ -252,45 +278,57 @@ void VCOBase::renderFrames(const Block& block, Sync& sync) noexcept
     const Vec4 zero(0.0f);
     Vec4* out = block.out->main;
     Vec4* phaseOut = phaseTracking ? block.out->phase : nullptr;
+    FrameState s = state;
 
     for (int i = 0; i < block.frames; ++i)
     {
-        const Vec4 hz = frequency(block.pitch[i] + block.offset);
-        Vec4 drift = stepDrift();
+        const Vec4 hz = frequency(s, block.pitch[i] + block.offset);
+        Vec4 drift = stepDrift(s);
         if (block.pairedDrift)
             drift = vecmath::duplicateLow(drift);
 
         const Vec4 dt = vec4::min(hz * drift * invFs, one);
-        accumulator += dt;
-        accumulator = vec4::select(vec4::greaterEqual(accumulator, one), accumulator - one, accumulator);
+        s.accumulator += dt;
+        s.accumulator = vec4::select(vec4::greaterEqual(s.accumulator, one), s.accumulator - one, s.accumulator);
 
-        Vec4 p = vec4::clamp(block.phase[i], zero, one) + accumulator;
+        Vec4 p = vec4::clamp(block.phase[i], zero, one) + s.accumulator;
         p = vec4::select(vec4::greaterEqual(p, one), p - one, p);
 
-        sync(i, dt, accumulator, previousSync);
+        sync(i, dt, s.accumulator, s.previousSync);
 
         if constexpr (wave != VCO::none)
-        {
-            // A step flushed to zero must not make the reciprocal infinite.
-            const Vec4 r = one / vec4::max(dt, Vec4(1e-20f));
-            out[i] = VCO::waveform<wave>(p, dt, r, block.width[i]);
-        }
+            out[i] = VCO::waveform<wave, compressed>(p, dt, block.width[i]);
         if (phaseOut != nullptr)
             phaseOut[i] = p;
     }
+    state = s;
 }
 
 template <typename Sync>
 void VCOBase::render(int wave, const Block& block, Sync& sync) noexcept
 {
+    // A width of exactly 0.5 everywhere (always so when unconnected) compresses nothing.
+    bool whole = true;
+    for (int i = 0; i < block.frames && whole; ++i)
+        whole = vec4::allTrue(vec4::equal(block.width[i], Vec4(0.5f)));
+
     switch (wave)
     {
-        case VCO::sine: renderFrames<VCO::sine>(block, sync); break;
-        case VCO::triangle: renderFrames<VCO::triangle>(block, sync); break;
-        case VCO::sharktooth: renderFrames<VCO::sharktooth>(block, sync); break;
-        case VCO::sawtooth: renderFrames<VCO::sawtooth>(block, sync); break;
-        case VCO::square: renderFrames<VCO::square>(block, sync); break;
-        default: renderFrames<VCO::none>(block, sync); break;
+        case VCO::sine:
+            whole ? renderFrames<VCO::sine, false>(block, sync) : renderFrames<VCO::sine, true>(block, sync);
+            break;
+        case VCO::triangle:
+            whole ? renderFrames<VCO::triangle, false>(block, sync) : renderFrames<VCO::triangle, true>(block, sync);
+            break;
+        case VCO::sharktooth:
+            whole ? renderFrames<VCO::sharktooth, false>(block, sync)
+                  : renderFrames<VCO::sharktooth, true>(block, sync);
+            break;
+        case VCO::sawtooth:
+            whole ? renderFrames<VCO::sawtooth, false>(block, sync) : renderFrames<VCO::sawtooth, true>(block, sync);
+            break;
+        case VCO::square: renderFrames<VCO::square, true>(block, sync); break;
+        default: renderFrames<VCO::none, true>(block, sync); break;
     }
 }
 

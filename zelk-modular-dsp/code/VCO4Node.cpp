@@ -69,7 +69,7 @@ void VCO4Node::process()
     const bool synced = port(syncEnabled).collectOne()[0] > 0.0f;
 
     prepareDrift();
-    accumulator = vec4::bitAndNot(reset, accumulator);
+    state.accumulator = vec4::bitAndNot(reset, state.accumulator);
 
     if (synced)
     {

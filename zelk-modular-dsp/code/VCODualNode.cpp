@@ -89,7 +89,7 @@ void VCODualNode::process()
     const bool synced = port(syncEnabled).collectOne()[0] > 0.0f;
 
     prepareDrift();
-    accumulator = vec4::bitAndNot(reset, accumulator);
+    state.accumulator = vec4::bitAndNot(reset, state.accumulator);
 
     if (synced)
     {

@@ -29,6 +29,14 @@ inline Vec4 exp2(Vec4 x) noexcept
     return p * Vec4(_mm_castsi128_ps(exponent));
 }
 
+// 1 / x from the hardware estimate refined by one Newton-Raphson step (about 23 bits).
+// x must be finite and non-zero.
+inline Vec4 reciprocal(Vec4 x) noexcept
+{
+    const Vec4 r = _mm_rcp_ps(x.v);
+    return r * (Vec4(2.0f) - x * r);
+}
+
 // (a0, a1, a0, a1): the values of voices 1 and 2 for both oscillator pairs.
 inline Vec4 duplicateLow(Vec4 a) noexcept
 {
