@@ -39,7 +39,8 @@ void AccentNode::accent() noexcept
 
 void AccentNode::restore() noexcept
 {
-    for (int t = 0; t < targetCount; ++t)
+    // Backwards, so that a port listed twice ends with the gain it had before the first.
+    for (int t = targetCount - 1; t >= 0; --t)
     {
         Port& p = graph->getPort(targets[static_cast<size_t>(t)]);
         p.scaleEnabled = baseScaleEnabled[static_cast<size_t>(t)];
