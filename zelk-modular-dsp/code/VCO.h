@@ -289,10 +289,10 @@ void VCOBase::renderFrames(const Block& block, Sync& sync) noexcept
 
         const Vec4 dt = vec4::min(hz * drift * invFs, one);
         s.accumulator += dt;
-        s.accumulator = vec4::select(vec4::greaterEqual(s.accumulator, one), s.accumulator - one, s.accumulator);
+        s.accumulator -= vec4::bitAnd(vec4::greaterEqual(s.accumulator, one), one);
 
         Vec4 p = vec4::clamp(block.phase[i], zero, one) + s.accumulator;
-        p = vec4::select(vec4::greaterEqual(p, one), p - one, p);
+        p -= vec4::bitAnd(vec4::greaterEqual(p, one), one);
 
         sync(i, dt, s.accumulator, s.previousSync);
 
