@@ -38,6 +38,8 @@ SynthNode::~SynthNode() = default;
 void SynthNode::onMessage(unsigned long long time, int type, int data, float a, float b)
 {
     KeyBoard& k = *keyBoard;
+    // A reset asked for since the last block comes before the messages queued after it.
+    k.applyPendingReset();
     switch (type)
     {
         case -144: k.voiceOn(data, a, b); break;
