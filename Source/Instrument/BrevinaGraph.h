@@ -1,0 +1,248 @@
+#pragma once
+
+// The instrument: the engine graph of the two-layer duophonic bass synthesizer. The
+// constructor fixes the capacities and declares the parameter rows; createSignalPath()
+// builds, binds and wires the 300 nodes once; afterwards the graph answers the keyboard's,
+// the MIDI parser's and the synth node's questions (duophonic play, legato, hold, voice
+// allocation), silences itself around a state replacement and moves a few wires at run
+// time (filter route, crossover, sub range).
+//
+// The processor owns the graph as a member. The references below point into the graph's
+// own nodes and parameters and are filled by createSignalPath(); they never own.
+
+#include "BrevinaModTables.h"
+#include "BrevinaSignalPlan.h"
+#include "CVPorts.h"
+#include "InstrumentGraph.h"
+
+#include "Platform/Vec4.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zelk
+{
+class ADSRNode;
+class AccentNode;
+class AttenuatorNode;
+class ChannelerNode;
+class ChorusNode;
+class CompressorNode;
+class CrossoverNode;
+class DAHDSRNode;
+class DelayNode;
+class DownSampleNode;
+class KSystemNode;
+class MapperNode;
+class PanSpreadNode;
+class PassthroughNode;
+class RelayNode;
+class SVFNode;
+class SaturationNode;
+class StereoDownMixerNode;
+class TrunkNode;
+class VCANode;
+class VCFDualNode;
+class VCO4Node;
+class VCODualNode;
+} // namespace zelk
+
+namespace brevina
+{
+// How a layer's oscillators and noise pass the two shared filters.
+enum BrevinaFilterRoute : int32_t
+{
+    serialFilterRoute = 0,   // low-pass, then high-pass
+    parallelFilterRoute = 1, // both filters side by side, each output at 0.40225366
+    hpfNoiseFilterRoute = 2, // oscillators through the low-pass, noise through the high-pass
+};
+
+// The sub-oscillator's range.
+enum BrevinaSubRange : int32_t
+{
+    subOctaveDown = 0,       // one octave below oscillator A
+    subOctaveDownLinked = 1, // the same, following the oscillators' frequency offset
+    subTwoOctavesDown = 2,
+};
+
+// The nodes and parameters of one synth layer and its run-time settings.
+struct SynthLayerNodes
+{
+    zelk::Param* accentParam = nullptr;
+    int32_t accentState = 0; // the accent as last applied, 0 off
+    zelk::VCODualNode* vco = nullptr;
+    zelk::ChannelerNode* vcoAChanneler = nullptr;
+    zelk::ChannelerNode* vcoBChanneler = nullptr;
+    zelk::Param* osc2OctaveParam = nullptr;
+    zelk::DynamicNoiseNode* noise = nullptr;
+    zelk::VCO4Node* sub = nullptr;
+    zelk::Param* subOctaveParam = nullptr;
+    zelk::PassthroughNode* freqSplitter = nullptr;
+    zelk::PassthroughNode* detuneSplitter = nullptr;
+    zelk::PassthroughNode* waveSplitter = nullptr;
+    zelk::PassthroughNode* widthSplitter = nullptr;
+    zelk::AttenuatorNode* vcoAmp = nullptr;
+    zelk::AttenuatorNode* noiseSubAmp = nullptr;
+    zelk::PanSpreadNode* spread = nullptr;
+    zelk::ChannelerNode* subChanneler = nullptr;
+    zelk::ChannelerNode* keyTrackingChanneler = nullptr;
+    zelk::MapperNode* subMapper = nullptr;
+    zelk::ChannelerNode* accentChanneler = nullptr;
+    zelk::AccentNode* accentController = nullptr;
+    zelk::PassthroughNode* submixer = nullptr;
+    zelk::SVFNode* subFilter = nullptr;
+    zelk::Param* subFilterModeParam = nullptr;
+    zelk::ADSRNode* filterEnvelope = nullptr;
+    zelk::AttenuatorNode* envelopeAmounts = nullptr;
+    zelk::CrossoverNode* crossover = nullptr;
+    zelk::ADSRNode* ampEnvelope = nullptr;
+    zelk::VCANode* amplifier = nullptr;
+    zelk::DAHDSRNode* modEnvelope = nullptr;
+    zelk::SaturationNode* saturation = nullptr;
+    zelk::Node* effect = nullptr; // layer 1 the delay, layer 2 the chorus
+    zelk::RandomCVNode* random1 = nullptr;
+    zelk::RandomCVNode* random2 = nullptr;
+    zelk::ChannelerNode* effectInChanneler = nullptr;
+    zelk::ChannelerNode* effectOutChanneler = nullptr;
+    zelk::ChannelerNode* finalChanneler = nullptr;
+    zelk::Param* crossoverSwitchParam = nullptr;
+    int32_t legatoMode = 0; // as the processor last applied it
+
+    // Run-time wiring, as the rewiring operations last set it (0, 0, 0: as built).
+    int32_t crossoverEnabled = 0;
+    int32_t filterRoute = serialFilterRoute;
+    int32_t subRange = subOctaveDown;
+};
+
+class BrevinaGraph : public zelk::InstrumentGraph
+{
+public:
+    static constexpr int voiceCount = 2;
+    static constexpr int oversampling = 4;
+
+    BrevinaGraph();
+    ~BrevinaGraph() override;
+
+    void createSignalPath() override;
+    int getNodeIndexMax() override { return plan::nodeIndexCount; }
+    int getPortIndexMax() override { return plan::portIndexCount; }
+    int getMainOutputPortIndex() override { return plan::mainOutputPort; }
+
+    // Duophonic play: the two layers take separate notes (layer 2 follows the second voice).
+    void setPolyphonic(bool on) override;
+    bool getLegato() override;
+    bool getLegatoAux() override;
+    bool getGlideOnLegato() override;
+    bool isSynthHeld() override;
+    // Flips the hold; 1 when that released it.
+    int toggleHold() override;
+    int getVoiceAllocationMode() override { return voiceAllocationMode.load(std::memory_order_relaxed); }
+    // A new allocation mode; on a change every voice is switched off and the voices are
+    // reordered, on the audio thread.
+    void changeVoiceAllocationMode(int mode);
+
+    // Fades the output out and silences every envelope and the delay before the processor
+    // replaces the whole state (message thread; blocks for about 200 ms at most).
+    void beginStateSwitch() override;
+    // Brings the output back in.
+    void endStateSwitch() override;
+
+    void setVoiceLimit(float) override {}
+    float getVoiceLimit() override { return static_cast<float>(voiceCount); }
+
+    const zelk::ModEndpoint* getModSources() override { return modTables.sources.data(); }
+    int getModSourcesCount() override { return BrevinaModTables::sourceCount; }
+    const zelk::ModEndpoint* getModDestinations() override { return modTables.destinations.data(); }
+    int getModDestinationsCount() override { return BrevinaModTables::destinationCount; }
+
+    // Run-time rewiring of a layer (0 or 1; other layers are ignored). Each may be called
+    // again with the same value without changing anything; from any thread but the audio
+    // thread the wires move at the start of the next render.
+    void setSubRange(int layer, BrevinaSubRange range);
+    void setFilterRoute(int layer, BrevinaFilterRoute route);
+    void setCrossoverEnabled(int layer, bool enabled);
+
+    // The hook of "syn_hold_t": releasing the hold releases every held note.
+    static void holdPressed(zelk::Sugar* sugar, zelk::Param* hold, float value);
+
+    // ---- References (filled by createSignalPath).
+    zelk::StereoDownMixerNode* downMixer = nullptr;
+    zelk::CompressorNode* compressor = nullptr;
+    zelk::KSystemNode* meter = nullptr;
+    zelk::Param* osc1OctaveParam = nullptr;
+    zelk::Param* noiseToneParam = nullptr;
+    zelk::Param* noiseFilterParam = nullptr;
+    zelk::Param* accentThresholdParam = nullptr;
+    zelk::Param* gateRoutingParam = nullptr;
+    zelk::Param* tuningParam = nullptr; // "baseTuning": (69 - n) / 24 for a tuning of n semitones
+    std::array<zelk::CVPorts*, plan::cvInputCount> cvPorts {};
+    std::array<zelk::LFOShapeNode*, 6> lfos {}; // layer 1's three, then layer 2's
+
+    int32_t envelopeTriggerMode = 0;
+    int32_t accentDefaultEnabled = 1;
+    float baseFreq = 440.0f;
+    std::atomic<int32_t> voiceAllocationMode { 1 };
+    // Sub wave row 0..2 -> the sub oscillator's wave: sine, sawtooth, square.
+    std::vector<Vec4> subMapperTable;
+
+    zelk::VCFDualNode* lowPassFilter = nullptr;
+    zelk::VCFDualNode* highPassFilter = nullptr;
+    zelk::RelayNode* accentRelay = nullptr;
+    zelk::Param* holdParam = nullptr;
+    zelk::Param* keyboardCorrectionParam = nullptr;
+    zelk::Param* compEnabledParam = nullptr;
+    zelk::Param* delayStereoParam = nullptr;
+    zelk::Param* chorusExpandParam = nullptr;
+    std::array<SynthLayerNodes, plan::layerCount> layers {};
+    BrevinaModTables modTables;
+
+    zelk::DelayNode* delay = nullptr;
+    zelk::ChorusNode* chorus = nullptr;
+    zelk::TrunkNode* trunk = nullptr;
+    zelk::DownSampleNode* downSampler = nullptr;
+
+    int32_t compressorSwitch = 0;   // the compressor switch as the processor last applied it
+    int32_t outputMeterSwitch = 0;  // the output page's meter mode
+
+private:
+    // The steps of createSignalPath, in order.
+    void createSharedParameters();
+    void createSynthNode();
+    void createLfos();
+    void createCvInputs();
+    void createLayer(int layer);
+    void createOutputStage();
+    void bindDefinitionRows();
+    void wireSignalPath();
+    void wireLayer(int layer);
+    void setFixedGains();
+    void writeBuildReport();
+    void closeBuild();
+
+    // Adds a module node at its slot; the node is owned by the graph from then on.
+    template <typename NodeType>
+    NodeType* add(const std::string& name, NodeType* node, int nodeIndex);
+    zelk::Param* kParam(const std::string& name, plan::Slot slot, float min, float max, float defaultValue,
+                        unsigned steps);
+    zelk::Param* tParam(const std::string& name, plan::Slot slot, float defaultValue);
+
+    // Connections through the engine's thread-aware wiring.
+    void connect(int input, int source);
+    void disconnect(int input, int source);
+    void wire(int input, int source); // build time only
+
+    // True while a render may be running: the engine front is started.
+    bool engineLive() const;
+    // The keyboard may be changed from here: this is the audio thread, or nothing renders.
+    bool keyboardIsOurs() const;
+    // Sleeps in 1 ms steps, 99 at most, until done() or the engine stops rendering.
+    template <typename Done>
+    void waitForAudio(Done done);
+
+    std::array<std::unique_ptr<zelk::CVPorts>, plan::cvInputCount> cvRecords;
+};
+} // namespace brevina
