@@ -1,0 +1,63 @@
+// The whole instrument rendered through the engine host: duophonic, both voices sounding,
+// delay, chorus and compressor on. Reports the real-time factor (seconds of audio rendered
+// per second of computing) at 44.1 and 48 kHz.
+
+#include "BrevinaGraph.h"
+#include "CompressorNode.h"
+#include "EngineHost.h"
+#include "SoundDevice.h"
+#include "Sugar.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+void BM_BrevinaInstrument(benchmark::State& state)
+{
+    const float rate = static_cast<float>(state.range(0));
+    constexpr int block = 128;
+
+    brevina::BrevinaGraph graph;
+    zelk::SoundDevice device;
+    auto sugar = std::make_unique<zelk::Sugar>(&device, "brevinaSettings", "brevinaPatch", "Brevina",
+                                               std::array<std::string, 4> {}, &graph);
+    sugar->start();
+    brevina::EngineHost host(graph);
+    host.prepare(rate, block);
+
+    auto set = [&host](const char* id, float value) { host.setHostValue(host.rowIndex(id), value); };
+    set("synth1DelayMix", 0.5f);
+    set("synth1DelayFeedback", 0.6f);
+    set("synth2ChorusMix", 0.5f);
+    set("synth2ChorusDepth", 0.7f);
+    set("synth1NoiseLevel", 0.3f);
+    set("synth2NoiseLevel", 0.3f);
+    set("compThreshold", 0.3f);
+    graph.compressor->enabled.store(true);
+    graph.setPolyphonic(true);
+
+    std::vector<float> left(block), right(block);
+    const brevina::EngineHost::MidiEvent notes[] = { { 0, 3, { 0x90, 40, 110 } }, { 1, 3, { 0x90, 47, 90 } } };
+    host.processBlock(left.data(), right.data(), block, notes, 2);
+    for (int i = 0; i < 200; ++i)
+        host.processBlock(left.data(), right.data(), block, nullptr, 0);
+
+    for (auto _ : state)
+    {
+        host.processBlock(left.data(), right.data(), block, nullptr, 0);
+        benchmark::DoNotOptimize(left.data());
+        benchmark::DoNotOptimize(right.data());
+    }
+
+    const double hostFrames = static_cast<double>(state.iterations()) * block;
+    state.counters["realtime_factor"] = benchmark::Counter(hostFrames / rate, benchmark::Counter::kIsRate);
+    state.counters["ns_per_internal_frame"] = benchmark::Counter(
+        hostFrames * graph.dspGlobals.factor * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BrevinaInstrument)->Arg(44100)->Arg(48000)->Unit(benchmark::kMicrosecond);
+} // namespace
