@@ -25,11 +25,9 @@ BrevinaGraph::BrevinaGraph() : zelk::InstrumentGraph(oversampling, voiceCount)
     declareBrevinaParameters(*this);
 }
 
-BrevinaGraph::~BrevinaGraph()
-{
-    subMapperTable.clear();
-}
+BrevinaGraph::~BrevinaGraph() = default;
 
+// Each layer has a legato switch of its own, which holds in duophonic play as well.
 bool BrevinaGraph::getLegato()
 {
     return legatoParam != nullptr && legatoParam->convertedValue() == 1.0f;

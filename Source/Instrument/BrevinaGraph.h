@@ -36,10 +36,13 @@ class CrossoverNode;
 class DAHDSRNode;
 class DelayNode;
 class DownSampleNode;
+class DynamicNoiseNode;
 class KSystemNode;
+class LFOShapeNode;
 class MapperNode;
 class PanSpreadNode;
 class PassthroughNode;
+class RandomCVNode;
 class RelayNode;
 class SVFNode;
 class SaturationNode;
@@ -178,7 +181,8 @@ public:
     zelk::Param* noiseFilterParam = nullptr;
     zelk::Param* accentThresholdParam = nullptr;
     zelk::Param* gateRoutingParam = nullptr;
-    zelk::Param* tuningParam = nullptr; // "baseTuning": (69 - n) / 24 for a tuning of n semitones
+    // "baseTuning": (69 - n) / 24 for a reference at note n, half its pitch offset in octaves.
+    zelk::Param* tuningParam = nullptr;
     std::array<zelk::CVPorts*, plan::cvInputCount> cvPorts {};
     std::array<zelk::LFOShapeNode*, 6> lfos {}; // layer 1's three, then layer 2's
 
@@ -205,8 +209,8 @@ public:
     zelk::TrunkNode* trunk = nullptr;
     zelk::DownSampleNode* downSampler = nullptr;
 
-    int32_t compressorSwitch = 0;   // the compressor switch as the processor last applied it
-    int32_t outputMeterSwitch = 0;  // the output page's meter mode
+    int32_t compressorSwitch = 0;  // the compressor switch as the processor last applied it
+    int32_t outputMeterSwitch = 0; // the output page's meter mode
 
 private:
     // The steps of createSignalPath, in order.

@@ -19,6 +19,7 @@
 #include "DelayNode.h"
 #include "DownSampleNode.h"
 #include "DynamicNoiseNode.h"
+#include "EngineLog.h"
 #include "EnvFollowerNode.h"
 #include "KSystemNode.h"
 #include "LFOShapeNode.h"
@@ -97,6 +98,12 @@ void BrevinaGraph::wire(int input, int source)
 
 void BrevinaGraph::createSignalPath()
 {
+    if (ready.load())
+    {
+        zelk::engineLog("Can't create the signal path of graph '", sugar != nullptr ? sugar->productName : "",
+                        "' since it is built already.\n");
+        return;
+    }
     createSharedParameters();
     createSynthNode();
     createLfos();

@@ -14,7 +14,9 @@
 #include "ParameterRows.h"
 #include "RandomCVNode.h"
 #include "SynthMessage.h"
+#include "VCFDualNode.h"
 #include "support/InstrumentRig.h"
+#include "support/SignalAnalysis.h"
 
 #include <gtest/gtest.h>
 
@@ -509,4 +511,20 @@ TEST(BrevinaGraphPlan, ToggleHoldReleasesHeldNotesWhenItGoesOff)
     EXPECT_FALSE(g.isSynthHeld());
     rig.render(0.02);
     EXPECT_EQ(g.getPort(769).main[0][0], 0.0f);
+}
+
+TEST(BrevinaGraphPlan, ASecondBuildIsRefused)
+{
+    InstrumentRig rig;
+    BrevinaGraph& g = rig.graph;
+    zelk::Node* lowPass = g.getNode("synthLpfNode");
+    ::testing::internal::CaptureStderr();
+    g.createSignalPath();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("built already"), std::string::npos);
+    EXPECT_EQ(g.getNodeCount(), 300u);
+    EXPECT_EQ(g.definitionParams.size(), 154u);
+    EXPECT_EQ(g.cvInputNodes.size(), 8u);
+    EXPECT_EQ(static_cast<zelk::Node*>(g.lowPassFilter), lowPass);
+    EXPECT_TRUE(allFinite(rig.render(0.05).left));
 }

@@ -136,16 +136,24 @@ TEST_P(LayerSound, AReferenceOf432HzTunesEveryOscillatorOfBothLayers)
         double hz;
         double lo, hi;
     };
+    double heard[2][3] = {};
     for (int layer : { 0, 1 })
+    {
+        int k = 0;
         for (const Case& c : { Case { "Osc1Level", reference / 2.0, 150.0, 300.0 },
                                Case { "Osc2Level", reference / 2.0, 150.0, 300.0 },
                                Case { "SubLevel", reference / 4.0, 60.0, 150.0 } })
         {
             solo(layer, c.source);
             const Stereo s = play(69);
-            EXPECT_NEAR(cents(pitch(s, c.lo, c.hi), c.hz), 0.0, 2.0) << "layer " << layer << " " << c.source;
+            heard[layer][k] = pitch(s, c.lo, c.hi);
+            EXPECT_NEAR(cents(heard[layer][k], c.hz), 0.0, 2.0) << "layer " << layer << " " << c.source;
             release(69, 0.5);
+            ++k;
         }
+    }
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(cents(heard[1][k], heard[0][k]), 0.0, 1.0) << k;
 }
 
 TEST_P(LayerSound, DuophonicPlayGivesEachLayerItsOwnNote)
