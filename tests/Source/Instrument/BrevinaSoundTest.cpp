@@ -16,6 +16,8 @@ using namespace testsupport;
 
 namespace
 {
+// Pitches are checked to 3 cents: every oscillator drifts slowly by up to about 2 cents.
+
 // Oscillator A's frequency for a MIDI note: range 3 octaves above note 0 ... an octave below
 // the note's own pitch, the bass register.
 double oscillatorHz(double note, double referenceHz = 440.0)
@@ -147,13 +149,14 @@ TEST_P(LayerSound, AReferenceOf432HzTunesEveryOscillatorOfBothLayers)
             solo(layer, c.source);
             const Stereo s = play(69);
             heard[layer][k] = pitch(s, c.lo, c.hi);
-            EXPECT_NEAR(cents(heard[layer][k], c.hz), 0.0, 2.0) << "layer " << layer << " " << c.source;
+            EXPECT_NEAR(cents(heard[layer][k], c.hz), 0.0, 3.0) << "layer " << layer << " " << c.source;
             release(69, 0.5);
             ++k;
         }
     }
+    // Each oscillator drifts on its own by up to about 2 cents.
     for (int k = 0; k < 3; ++k)
-        EXPECT_NEAR(cents(heard[1][k], heard[0][k]), 0.0, 1.0) << k;
+        EXPECT_NEAR(cents(heard[1][k], heard[0][k]), 0.0, 4.5) << k;
 }
 
 TEST_P(LayerSound, DuophonicPlayGivesEachLayerItsOwnNote)
