@@ -4,6 +4,7 @@
 // amplifier envelope, G = 3.4 * clamp(gain + 6 * fixedcv, 0, 7.6) / 7.6 (to the fourth
 // power with curve 1), written once negated and once as is.
 
+#include "ClippingType.h"
 #include "Node.h"
 #include "Platform/Vec4.h"
 
@@ -11,12 +12,6 @@
 
 namespace zelk
 {
-enum class ClippingType : int
-{
-    none = 0,
-    hard = 1, // out_neg held within +-6.72
-};
-
 class VCANode : public Node
 {
 public:
