@@ -19,8 +19,8 @@ void runVCA(benchmark::State& state, float curve, zelk::ClippingType clipping)
     timeModule(state, engine, vca);
 }
 
-void BM_VCANode_Linear(benchmark::State& state) { runVCA(state, 0.0f, zelk::noClipping); }
-void BM_VCANode_FourthPowerClipped(benchmark::State& state) { runVCA(state, 1.0f, zelk::hardClipping); }
+void BM_VCANode_Linear(benchmark::State& state) { runVCA(state, 0.0f, zelk::ClippingType::noClipping); }
+void BM_VCANode_FourthPowerClipped(benchmark::State& state) { runVCA(state, 1.0f, zelk::ClippingType::hardClipping); }
 BENCHMARK(BM_VCANode_Linear);
 BENCHMARK(BM_VCANode_FourthPowerClipped);
 } // namespace

@@ -26,7 +26,7 @@ double gainLaw(double cv, double fixed, bool fourthPower)
 
 struct Amplifier
 {
-    explicit Amplifier(ClippingType clipping = zelk::noClipping,
+    explicit Amplifier(ClippingType clipping = ClippingType::noClipping,
                        std::vector<int> fed = { VCANode::in0, VCANode::in1, VCANode::curve, VCANode::fixedcv,
                                                 VCANode::gain },
                        bool rampedGain = false)
@@ -91,13 +91,13 @@ TEST(VCANode, GainLawScalesTheInputDifference)
 // The gain follows its input frame by frame; unconnected it reads 0 (silence).
 TEST(VCANode, GainIsAppliedPerFrame)
 {
-    Amplifier vca(zelk::noClipping, { VCANode::in0 }, true);
+    Amplifier vca(ClippingType::noClipping, { VCANode::in0 }, true);
     vca.rig.set(VCANode::in0, 0.5f);
     const auto r = vca.run(1);
     for (int f = 0; f < 512; ++f)
         ASSERT_NEAR(r[1][static_cast<size_t>(f)][0], 0.5 * gainLaw(0.01 * f, 0.0, false), 1e-5) << f;
 
-    Amplifier silent(zelk::noClipping, { VCANode::in0 });
+    Amplifier silent(ClippingType::noClipping, { VCANode::in0 });
     silent.rig.set(VCANode::in0, 1.0f);
     const auto quiet = silent.run(1);
     for (const Vec4& v : quiet[1])
@@ -107,7 +107,7 @@ TEST(VCANode, GainIsAppliedPerFrame)
 // Hard clipping holds out_neg within +-6.72; out_pos stays its negative.
 TEST(VCANode, HardClippingLimitsTheOutput)
 {
-    Amplifier vca(zelk::hardClipping);
+    Amplifier vca(ClippingType::hardClipping);
     vca.rig.set(VCANode::in0, Vec4(3.0f, -3.0f, 1.0f, 0.0f));
     vca.rig.set(VCANode::gain, 7.6f);
     const auto r = vca.run(1);
@@ -129,7 +129,7 @@ TEST(VCANode, AnyControlValueGivesFiniteBoundedOutput)
         const int k = pick(rng);
         return k < 8 ? extremes[k] : wide(rng);
     };
-    for (auto clipping : { zelk::noClipping, zelk::hardClipping })
+    for (auto clipping : { ClippingType::noClipping, ClippingType::hardClipping })
     {
         Amplifier vca(clipping);
         for (int block = 0; block < 200; ++block)

@@ -100,3 +100,26 @@ TEST(Vec4Math, ExpRatioIsTanhOfHalfItsArgument)
     for (float a = -100.0f; a <= 100.0f; a += 0.173f)
         ASSERT_NEAR(zelk::dsp::expRatio(Vec4(a))[0], std::tanh(a / 2.0f), 3e-7f) << a;
 }
+
+TEST(Vec4Math, Exp2AndTheLaneHelpers)
+{
+    double worst = 0.0;
+    for (float x = -120.0f; x <= 120.0f; x += 0.0371f)
+        worst = std::max(worst, std::fabs(zelk::dsp::exp2(Vec4(x))[0] / std::exp2(static_cast<double>(x)) - 1.0));
+    EXPECT_LT(worst, 2e-7);
+    EXPECT_TRUE(std::isfinite(zelk::dsp::exp2(Vec4(NAN))[0]));
+    EXPECT_EQ(zelk::dsp::exp2(Vec4(3.0f))[0], 8.0f);
+
+    const Vec4 a(1.0f, 2.0f, 3.0f, 4.0f);
+    const Vec4 d = zelk::dsp::duplicateLow(a), h = zelk::dsp::lowToHigh(a);
+    EXPECT_EQ(d[2], 1.0f);
+    EXPECT_EQ(d[3], 2.0f);
+    EXPECT_EQ(h[0], 0.0f);
+    EXPECT_EQ(h[3], 2.0f);
+    EXPECT_NEAR(zelk::dsp::reciprocal(Vec4(3.0f))[0], 1.0f / 3.0f, 1e-7f);
+    const Vec4 f = zelk::dsp::safeFract(Vec4(-0.75f, 2.25f, NAN, -1e-30f));
+    EXPECT_FLOAT_EQ(f[0], 0.25f);
+    EXPECT_FLOAT_EQ(f[1], 0.25f);
+    EXPECT_TRUE(f[2] >= 0.0f && f[2] < 1.0f);
+    EXPECT_LT(f[3], 1.0f);
+}

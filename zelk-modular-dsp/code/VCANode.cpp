@@ -52,7 +52,7 @@ void VCANode::process()
     // The fixed CV acts as a block constant.
     const float fixedOffset = fixed[0][0] * fixedmax;
     const bool fourthPower = port(curve).collectOne()[0] == 1.0f;
-    const bool clipped = clipping == hardClipping;
+    const bool clipped = clipping == ClippingType::hardClipping;
 
     if (fourthPower)
         clipped ? renderFrames<true, true>(a, b, cv, fixedOffset) : renderFrames<true, false>(a, b, cv, fixedOffset);

@@ -10,7 +10,7 @@
 #include "GateRouting.h"
 #include "Node.h"
 #include "PhaseTracking.h"
-#include "VecMath.h"
+#include "Vec4Math.h"
 
 #include "Platform/Random.h"
 
@@ -90,7 +90,7 @@ inline Compression compression(Vec4 p, Vec4 w) noexcept
 // 1 / dt; a step flushed to zero must not make it infinite.
 inline Vec4 stepReciprocal(Vec4 dt) noexcept
 {
-    return vecmath::reciprocal(vec4::max(dt, Vec4(1e-20f)));
+    return dsp::reciprocal(vec4::max(dt, Vec4(1e-20f)));
 }
 
 // One wrap back into 0..1.
@@ -238,7 +238,7 @@ private:
         if (!s.cacheValid || !vec4::allTrue(close))
         {
             s.cachedSemitones = semitones;
-            s.cachedHz = vecmath::exp2(octaves) * 8.175799f;
+            s.cachedHz = dsp::exp2(octaves) * 8.175799f;
             s.cacheValid = true;
         }
         return s.cachedHz;
@@ -285,7 +285,7 @@ void VCOBase::renderFrames(const Block& block, Sync& sync) noexcept
         const Vec4 hz = frequency(s, block.pitch[i] + block.offset);
         Vec4 drift = stepDrift(s);
         if (block.pairedDrift)
-            drift = vecmath::duplicateLow(drift);
+            drift = dsp::duplicateLow(drift);
 
         const Vec4 dt = vec4::min(hz * drift * invFs, one);
         s.accumulator += dt;

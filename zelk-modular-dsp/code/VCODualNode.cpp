@@ -15,8 +15,8 @@ struct PairSync
     void operator()(int i, Vec4, Vec4& accumulator, Vec4& previous) const noexcept
     {
         const Vec4 wrapped = vec4::bitOr(vec4::equal(accumulator, Vec4(0.0f)), vec4::lessEqual(accumulator, previous));
-        const Vec4 restartB = vecmath::lowToHigh(wrapped);
-        accumulator = vec4::select(restartB, vecmath::safeFract(phase[i]), accumulator);
+        const Vec4 restartB = dsp::lowToHigh(wrapped);
+        accumulator = vec4::select(restartB, dsp::safeFract(phase[i]), accumulator);
         previous = accumulator;
     }
 };
@@ -46,7 +46,7 @@ void VCODualNode::process()
 {
     Port& output = port(out);
     // Both oscillators of a voice see that voice's gate, so they reset together.
-    const Vec4 gate = vecmath::duplicateLow(blockGate(port(gateIn)));
+    const Vec4 gate = dsp::duplicateLow(blockGate(port(gateIn)));
     const Vec4 reset = keyResetLanes(gate, port(keyReset).collectOne());
 
     if (skipIdle(out, 1))
@@ -64,7 +64,7 @@ void VCODualNode::process()
     const Vec4* pitchIn = port(freq).collect();
     Vec4* pitch = graph->scratchBuffers[1];
     for (int i = 0; i < n; ++i)
-        pitch[i] = vecmath::duplicateLow(pitchIn[i]) * ratio;
+        pitch[i] = dsp::duplicateLow(pitchIn[i]) * ratio;
     const Vec4* phaseIn = port(phase).collect();
     Vec4* phaseB = graph->scratchBuffers[2];
     for (int i = 0; i < n; ++i)
@@ -74,8 +74,8 @@ void VCODualNode::process()
     const Vec4 semiB = port(semi2).collectOne();
     const Vec4 rangeA = port(range).collectOne();
     const Vec4 rangeB = port(range2).collectOne();
-    const Vec4 semis = vecmath::duplicateLow(semiA) + vecmath::lowToHigh(semiB);
-    const Vec4 ranges = vec4::select(upper, vecmath::duplicateLow(rangeB) * ratio, rangeA);
+    const Vec4 semis = dsp::duplicateLow(semiA) + dsp::lowToHigh(semiB);
+    const Vec4 ranges = vec4::select(upper, dsp::duplicateLow(rangeB) * ratio, rangeA);
 
     Block block;
     block.pitch = pitch;

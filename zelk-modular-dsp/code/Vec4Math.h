@@ -10,6 +10,24 @@
 
 namespace zelk::dsp
 {
+// e^r for |r| <= ln 2 / 2, in Estrin's form (fewer dependent steps than Horner's).
+inline Vec4 expReduced(Vec4 r) noexcept
+{
+    const Vec4 r2 = r * r;
+    const Vec4 r4 = r2 * r2;
+    const Vec4 a = r * 1.6666665459e-1f + 5.0000001201e-1f;
+    const Vec4 b = r * 8.3334519073e-3f + 4.1665795894e-2f;
+    const Vec4 c = r * 1.9875691500e-4f + 1.3981999507e-3f;
+    return (a + b * r2 + c * r4) * r2 + r + 1.0f;
+}
+
+// 2^n for whole numbers n in -126 ... 127: (n + 127) << 23 is its bit pattern.
+inline Vec4 powerOfTwo(Vec4 n) noexcept
+{
+    const Vec4 biased = (n + 127.0f) * 8388608.0f;
+    return _mm_castsi128_ps(_mm_cvttps_epi32(biased.v));
+}
+
 // e^x per lane, relative error about 1e-7; at most 2^127, and 0 below e^-87.34 (where the
 // result would be denormal). NaN gives 2^-126.
 inline Vec4 exp(Vec4 x) noexcept
@@ -20,17 +38,45 @@ inline Vec4 exp(Vec4 x) noexcept
     // that r = x - n ln 2 stays exact.
     const Vec4 n = vec4::floor(x * 1.44269504f + 0.5f);
     const Vec4 r = x - n * 0.693359375f + n * 2.12194440e-4f;
-    // The polynomial in Estrin's form: fewer dependent steps than Horner's.
-    const Vec4 r2 = r * r;
-    const Vec4 r4 = r2 * r2;
-    const Vec4 a = r * 1.6666665459e-1f + 5.0000001201e-1f;
-    const Vec4 b = r * 8.3334519073e-3f + 4.1665795894e-2f;
-    const Vec4 c = r * 1.9875691500e-4f + 1.3981999507e-3f;
-    const Vec4 p = (a + b * r2 + c * r4) * r2 + r + 1.0f;
-    // (n + 127) << 23 is the bit pattern of 2^n; the product is exact in float.
-    const Vec4 biased = (n + 127.0f) * 8388608.0f;
-    const Vec4 scale = _mm_castsi128_ps(_mm_cvttps_epi32(biased.v));
-    return vec4::bitAndNot(underflow, p * scale);
+    return vec4::bitAndNot(underflow, expReduced(r) * powerOfTwo(n));
+}
+
+// 2^x per lane, relative error below 2e-7. The input is held within +-126 so the result is
+// always a finite, normal number.
+inline Vec4 exp2(Vec4 x) noexcept
+{
+    x = vec4::clamp(x, Vec4(-126.0f), Vec4(126.0f));
+    const Vec4 n = vec4::floor(x + 0.5f);
+    return expReduced((x - n) * 0.693147181f) * powerOfTwo(n);
+}
+
+// 1 / x from the hardware estimate refined by one Newton-Raphson step (about 23 bits).
+// x must be finite and non-zero.
+inline Vec4 reciprocal(Vec4 x) noexcept
+{
+    const Vec4 r = _mm_rcp_ps(x.v);
+    return r * (Vec4(2.0f) - x * r);
+}
+
+// (a0, a1, a0, a1): the values of voices 1 and 2 for both oscillator pairs.
+inline Vec4 duplicateLow(Vec4 a) noexcept
+{
+    return _mm_movelh_ps(a.v, a.v);
+}
+
+// (0, 0, a0, a1): lanes 0 and 1 moved up into lanes 2 and 3.
+inline Vec4 lowToHigh(Vec4 a) noexcept
+{
+    return _mm_movelh_ps(_mm_setzero_ps(), a.v);
+}
+
+// Fractional part of any lane value, in [0, 1); NaN and huge values give a finite result.
+inline Vec4 safeFract(Vec4 x) noexcept
+{
+    x = vec4::clamp(x, Vec4(-8388608.0f), Vec4(8388608.0f));
+    const Vec4 f = vec4::fract(x);
+    // A tiny negative x rounds to exactly 1.
+    return vec4::select(vec4::lessThan(f, Vec4(1.0f)), f, Vec4(0.0f));
 }
 
 // ln x for x > 0. Zero, negative and NaN arguments are read as the smallest normal float
