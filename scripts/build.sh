@@ -10,3 +10,8 @@ if [ ! -f "$build_dir/build.ninja" ]; then
     cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
 fi
 cmake --build "$build_dir" --parallel
+
+# The main job for now: an offline render of the instrument, as a host would play it.
+mkdir -p "$build_dir/render"
+"$build_dir/tools/brevina-render" --note 36 --seconds 2 --tail 1 --rate 48000 --block 256 \
+    --out "$build_dir/render/brevina-note36.wav"

@@ -57,7 +57,7 @@ bool collectMidiFile(const RenderJob& job, std::vector<TimedEvent>& events, std:
             TimedEvent e;
             e.frame = static_cast<long long>(std::llround(m.getTimeStamp() * job.sampleRate));
             e.event.size = m.getRawDataSize();
-            for (int b = 0; b < e.event.size; ++b)
+            for (int b = 0; b < e.event.size && b < 3; ++b)
                 e.event.bytes[b] = m.getRawData()[b];
             events.push_back(e);
         }
