@@ -124,14 +124,18 @@ double toneAmplitude(const std::vector<float>& x, double sampleRate, double hz)
 
 double spectralCentroid(const std::vector<float>& x, double sampleRate)
 {
+    // Hann-windowed, so the leakage of strong low partials does not dominate the high bins.
     const size_t n = x.size();
+    std::vector<double> windowed(n);
+    for (size_t i = 0; i < n; ++i)
+        windowed[i] = x[i] * (0.5 - 0.5 * std::cos(2.0 * M_PI * static_cast<double>(i) / static_cast<double>(n)));
     double weighted = 0.0, total = 0.0;
     for (size_t k = 1; k < n / 2; ++k)
     {
         std::complex<double> sum = 0.0;
         const double w = -2.0 * M_PI * static_cast<double>(k) / static_cast<double>(n);
         for (size_t i = 0; i < n; ++i)
-            sum += static_cast<double>(x[i]) * std::polar(1.0, w * static_cast<double>(i));
+            sum += windowed[i] * std::polar(1.0, w * static_cast<double>(i));
         const double magnitude = std::abs(sum);
         weighted += magnitude * static_cast<double>(k) * sampleRate / static_cast<double>(n);
         total += magnitude;

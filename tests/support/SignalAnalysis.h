@@ -26,7 +26,8 @@ double dominantFrequency(const std::vector<float>& x, double sampleRate, double 
 // scaled so a sine of amplitude A reads A).
 double toneAmplitude(const std::vector<float>& x, double sampleRate, double hz);
 
-// Amplitude-weighted mean frequency of the magnitude spectrum (DFT of `x`, up to Nyquist).
+// Amplitude-weighted mean frequency of the magnitude spectrum (Hann-windowed DFT of `x`, up
+// to Nyquist).
 double spectralCentroid(const std::vector<float>& x, double sampleRate);
 
 // One channel out of interleaved frames.
