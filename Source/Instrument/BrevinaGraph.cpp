@@ -3,6 +3,7 @@
 #include "ADSRNode.h"
 #include "BrevinaParameterTable.h"
 #include "ChannelerNode.h"
+#include "ChorusNode.h"
 #include "DAHDSRNode.h"
 #include "DelayNode.h"
 #include "KeyBoard.h"
@@ -188,11 +189,16 @@ void BrevinaGraph::beginStateSwitch()
             }
     }
 
+    // Both effect lines are emptied once, so no echo of the old sound reaches the new one.
     if (delay != nullptr)
         delay->requestClear();
+    if (chorus != nullptr)
+        chorus->requestClear();
 
     waitForAudio([this] {
         if (delay != nullptr && !delay->isCleared())
+            return false;
+        if (chorus != nullptr && !chorus->isCleared())
             return false;
         for (const SynthLayerNodes& layer : layers)
         {

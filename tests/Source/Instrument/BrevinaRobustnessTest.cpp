@@ -4,6 +4,7 @@
 
 #include "BrevinaGraph.h"
 
+#include "ChorusNode.h"
 #include "DelayNode.h"
 #include "ParameterRows.h"
 #include "Platform/Random.h"
@@ -267,6 +268,7 @@ TEST(StateSwitch, FadesOutWithinTwoHundredMillisecondsWhileTheAudioThreadRuns)
                             "synth2ModDelay", "synth2ModRelease", "synth1DelayMix", "synth1DelayFeedback" })
         EXPECT_EQ(rig.param(id)->value, 0.0f) << id;
     EXPECT_TRUE(g.delay->isCleared());
+    EXPECT_TRUE(g.chorus->isCleared());
     EXPECT_EQ(g.trunk->fadeLevel(), 0.0f);
 
     // The state is in; the sound comes back once the volume is.
