@@ -15,35 +15,6 @@
 
 namespace testsupport
 {
-class SourceNode : public zelk::Node
-{
-public:
-    using Function = std::function<Vec4(long frame)>;
-
-    SourceNode(zelk::Graph* graph, int basePort) : zelk::Node(graph, basePort) { claimPort(0, "out", 2); }
-
-    void set(float v) { set(Vec4(v)); }
-    void set(Vec4 v)
-    {
-        value = v;
-        function = nullptr;
-    }
-    void setFunction(Function f) { function = std::move(f); }
-
-    void process() override
-    {
-        Vec4* out = port(0).main;
-        for (int f = 0; f < dsp->blockFrames; ++f)
-            out[f] = function ? function(frame + f) : value;
-        frame += dsp->blockFrames;
-    }
-    int getPortCount() override { return 1; }
-
-    Vec4 value;
-    Function function;
-    long frame = 0;
-};
-
 class ModuleRig
 {
 public:

@@ -23,8 +23,8 @@ struct AccentBench
 
     AccentBench()
         : engine({ 64, 128, 0 }, [this](TestGraph& g) {
-              g.addNode("one", new ConstantNode(&g, 100, Vec4(1.0f)), 20);
-              accentSwitch = new ConstantNode(&g, switchPort, Vec4());
+              g.addNode("one", new SourceNode(&g, 100, Vec4(1.0f)), 20);
+              accentSwitch = new SourceNode(&g, switchPort, Vec4());
               g.addNode("switch", accentSwitch, 21);
               g.addNode("accent",
                         new AccentNode(&g, "accent", inputPort, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22), 22);
@@ -54,7 +54,7 @@ struct AccentBench
         return g;
     }
 
-    ConstantNode* accentSwitch = nullptr;
+    SourceNode* accentSwitch = nullptr;
     std::vector<float> out = std::vector<float>(256);
     EngineHarness engine;
 };
@@ -112,7 +112,7 @@ TEST(AccentNode, SwitchesEachTargetRelativeToItsOwnGain)
 TEST(AccentNode, TargetsOutsideTheGraphAreHarmless)
 {
     EngineHarness engine({ 8, 16, 0 }, [](TestGraph& g) {
-        g.addNode("switch", new ConstantNode(&g, 1, Vec4(1.0f)), 0);
+        g.addNode("switch", new SourceNode(&g, 1, Vec4(1.0f)), 0);
         g.addNode("accent", new AccentNode(&g, "accent", 2, -1, 5000, 3, 4, 5, 6, 7, 8, 9, 10, 11, 99999), 1);
         g.getPort(2).wire(g.getPort(1));
     });

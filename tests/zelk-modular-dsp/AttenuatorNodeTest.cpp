@@ -34,7 +34,7 @@ struct AttenuatorRig
         : engine({ 12, 24, 6 }, [=, this](TestGraph& g) {
               for (int i = 0; i < 6; ++i)
               {
-                  sources[i] = new ConstantNode(&g, 10 + i, Vec4());
+                  sources[i] = new SourceNode(&g, 10 + i, Vec4());
                   g.addNode(std::string("s").append(std::to_string(i)), sources[i], i);
               }
               node = new zelk::AttenuatorNode(&g, "amp", 0, type);
@@ -57,7 +57,7 @@ struct AttenuatorRig
         return engine.graph.getPort(zelk::AttenuatorNode::out0Port + k).main[7];
     }
 
-    ConstantNode* sources[6] {}; // in0, in1, in2, level0, level1, level2
+    SourceNode* sources[6] {}; // in0, in1, in2, level0, level1, level2
     zelk::AttenuatorNode* node = nullptr;
     EngineHarness engine;
 };
@@ -137,8 +137,8 @@ TEST(AttenuatorNode, UnconnectedInputsTakeThePreviousInputsSignal)
 TEST(AttenuatorNode, AParameterOnAnInputCountsAsItsOwnSource)
 {
     EngineHarness engine({ 8, 24, 4 }, [](TestGraph& g) {
-        g.addNode("in0", new ConstantNode(&g, 10, Vec4(1.0f)), 0);
-        g.addNode("level", new ConstantNode(&g, 11, Vec4(1.0f)), 1);
+        g.addNode("in0", new SourceNode(&g, 10, Vec4(1.0f)), 0);
+        g.addNode("level", new SourceNode(&g, 11, Vec4(1.0f)), 1);
         g.addNode("amp", new zelk::AttenuatorNode(&g, "amp", 0, zelk::linearLevel), 2);
         g.addKParam("in1", 3, 12, 0.0f, 10.0f, 5.0f, 0, {});
         g.getPort(zelk::AttenuatorNode::in0Port).wire(g.getPort(10));

@@ -15,8 +15,8 @@ struct CvRig
 {
     CvRig()
         : engine({ 4, 8, 2 }, [this](TestGraph& g) {
-              source = new ConstantNode(&g, 3, Vec4());
-              level = new ConstantNode(&g, 4, Vec4(0.25f));
+              source = new SourceNode(&g, 3, Vec4());
+              level = new SourceNode(&g, 4, Vec4(0.25f));
               g.addNode("source", source, 0);
               g.addNode("level", level, 1);
               node = new zelk::CVNode(&g, "cv0", 0, zelk::hardClipping);
@@ -34,7 +34,7 @@ struct CvRig
         return engine.graph.getPort(zelk::CVNode::outPort).main[9];
     }
 
-    ConstantNode *source = nullptr, *level = nullptr;
+    SourceNode *source = nullptr, *level = nullptr;
     zelk::CVNode* node = nullptr;
     EngineHarness engine;
 };

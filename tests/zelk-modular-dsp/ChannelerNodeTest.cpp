@@ -15,7 +15,7 @@ struct ChannelerRig
 {
     explicit ChannelerRig(int configuration)
         : engine({ 4, 8, 1 }, [=, this](TestGraph& g) {
-              source = new ConstantNode(&g, 2, Vec4(1.0f, 2.0f, 3.0f, 4.0f));
+              source = new SourceNode(&g, 2, Vec4(1.0f, 2.0f, 3.0f, 4.0f));
               g.addNode("source", source, 0);
               node = new zelk::ChannelerNode(&g, "channeler", 0, static_cast<zelk::ChannelerConfiguration>(configuration));
               g.addNode("channeler", node, 1);
@@ -31,7 +31,7 @@ struct ChannelerRig
         return engine.graph.getPort(zelk::ChannelerNode::outPort).main[5];
     }
 
-    ConstantNode* source = nullptr;
+    SourceNode* source = nullptr;
     zelk::ChannelerNode* node = nullptr;
     EngineHarness engine;
 };

@@ -3,7 +3,6 @@
 #include "Platform/Random.h"
 #include "support/AllocationCounter.h"
 #include "support/EngineFixture.h"
-#include "support/FunctionSourceNode.h"
 #include "support/SignalAnalysis.h"
 
 #include <gtest/gtest.h>
@@ -38,16 +37,16 @@ struct Settings
 
 struct ChorusRig
 {
-    explicit ChorusRig(Settings s, FunctionSourceNode::Signal sig = [](int64_t) { return Vec4(); })
+    explicit ChorusRig(Settings s, SourceNode::Function sig = [](int64_t) { return Vec4(); })
         : signal(sig),
           engine({ 16, 32, outPort }, [this, s](TestGraph& g) {
               platform::setRandomSeedSequence(42u);
-              source = new FunctionSourceNode(&g, 0, signal);
+              source = new SourceNode(&g, 0, signal);
               g.addNode("source", source, 0);
               const float values[6] = { s.rate, s.depth, s.rateCv, s.sync, s.hpfreq, s.mix };
               for (int i = 0; i < 6; ++i)
               {
-                  controls[i] = new ConstantNode(&g, 1 + i, Vec4(values[i]));
+                  controls[i] = new SourceNode(&g, 1 + i, Vec4(values[i]));
                   g.addNode("control" + std::to_string(i), controls[i], 1 + i);
                   g.getPort(chorusBase + 1 + i).wire(g.getPort(1 + i));
               }
@@ -72,9 +71,9 @@ struct ChorusRig
         return w;
     }
 
-    FunctionSourceNode::Signal signal;
-    FunctionSourceNode* source = nullptr;
-    ConstantNode* controls[6] = {};
+    SourceNode::Function signal;
+    SourceNode* source = nullptr;
+    SourceNode* controls[6] = {};
     zelk::ChorusNode* node = nullptr;
     EngineHarness engine;
 };
@@ -126,12 +125,7 @@ double echoPosition(const std::vector<float>& x, size_t from, size_t to)
     return centroid(x, best - 3, best + 3);
 }
 
-FunctionSourceNode::Signal impulseAt(int64_t at, Vec4 value)
-{
-    return [at, value](int64_t frame) { return frame == at ? value : Vec4(); };
-}
-
-FunctionSourceNode::Signal music(const bool* playing = nullptr)
+SourceNode::Function music(const bool* playing = nullptr)
 {
     return [playing](int64_t k) {
         if (playing != nullptr && !*playing)
@@ -181,7 +175,7 @@ TEST(ChorusNode, NormalDepthZeroPutsEveryTapAtTheCentreDelay)
     Settings s;
     s.depth = 0.0f;
     s.rate = 0.9f;
-    ChorusRig rig(s, impulseAt(settle, Vec4(0.1f)));
+    ChorusRig rig(s, impulse(settle, Vec4(0.1f)));
     const double centre = 0.012 * lineLength44 - 0.012;
     const auto out = rig.run(static_cast<int>(settle + 2 * centre + 200));
     const double k1 = 1.0 / (1.0 + pi / 44100.0);
@@ -206,7 +200,7 @@ TEST(ChorusNode, NormalTapsMoveBelowTheCentreByTheirOwnScale)
     Settings s;
     s.depth = 1.0f;
     s.rate = 0.0f; // 0.05 Hz: the LFO barely moves while the echo is measured
-    ChorusRig rig(s, impulseAt(settle, Vec4(0.1f)));
+    ChorusRig rig(s, impulse(settle, Vec4(0.1f)));
     rig.run(static_cast<int>(settle));
     ASSERT_EQ(rig.source->frame, settle);
     const double g = rig.node->getLfoValue(); // smoothed LFO: G
@@ -346,7 +340,7 @@ TEST(ChorusNode, ExpandDelaysCrossFeedAndWetGain)
         s.expand = true;
         s.depth = depth;
         s.mix = mix;
-        ChorusRig rig(s, impulseAt(settle, Vec4(0.5f, 0.0f, 0.0f, 0.0f)));
+        ChorusRig rig(s, impulse(settle, Vec4(0.5f, 0.0f, 0.0f, 0.0f)));
         rig.run(static_cast<int>(settle));
         ASSERT_EQ(rig.source->frame, settle);
         const auto out = rig.run(1024);
@@ -560,7 +554,7 @@ TEST(ChorusNode, RateChangeKeepsTheLineConsistent)
     rig.engine.prepare(22050.0f, 512);
     rig.run(static_cast<int>(settle) / 2); // the centre delay settles at the new length
     const int64_t start = rig.source->frame;
-    rig.source->signal = rig.signal = impulseAt(start + 1000, Vec4(0.1f));
+    rig.source->function = rig.signal = impulse(start + 1000, Vec4(0.1f));
     const auto out = rig.run(4096);
     const double centre = 0.012 * 123480.0 - 0.012;
     for (int l = 0; l < 4; ++l)

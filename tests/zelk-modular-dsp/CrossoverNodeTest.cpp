@@ -3,7 +3,6 @@
 #include "support/AllocationCounter.h"
 #include "support/EngineFixture.h"
 #include "support/SignalAnalysis.h"
-#include "support/TestSources.h"
 
 #include <gtest/gtest.h>
 
@@ -45,9 +44,9 @@ struct CrossoverRig
 {
     CrossoverRig()
         : engine({ 8, 16, 3 }, [this](TestGraph& g) {
-              lo = new SineSourceNode(&g, 6, Vec4(), Vec4());
-              hi = new SineSourceNode(&g, 7, Vec4(), Vec4());
-              xover = new ConstantNode(&g, 8, Vec4(0.5f));
+              lo = new SourceNode(&g, 6);
+              hi = new SourceNode(&g, 7);
+              xover = new SourceNode(&g, 8, Vec4(0.5f));
               g.addNode("lo", lo, 0);
               g.addNode("hi", hi, 1);
               g.addNode("xover", xover, 2);
@@ -84,15 +83,14 @@ struct CrossoverRig
 
     void drive(double hz, float amplitude)
     {
-        for (SineSourceNode* s : { lo, hi })
+        for (SourceNode* s : { lo, hi })
         {
-            s->hz = Vec4(static_cast<float>(hz));
-            s->amplitude = Vec4(amplitude);
+            s->setSine(Vec4(static_cast<float>(hz)), Vec4(amplitude));
         }
     }
 
-    SineSourceNode *lo = nullptr, *hi = nullptr;
-    ConstantNode* xover = nullptr;
+    SourceNode *lo = nullptr, *hi = nullptr;
+    SourceNode* xover = nullptr;
     zelk::CrossoverNode* node = nullptr;
     EngineHarness engine;
 };
@@ -145,8 +143,7 @@ TEST(CrossoverNode, ControlEndsGiveFortyHertzAndSevenKilohertz)
 TEST(CrossoverNode, EachBandHearsOnlyItsOwnInput)
 {
     CrossoverRig rig;
-    rig.hi->hz = Vec4(1000.0f);
-    rig.hi->amplitude = Vec4(0.5f);
+    rig.hi->setSine(Vec4(1000.0f), Vec4(0.5f));
     const auto b = rig.capture(8192);
     for (size_t i = 0; i < b.low.size(); ++i)
     {
@@ -159,14 +156,13 @@ TEST(CrossoverNode, EachBandHearsOnlyItsOwnInput)
 TEST(CrossoverNode, EveryControlWithinAndBeyondItsRangeKeepsTheOutputsFiniteAndBounded)
 {
     CrossoverRig rig;
-    rig.lo->hz = Vec4(40.0f, 400.0f, 4000.0f, 20000.0f);
-    rig.hi->hz = Vec4(60.0f, 600.0f, 6000.0f, 16000.0f);
+    const Vec4 loHz(40.0f, 400.0f, 4000.0f, 20000.0f), hiHz(60.0f, 600.0f, 6000.0f, 16000.0f);
     float worst = 0.0f;
     for (float a : { 0.0f, 1.0f, 1e4f, 1e9f })
         for (float x : { -1e6f, -10.0f, -1.0f, 0.0f, 0.5f, 1.0f, 10.0f, 1e6f, NAN })
         {
-            rig.lo->amplitude = Vec4(a);
-            rig.hi->amplitude = Vec4(-a);
+            rig.lo->setSine(loHz, Vec4(a));
+            rig.hi->setSine(hiHz, Vec4(-a));
             rig.xover->value = Vec4(x, -x, 0.5f, x * 0.5f);
             std::vector<float> out(2 * 128);
             for (int block = 0; block < 4; ++block)

@@ -3,7 +3,6 @@
 #include "DspMath.h"
 #include "support/AllocationCounter.h"
 #include "support/EngineFixture.h"
-#include "support/FunctionSourceNode.h"
 #include "support/SignalAnalysis.h"
 
 #include <gtest/gtest.h>
@@ -39,14 +38,14 @@ struct Settings
 
 struct DelayRig
 {
-    explicit DelayRig(Settings s, FunctionSourceNode::Signal signal = [](int64_t) { return Vec4(); })
+    explicit DelayRig(Settings s, SourceNode::Function signal = [](int64_t) { return Vec4(); })
         : engine({ 16, 32, outPort }, [this, s, signal](TestGraph& g) {
-              source = new FunctionSourceNode(&g, 0, signal);
+              source = new SourceNode(&g, 0, signal);
               g.addNode("source", source, 0);
               const float values[6] = { s.sync, s.time, s.len, s.fed, s.hpfreq, s.mix };
               for (int i = 0; i < 6; ++i)
               {
-                  controls[i] = new ConstantNode(&g, 1 + i, Vec4(values[i]));
+                  controls[i] = new SourceNode(&g, 1 + i, Vec4(values[i]));
                   g.addNode("control" + std::to_string(i), controls[i], 1 + i);
               }
               node = new zelk::DelayNode(&g, delayBase);
@@ -71,8 +70,8 @@ struct DelayRig
         return out;
     }
 
-    FunctionSourceNode* source = nullptr;
-    ConstantNode* controls[6] = {};
+    SourceNode* source = nullptr;
+    SourceNode* controls[6] = {};
     zelk::DelayNode* node = nullptr;
     EngineHarness engine;
 };
@@ -128,11 +127,6 @@ Echo echoIn(const std::vector<float>& x, double from, double to)
     return { windowSum(x, lo, hi), centroid(x, lo, hi) };
 }
 
-FunctionSourceNode::Signal impulseAt(int64_t at, Vec4 value)
-{
-    return [at, value](int64_t frame) { return frame == at ? value : Vec4(); };
-}
-
 constexpr int64_t settle = 352800; // 2 s: the smoothers have reached their targets
 } // namespace
 
@@ -142,7 +136,7 @@ TEST(DelayNode, SyncedQuarterNoteAt120BpmGivesHalfSecondEchoesOfAlternatingSign)
     s.sync = 1.0f;
     s.time = 6.5f / 11.0f; // note value 6: four sixteenths
     s.fed = 0.5f;
-    DelayRig rig(s, impulseAt(settle, Vec4(0.1f)));
+    DelayRig rig(s, impulse(settle, Vec4(0.1f)));
     ASSERT_EQ(rig.engine.graph.tempo, 120.0f);
 
     const double d = 4.0 * (15.0 / 120.0) * 0.71428573 * span44; // 0.5 s less a frame
@@ -185,7 +179,7 @@ TEST(DelayNode, SyncedTimeStepsThroughElevenNoteValues)
         Settings s;
         s.sync = 1.0f;
         s.time = c.time;
-        DelayRig rig(s, impulseAt(settle, Vec4(0.1f)));
+        DelayRig rig(s, impulse(settle, Vec4(0.1f)));
         rig.engine.graph.tempo = c.tempo;
         const double t = c.sixteenths > 0 ? c.sixteenths * (15.0 / c.tempo) * 0.71428573 : 1.0;
         const double d = std::min(t, 1.0) * span44;
@@ -207,7 +201,7 @@ TEST(DelayNode, FeedbackIsLimitedTo095)
         Settings s;
         s.time = 0.25f;
         s.fed = fed;
-        DelayRig rig(s, impulseAt(settle, Vec4(0.1f)));
+        DelayRig rig(s, impulse(settle, Vec4(0.1f)));
         const double d = 0.25 * span44;
         const auto x = rig.lane(rig.run(static_cast<int>(settle + 2 * d + 400)), 0);
         const double t0 = static_cast<double>(settle);
@@ -298,7 +292,7 @@ TEST(DelayNode, DuophonicPlayAveragesTheControlLanes)
         Settings s;
         s.time = 0.25f;
         s.poly = poly;
-        DelayRig rig(s, impulseAt(settle, Vec4(0.1f)));
+        DelayRig rig(s, impulse(settle, Vec4(0.1f)));
         rig.set(fedControl, fed);
         ASSERT_EQ(rig.engine.graph.isOperatingAsPoly(), poly);
         const double d = 0.25 * span44;
@@ -349,7 +343,7 @@ TEST(DelayNode, LanesAreIndependentLines)
 namespace
 {
 // Noise bursts that end when `playing` is cleared.
-FunctionSourceNode::Signal burst(const bool* playing)
+SourceNode::Function burst(const bool* playing)
 {
     return [playing](int64_t k) {
         if (!*playing)
@@ -460,7 +454,7 @@ TEST(DelayNode, RateChangesWrapTheWriteIndexAndClearsReachEveryUsedFrame)
     other.run(384000);
     other.engine.prepare(44100.0f, 512);
     const int64_t start = other.source->frame;
-    other.source->signal = impulseAt(start + 1000, Vec4(0.1f));
+    other.source->function = impulse(start + 1000, Vec4(0.1f));
     const double d = 0.5 * span44;
     const auto x = other.lane(other.run(static_cast<int>(1000 + d + 100)), 0);
     EXPECT_NEAR(echoIn(x, 1000 + d - wobble[0] - 2, 1000 + d + 2).area, 0.1, 2e-4);
@@ -574,7 +568,7 @@ TEST(DelayNode, LenShortensTheTimeOnlyWhenConnected)
         s.time = 0.5f;
         s.len = c.len;
         s.wireLen = c.wired;
-        DelayRig rig(s, impulseAt(settle, Vec4(0.1f)));
+        DelayRig rig(s, impulse(settle, Vec4(0.1f)));
         const double d = c.time * span44;
         const auto x = rig.lane(rig.run(static_cast<int>(settle + d + 600)), 0);
         const double t0 = static_cast<double>(settle);

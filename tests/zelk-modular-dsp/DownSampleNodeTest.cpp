@@ -3,7 +3,6 @@
 #include "support/AllocationCounter.h"
 #include "support/EngineFixture.h"
 #include "support/SignalAnalysis.h"
-#include "support/TestSources.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +54,7 @@ struct DownRig
 {
     explicit DownRig(std::vector<Vec4> frames, Vec4 after = Vec4())
         : engine({ 4, 8, 1 }, [&, this](TestGraph& g) {
-              source = new SequenceSourceNode(&g, 2, std::move(frames), after);
+              source = new SourceNode(&g, 2, sequence(std::move(frames), after));
               g.addNode("in", source, 0);
               node = new zelk::DownSampleNode(&g, 0, g.dspGlobals.factor);
               g.addNode("downsample", node, 1);
@@ -68,7 +67,7 @@ struct DownRig
     std::vector<float> left(int frames) { return channel(engine.render(frames, 128), 0); }
     std::vector<float> right(int frames) { return channel(engine.render(frames, 128), 1); }
 
-    SequenceSourceNode* source = nullptr;
+    SourceNode* source = nullptr;
     zelk::DownSampleNode* node = nullptr;
     EngineHarness engine;
 };

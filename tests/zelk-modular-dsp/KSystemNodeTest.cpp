@@ -2,7 +2,6 @@
 
 #include "support/AllocationCounter.h"
 #include "support/EngineFixture.h"
-#include "support/TestSources.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +15,7 @@ struct MeterRig
 {
     MeterRig()
         : engine({ 4, 8, 1 }, [this](TestGraph& g) {
-              source = new SequenceSourceNode(&g, 2, {});
+              source = new SourceNode(&g, 2);
               g.addNode("in", source, 0);
               meter = new zelk::KSystemNode(&g, 0);
               g.addNode("ksystem", meter, 1);
@@ -32,7 +31,7 @@ struct MeterRig
             engine.renderHostBlock(o.data(), 128);
     }
 
-    SequenceSourceNode* source = nullptr;
+    SourceNode* source = nullptr;
     zelk::KSystemNode* meter = nullptr;
     EngineHarness engine;
 };
@@ -50,7 +49,7 @@ TEST(KSystemNode, CoefficientsAreAOnePoleAtOnePointSixHertzOfTheBlockRateAndAPea
 TEST(KSystemNode, RmsOfEachSideIsSmoothedBlockByBlock)
 {
     MeterRig rig;
-    rig.source->after = Vec4(0.5f, -0.25f, 7.0f, 7.0f); // lanes 2 and 3 are not metered
+    rig.source->set(Vec4(0.5f, -0.25f, 7.0f, 7.0f)); // lanes 2 and 3 are not metered
     const double c = rig.meter->rmsCoefficient();
     rig.blocks(1);
     EXPECT_NEAR(rig.meter->rmsL.load(), c * 0.5, 1e-6);
@@ -67,7 +66,7 @@ TEST(KSystemNode, PeaksHoldTheBlockMaximumAndDecay)
     MeterRig rig;
     std::vector<Vec4> frames(512);
     frames[100] = Vec4(-0.8f, 0.3f, 0.0f, 0.0f);
-    rig.source->frames = frames;
+    rig.source->play(frames);
     rig.blocks(1);
     EXPECT_FLOAT_EQ(rig.meter->peakL.load(), 0.8f);
     EXPECT_FLOAT_EQ(rig.meter->peakR.load(), 0.3f);
@@ -75,8 +74,7 @@ TEST(KSystemNode, PeaksHoldTheBlockMaximumAndDecay)
     const double d = rig.meter->peakDecay();
     EXPECT_NEAR(rig.meter->peakL.load(), 0.8 * std::pow(d, 10.0), 1e-6);
     // A new, higher peak replaces the held one at once.
-    rig.source->frames.assign(512, Vec4(0.9f));
-    rig.source->position = 0;
+    rig.source->play(std::vector<Vec4>(512, Vec4(0.9f)));
     rig.blocks(1);
     EXPECT_FLOAT_EQ(rig.meter->peakL.load(), 0.9f);
 }
@@ -86,8 +84,7 @@ TEST(KSystemNode, NonFiniteAndHugeInputsLeaveTheMetersFinite)
     MeterRig rig;
     for (float x : { NAN, INFINITY, -INFINITY, 3e38f, -1e6f, 0.5f })
     {
-        rig.source->frames.assign(512, Vec4(x));
-        rig.source->position = 0;
+        rig.source->play(std::vector<Vec4>(512, Vec4(x)));
         rig.blocks(2);
         for (float v : { rig.meter->rmsL.load(), rig.meter->rmsR.load(), rig.meter->peakL.load(), rig.meter->peakR.load() })
             ASSERT_TRUE(std::isfinite(v)) << x;
@@ -97,7 +94,7 @@ TEST(KSystemNode, NonFiniteAndHugeInputsLeaveTheMetersFinite)
 TEST(KSystemNode, ProcessAllocatesNothingAfterTheFirstSubBlock)
 {
     MeterRig rig;
-    rig.source->after = Vec4(0.5f);
+    rig.source->set(Vec4(0.5f));
     std::vector<float> out(2 * 512);
     rig.engine.renderHostBlock(out.data(), 512);
     AllocationScope scope;

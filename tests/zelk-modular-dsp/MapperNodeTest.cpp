@@ -2,7 +2,6 @@
 
 #include "support/AllocationCounter.h"
 #include "support/EngineFixture.h"
-#include "support/TestSources.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +17,7 @@ struct MapperRig
 {
     explicit MapperRig(std::vector<Vec4> table, std::vector<Vec4> control)
         : engine({ 4, 8, 1 }, [&, this](TestGraph& g) {
-              source = new SequenceSourceNode(&g, 2, std::move(control));
+              source = new SourceNode(&g, 2, sequence(std::move(control)));
               g.addNode("control", source, 0);
               node = new zelk::MapperNode(&g, "mapper", 0, table, zelk::scaledMapping);
               g.addNode("mapper", node, 1);
@@ -29,7 +28,7 @@ struct MapperRig
 
     std::vector<Vec4> out(int frames) { return engine.capturePortLanes(zelk::MapperNode::outPort, frames); }
 
-    SequenceSourceNode* source = nullptr;
+    SourceNode* source = nullptr;
     zelk::MapperNode* node = nullptr;
     EngineHarness engine;
 };

@@ -16,9 +16,9 @@ struct SpreadRig
 {
     SpreadRig()
         : engine({ 6, 8, 3 }, [this](TestGraph& g) {
-              inL = new ConstantNode(&g, 4, Vec4());
-              inR = new ConstantNode(&g, 5, Vec4());
-              spread = new ConstantNode(&g, 6, Vec4());
+              inL = new SourceNode(&g, 4, Vec4());
+              inR = new SourceNode(&g, 5, Vec4());
+              spread = new SourceNode(&g, 6, Vec4());
               g.addNode("inL", inL, 0);
               g.addNode("inR", inR, 1);
               g.addNode("spread", spread, 2);
@@ -38,7 +38,7 @@ struct SpreadRig
         return engine.graph.getPort(zelk::PanSpreadNode::outPort).main[11];
     }
 
-    ConstantNode *inL = nullptr, *inR = nullptr, *spread = nullptr;
+    SourceNode *inL = nullptr, *inR = nullptr, *spread = nullptr;
     zelk::PanSpreadNode* node = nullptr;
     EngineHarness engine;
 };

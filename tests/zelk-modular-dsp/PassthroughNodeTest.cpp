@@ -10,7 +10,7 @@ using namespace testsupport;
 TEST(PassthroughNode, CopiesTheCollectedInputToEveryReader)
 {
     EngineHarness engine({ 8, 16, 3 }, [](TestGraph& g) {
-        g.addNode("ramp", new RampNode(&g, 4), 0);
+        g.addNode("ramp", new SourceNode(&g, 4, line(Vec4(), 1.0f)), 0);
         g.addKParam("row", 1, 5, 0.0f, 1.0f, 0.25f, 0, {});
         g.addNode("splitter", new zelk::PassthroughNode(&g, "splitter", 0), 2);
         g.addNode("a", new GainNode(&g, 6), 3);
@@ -32,7 +32,7 @@ TEST(PassthroughNode, CopiesTheCollectedInputToEveryReader)
 TEST(PassthroughNode, ProcessAllocatesNothingAfterTheFirstSubBlock)
 {
     EngineHarness engine({ 4, 8, 1 }, [](TestGraph& g) {
-        g.addNode("ramp", new RampNode(&g, 2), 0);
+        g.addNode("ramp", new SourceNode(&g, 2, line(Vec4(), 1.0f)), 0);
         g.addNode("splitter", new zelk::PassthroughNode(&g, "splitter", 0), 1);
         g.getPort(0).wire(g.getPort(2));
     });

@@ -2,7 +2,6 @@
 
 #include "support/AllocationCounter.h"
 #include "support/EngineFixture.h"
-#include "support/TestSources.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +15,7 @@ struct RelayRig
 {
     RelayRig(std::vector<Vec4> input, float threshold)
         : engine({ 4, 8, 2 }, [&, this](TestGraph& g) {
-              source = new SequenceSourceNode(&g, 3, std::move(input));
+              source = new SourceNode(&g, 3, sequence(std::move(input)));
               g.addNode("velocity", source, 0);
               g.addKParam("synthAccentRelayThreshold", 1, 4, 0.0f, 1.0f, threshold, 0, {});
               node = new zelk::RelayNode(&g, 0);
@@ -29,7 +28,7 @@ struct RelayRig
 
     std::vector<Vec4> out(int frames) { return engine.capturePortLanes(zelk::RelayNode::outputPort, frames); }
 
-    SequenceSourceNode* source = nullptr;
+    SourceNode* source = nullptr;
     zelk::RelayNode* node = nullptr;
     EngineHarness engine;
 };
@@ -82,7 +81,7 @@ TEST(RelayNode, OutputIsAlwaysZeroOrOneForExtremeInputsAndThresholds)
         {
             threshold->setValue(t);
             rig.node->invert = invert;
-            rig.source->position = 0;
+            rig.source->play(inputs);
             for (const Vec4& v : rig.out(static_cast<int>(inputs.size())))
                 for (int l = 0; l < 4; ++l)
                     ASSERT_TRUE(v[l] == 0.0f || v[l] == 1.0f) << t << " " << invert;

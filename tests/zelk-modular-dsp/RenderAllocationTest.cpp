@@ -13,7 +13,7 @@ TEST(RenderAllocation, SubBlocksAndQueueDrainsAllocateNothingAfterTheFirst)
         g.addNode("synth", synth, 0);
         g.testSynth = synth;
         g.addNode("late", new GainNode(&g, 2), 1); // reads its source late: history copies
-        g.addNode("one", new ConstantNode(&g, 0, Vec4(0.5f)), 2);
+        g.addNode("one", new SourceNode(&g, 0, Vec4(0.5f)), 2);
         g.addNode("out", new GainNode(&g, 4, 0.5f), 3);
         g.addKParam("gliding", 4, 10, 0.0f, 1.0f, 0.0f, 0, {});
         g.getPort(2).wire(g.getPort(0));

@@ -3,7 +3,6 @@
 #include "support/AllocationCounter.h"
 #include "support/EngineFixture.h"
 #include "support/SignalAnalysis.h"
-#include "support/TestSources.h"
 
 #include <gtest/gtest.h>
 
@@ -48,12 +47,12 @@ struct SvfRig
 {
     SvfRig()
         : engine({ 8, 16, 5 }, [this](TestGraph& g) {
-              in = new SineSourceNode(&g, 6, Vec4(), Vec4());
+              in = new SourceNode(&g, 6);
               g.addNode("in", in, 0);
-              freq = new ConstantNode(&g, 7, Vec4(0.5f));
-              res = new ConstantNode(&g, 8, Vec4());
-              type = new ConstantNode(&g, 9, Vec4());
-              control = new ConstantNode(&g, 10, Vec4());
+              freq = new SourceNode(&g, 7, Vec4(0.5f));
+              res = new SourceNode(&g, 8, Vec4());
+              type = new SourceNode(&g, 9, Vec4());
+              control = new SourceNode(&g, 10, Vec4());
               g.addNode("freq", freq, 1);
               g.addNode("res", res, 2);
               g.addNode("type", type, 3);
@@ -81,14 +80,13 @@ struct SvfRig
 
     double gain(double hz)
     {
-        in->hz = Vec4(static_cast<float>(hz));
-        in->amplitude = Vec4(0.1f);
+        in->setSine(Vec4(static_cast<float>(hz)), Vec4(0.1f));
         out(static_cast<int>(fs * 0.15));
         return toneAmplitude(lane(out(static_cast<int>(fs * 0.2)), 0), fs, hz) / 0.1;
     }
 
-    SineSourceNode* in = nullptr;
-    ConstantNode *freq = nullptr, *res = nullptr, *type = nullptr, *control = nullptr;
+    SourceNode* in = nullptr;
+    SourceNode *freq = nullptr, *res = nullptr, *type = nullptr, *control = nullptr;
     zelk::SVFNode* svf = nullptr;
     EngineHarness engine;
 };
@@ -147,8 +145,7 @@ TEST(SVFNode, TypeIsTruncatedAndAnUnknownTypeLeavesTheOutputUntouched)
     {
         SvfRig rig;
         rig.type->value = Vec4(r == 0 ? 2.0f : 2.9f);
-        rig.in->hz = Vec4(200.0f);
-        rig.in->amplitude = Vec4(0.5f);
+        rig.in->setSine(Vec4(200.0f), Vec4(0.5f));
         renders[r] = SvfRig::lane(rig.out(4096), 0);
         EXPECT_EQ(rig.svf->currentMode(), 2);
     }
@@ -157,8 +154,7 @@ TEST(SVFNode, TypeIsTruncatedAndAnUnknownTypeLeavesTheOutputUntouched)
     for (float unknown : { 6.0f, -1.0f, 1e9f, NAN })
     {
         SvfRig rig;
-        rig.in->hz = Vec4(200.0f);
-        rig.in->amplitude = Vec4(0.5f);
+        rig.in->setSine(Vec4(200.0f), Vec4(0.5f));
         rig.out(2048);
         const auto before = rig.out(512);
         rig.type->value = Vec4(unknown);
@@ -176,8 +172,7 @@ TEST(SVFNode, DampingOfLaneZeroServesAllLanes)
         SvfRig rig;
         rig.type->value = Vec4(1.0f);
         rig.res->value = r == 0 ? Vec4(0.8f) : Vec4(0.8f, 0.0f, 0.3f, 1.0f);
-        rig.in->hz = Vec4(300.0f, 400.0f, 500.0f, 600.0f);
-        rig.in->amplitude = Vec4(0.4f);
+        rig.in->setSine(Vec4(300.0f, 400.0f, 500.0f, 600.0f), Vec4(0.4f));
         renders[r] = rig.out(4096);
     }
     for (size_t i = 0; i < renders[0].size(); ++i)
@@ -195,9 +190,7 @@ TEST(SVFNode, FullResonanceRingsUndampedAndStaysBoundedWhenDrivenAtResonance)
         rig.freq->value = Vec4(0.4f);
         rig.res->value = Vec4(res);
         rig.type->value = Vec4(1.0f);
-        rig.in->hz = Vec4(static_cast<float>(fc * 1.1));
-        rig.in->amplitude = Vec4(0.01f);
-        rig.in->offFrame = 2000;
+        rig.in->setSine(Vec4(static_cast<float>(fc * 1.1)), Vec4(0.01f), 2000);
         const auto y = SvfRig::lane(rig.out(static_cast<int>(fs)), 0);
         const double early = peak(y, 17640, 35280), late = peak(y, 158760, 176400);
         EXPECT_GT(early, 1e-3) << res;
@@ -208,8 +201,7 @@ TEST(SVFNode, FullResonanceRingsUndampedAndStaysBoundedWhenDrivenAtResonance)
     SvfRig rig;
     rig.freq->value = Vec4(0.4f);
     rig.res->value = Vec4(1.0f);
-    rig.in->hz = Vec4(static_cast<float>(fc));
-    rig.in->amplitude = Vec4(1.0f);
+    rig.in->setSine(Vec4(static_cast<float>(fc)), Vec4(1.0f));
     for (int mode = 0; mode < 6; ++mode)
     {
         rig.type->value = Vec4(static_cast<float>(mode));
@@ -222,7 +214,7 @@ TEST(SVFNode, FullResonanceRingsUndampedAndStaysBoundedWhenDrivenAtResonance)
 TEST(SVFNode, EveryControlWithinAndBeyondItsRangeKeepsTheOutputFiniteAndBounded)
 {
     SvfRig rig;
-    rig.in->hz = Vec4(50.0f, 400.0f, 3000.0f, 15000.0f);
+    const Vec4 hz(50.0f, 400.0f, 3000.0f, 15000.0f);
     float worst = 0.0f;
     for (float a : { 0.0f, 1.0f, 1e4f, 1e8f })
         for (float type : { -3.0f, 0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 5.99f, 100.0f })
@@ -230,7 +222,7 @@ TEST(SVFNode, EveryControlWithinAndBeyondItsRangeKeepsTheOutputFiniteAndBounded)
                 for (float r : { -10.0f, 0.0f, 0.9f, 1.0f, 10.0f })
                     for (float c : { -1e6f, -10.0f, 0.0f, 1.0f, 10.0f, 1e6f })
                     {
-                        rig.in->amplitude = Vec4(a);
+                        rig.in->setSine(hz, Vec4(a));
                         rig.type->value = Vec4(type);
                         rig.freq->value = Vec4(f);
                         rig.res->value = Vec4(r, 0.0f, 0.0f, 0.0f);
@@ -249,8 +241,7 @@ TEST(SVFNode, EveryControlWithinAndBeyondItsRangeKeepsTheOutputFiniteAndBounded)
 TEST(SVFNode, ProcessAllocatesNothingAfterTheFirstSubBlock)
 {
     SvfRig rig;
-    rig.in->hz = Vec4(100.0f);
-    rig.in->amplitude = Vec4(0.5f);
+    rig.in->setSine(Vec4(100.0f), Vec4(0.5f));
     std::vector<float> out(2 * 512);
     rig.engine.renderHostBlock(out.data(), 512);
     AllocationScope scope;

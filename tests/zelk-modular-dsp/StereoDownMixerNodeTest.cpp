@@ -19,7 +19,7 @@ struct MixerRig
               const Vec4 defaults[8] = { Vec4(), Vec4(), Vec4(1.0f), Vec4(1.0f), Vec4(0.5f), Vec4(0.5f), Vec4(), Vec4() };
               for (int i = 0; i < 8; ++i)
               {
-                  sources[i] = new ConstantNode(&g, 10 + i, defaults[i]);
+                  sources[i] = new SourceNode(&g, 10 + i, defaults[i]);
                   g.addNode(std::string("s").append(std::to_string(i)), sources[i], i);
                   g.getPort(i).wire(g.getPort(10 + i));
               }
@@ -29,10 +29,10 @@ struct MixerRig
     {
     }
 
-    ConstantNode& in(int c) { return *sources[c]; }
-    ConstantNode& level(int c) { return *sources[2 + c]; }
-    ConstantNode& pan(int c) { return *sources[4 + c]; }
-    ConstantNode& mute(int c) { return *sources[6 + c]; }
+    SourceNode& in(int c) { return *sources[c]; }
+    SourceNode& level(int c) { return *sources[2 + c]; }
+    SourceNode& pan(int c) { return *sources[4 + c]; }
+    SourceNode& mute(int c) { return *sources[6 + c]; }
 
     void render(int blocks)
     {
@@ -42,7 +42,7 @@ struct MixerRig
     }
     Vec4 out(int c) const { return engine.graph.getPort(zelk::StereoDownMixerNode::out0Port + c).main[511]; }
 
-    ConstantNode* sources[8] {};
+    SourceNode* sources[8] {};
     zelk::StereoDownMixerNode* node = nullptr;
     mutable EngineHarness engine;
 };

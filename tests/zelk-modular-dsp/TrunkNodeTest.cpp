@@ -5,7 +5,6 @@
 #include "support/AllocationCounter.h"
 #include "support/EngineFixture.h"
 #include "support/SignalAnalysis.h"
-#include "support/TestSources.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +24,10 @@ struct TrunkRig
 {
     explicit TrunkRig(bool wireLeft = true, bool wireRight = true)
         : engine({ 8, 24, 3 }, [=, this](TestGraph& g) {
-              left = new SineSourceNode(&g, 10, Vec4(), Vec4());
-              right = new SineSourceNode(&g, 11, Vec4(), Vec4());
-              volume = new ConstantNode(&g, 12, Vec4(1.0f));
-              gate = new ConstantNode(&g, 13, Vec4());
+              left = new SourceNode(&g, 10);
+              right = new SourceNode(&g, 11);
+              volume = new SourceNode(&g, 12, Vec4(1.0f));
+              gate = new SourceNode(&g, 13, Vec4());
               g.addNode("left", left, 0);
               g.addNode("right", right, 1);
               g.addNode("volume", volume, 2);
@@ -55,8 +54,8 @@ struct TrunkRig
         return one;
     }
 
-    SineSourceNode *left = nullptr, *right = nullptr;
-    ConstantNode *volume = nullptr, *gate = nullptr;
+    SourceNode *left = nullptr, *right = nullptr;
+    SourceNode *volume = nullptr, *gate = nullptr;
     zelk::TrunkNode* trunk = nullptr;
     EngineHarness engine;
 };
@@ -83,10 +82,8 @@ TEST(TrunkNode, SmallSignalGainIsOneAndAHalfTimesTheVolumeOnLaneZeroOfEachSide)
     for (float v : { 1.0f, 0.5f, 0.0f, -0.7f })
     {
         TrunkRig rig;
-        rig.left->hz = Vec4(1000.0f, 300.0f, 300.0f, 300.0f); // only lane 0 counts
-        rig.left->amplitude = Vec4(0.01f, 0.5f, 0.5f, 0.5f);
-        rig.right->hz = Vec4(1500.0f, 300.0f, 300.0f, 300.0f);
-        rig.right->amplitude = Vec4(0.01f, 0.5f, 0.5f, 0.5f);
+        rig.left->setSine(Vec4(1000.0f, 300.0f, 300.0f, 300.0f), Vec4(0.01f, 0.5f, 0.5f, 0.5f)); // only lane 0 counts
+        rig.right->setSine(Vec4(1500.0f, 300.0f, 300.0f, 300.0f), Vec4(0.01f, 0.5f, 0.5f, 0.5f));
         rig.volume->value = Vec4(v);
         rig.out(8192);
         const auto y = rig.out(static_cast<int>(fs * 0.2));
@@ -107,10 +104,8 @@ TEST(TrunkNode, SmallSignalGainIsOneAndAHalfTimesTheVolumeOnLaneZeroOfEachSide)
 TEST(TrunkNode, DuophonicPlaySumsAllLanesAtFourTenthsReachedSmoothly)
 {
     TrunkRig rig;
-    rig.left->hz = Vec4(1000.0f);
-    rig.left->amplitude = Vec4(0.004f, 0.003f, 0.002f, 0.001f);
-    rig.right->hz = Vec4(2000.0f);
-    rig.right->amplitude = Vec4(0.001f);
+    rig.left->setSine(Vec4(1000.0f), Vec4(0.004f, 0.003f, 0.002f, 0.001f));
+    rig.right->setSine(Vec4(2000.0f), Vec4(0.001f));
     rig.engine.graph.setPolyphonic(true);
     ASSERT_TRUE(rig.engine.graph.isOperatingAsPoly());
 
@@ -131,8 +126,7 @@ TEST(TrunkNode, OneInputAloneFillsAllFourLanes)
     {
         TrunkRig rig(true, false);
         rig.engine.graph.setPolyphonic(poly);
-        rig.left->hz = Vec4(500.0f);
-        rig.left->amplitude = Vec4(0.01f, 0.02f, 0.0f, 0.0f);
+        rig.left->setSine(Vec4(500.0f), Vec4(0.01f, 0.02f, 0.0f, 0.0f));
         rig.out(static_cast<int>(fs * 0.5));
         const auto y = rig.out(8192);
         const double expected = 1.5 * (poly ? 0.4 * 0.03 : 0.01) * dcBlockerGain(500.0);
@@ -144,8 +138,7 @@ TEST(TrunkNode, OneInputAloneFillsAllFourLanes)
 TEST(TrunkNode, LoudInputIsSoftClippedToExactlyOne)
 {
     TrunkRig rig;
-    rig.left->hz = Vec4(200.0f);
-    rig.left->amplitude = Vec4(5.0f);
+    rig.left->setSine(Vec4(200.0f), Vec4(5.0f));
     rig.out(8192);
     const auto l = TrunkRig::lane(rig.out(8192), 0);
     EXPECT_LE(peak(l), 1.0 + 1.2e-7);
@@ -155,8 +148,8 @@ TEST(TrunkNode, LoudInputIsSoftClippedToExactlyOne)
 TEST(TrunkNode, DcIsBlockedWithAOneHertzTimeConstant)
 {
     EngineHarness engine({ 4, 16, 2 }, [](TestGraph& g) {
-        g.addNode("dc", new ConstantNode(&g, 10, Vec4(0.1f)), 0);
-        g.addNode("volume", new ConstantNode(&g, 11, Vec4(1.0f)), 1);
+        g.addNode("dc", new SourceNode(&g, 10, Vec4(0.1f)), 0);
+        g.addNode("volume", new SourceNode(&g, 11, Vec4(1.0f)), 1);
         g.addNode("trunk", new zelk::TrunkNode(&g, 0, 12), 2);
         g.getPort(zelk::TrunkNode::leftPort).wire(g.getPort(10));
         g.getPort(zelk::TrunkNode::rightPort).wire(g.getPort(10));
@@ -174,8 +167,7 @@ TEST(TrunkNode, DcIsBlockedWithAOneHertzTimeConstant)
 TEST(TrunkNode, FadeTakesTheOutputToSilenceAndBack)
 {
     TrunkRig rig;
-    rig.left->hz = Vec4(300.0f);
-    rig.left->amplitude = Vec4(0.3f);
+    rig.left->setSine(Vec4(300.0f), Vec4(0.3f));
     rig.out(8192);
     rig.trunk->setFadeTarget(0.0f);
     rig.out(2048); // a time constant of about 110 frames
@@ -231,8 +223,7 @@ TEST(TrunkNode, DitherIsReproducibleFromInjectedSeeds)
 TEST(TrunkNode, OutputLevelFollowsTheBlockRms)
 {
     TrunkRig rig;
-    rig.left->hz = Vec4(1000.0f);
-    rig.left->amplitude = Vec4(0.2f);
+    rig.left->setSine(Vec4(1000.0f), Vec4(0.2f));
     rig.out(512);
     // One block: 0.1 of the block RMS.
     double squares = 0.0;
@@ -247,8 +238,7 @@ TEST(TrunkNode, OutputLevelFollowsTheBlockRms)
 TEST(TrunkNode, OutputStateTellsHeldNotesThatAreNotHeardYet)
 {
     TrunkRig rig;
-    rig.left->hz = Vec4(1000.0f);
-    rig.left->amplitude = Vec4(0.2f);
+    rig.left->setSine(Vec4(1000.0f), Vec4(0.2f));
     rig.volume->value = Vec4(0.0f);
     rig.out(512);
     EXPECT_EQ(rig.engine.graph.outputState, 0); // no gate
@@ -281,8 +271,8 @@ TEST(TrunkNode, NonFiniteInputIsSilencedAndDoesNotStickInTheDcBlocker)
             frames[i] = Vec4(i % 2 == 0 ? NAN : INFINITY);
         for (size_t i = 1024; i < 1536; ++i)
             frames[i] = Vec4(-INFINITY);
-        g.addNode("in", new SequenceSourceNode(&g, 10, frames, Vec4(0.1f)), 0);
-        g.addNode("volume", new ConstantNode(&g, 11, Vec4(1.0f)), 1);
+        g.addNode("in", new SourceNode(&g, 10, sequence(frames, Vec4(0.1f))), 0);
+        g.addNode("volume", new SourceNode(&g, 11, Vec4(1.0f)), 1);
         g.addNode("trunk", new zelk::TrunkNode(&g, 0, 12), 2);
         g.getPort(zelk::TrunkNode::leftPort).wire(g.getPort(10));
         g.getPort(zelk::TrunkNode::volumePort).wire(g.getPort(11));
@@ -300,13 +290,12 @@ TEST(TrunkNode, ExtremeVolumesAndInputsStayFiniteAndWithinOne)
     {
         TrunkRig rig;
         rig.engine.graph.setPolyphonic(poly);
-        rig.left->hz = Vec4(100.0f, 200.0f, 300.0f, 400.0f);
-        rig.right->hz = Vec4(150.0f);
+        const Vec4 leftHz(100.0f, 200.0f, 300.0f, 400.0f), rightHz(150.0f);
         for (float a : { 0.0f, 1.0f, 1e6f, 3e38f })
             for (float v : { -1e6f, -1.0f, 0.0f, 0.75f, 1.0f, 10.0f, 1e6f, 3e38f })
             {
-                rig.left->amplitude = Vec4(a);
-                rig.right->amplitude = Vec4(-a);
+                rig.left->setSine(leftHz, Vec4(a));
+                rig.right->setSine(rightHz, Vec4(-a));
                 rig.volume->value = Vec4(v);
                 for (const Vec4& x : rig.out(512))
                     for (int l = 0; l < 4; ++l)
@@ -322,8 +311,7 @@ TEST(TrunkNode, ExtremeVolumesAndInputsStayFiniteAndWithinOne)
 TEST(TrunkNode, ProcessAllocatesNothingAfterTheFirstSubBlock)
 {
     TrunkRig rig;
-    rig.left->amplitude = Vec4(0.5f);
-    rig.left->hz = Vec4(100.0f);
+    rig.left->setSine(Vec4(100.0f), Vec4(0.5f));
     std::vector<float> out(2 * 512);
     rig.engine.renderHostBlock(out.data(), 512);
     AllocationScope scope;

@@ -35,7 +35,7 @@ struct Amplifier
               if (rampedGain)
               {
                   // A gain rising by 0.01 per frame, like an envelope's attack.
-                  g.addNode("ramp", new RampNode(&g, 210), 45);
+                  g.addNode("ramp", new SourceNode(&g, 210, line(Vec4(), 1.0f)), 45);
                   g.addNode("rampScale", new GainNode(&g, 211, 0.01f), 46);
                   g.getPort(211).wire(g.getPort(210));
                   g.getPort(VCANode::gain).wire(g.getPort(212));

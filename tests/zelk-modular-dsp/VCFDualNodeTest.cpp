@@ -3,7 +3,6 @@
 #include "support/AllocationCounter.h"
 #include "support/EngineFixture.h"
 #include "support/SignalAnalysis.h"
-#include "support/TestSources.h"
 
 #include <gtest/gtest.h>
 
@@ -55,8 +54,8 @@ struct VcfRig
     explicit VcfRig(zelk::VCFType type, double rate = hostRate)
         : engine({ 16, 40, 9 },
                  [this, type](TestGraph& g) {
-                     in1 = new SineSourceNode(&g, 11, Vec4(), Vec4());
-                     in2 = new SineSourceNode(&g, 12, Vec4(), Vec4());
+                     in1 = new SourceNode(&g, 11);
+                     in2 = new SourceNode(&g, 12);
                      g.addNode("in1", in1, 0);
                      g.addNode("in2", in2, 1);
                      const int controls[6] = { zelk::VCFDualNode::freq1Port, zelk::VCFDualNode::freq2Port,
@@ -64,7 +63,7 @@ struct VcfRig
                                                zelk::VCFDualNode::control1Port, zelk::VCFDualNode::control2Port };
                      for (int i = 0; i < 6; ++i)
                      {
-                         constants[i] = new ConstantNode(&g, 13 + i, Vec4());
+                         constants[i] = new SourceNode(&g, 13 + i, Vec4());
                          g.addNode(std::string("c").append(std::to_string(i)), constants[i], 2 + i);
                          g.getPort(controls[i]).wire(g.getPort(13 + i));
                      }
@@ -77,12 +76,12 @@ struct VcfRig
     {
     }
 
-    ConstantNode& freq1() { return *constants[0]; }
-    ConstantNode& freq2() { return *constants[1]; }
-    ConstantNode& regen1() { return *constants[2]; }
-    ConstantNode& regen2() { return *constants[3]; }
-    ConstantNode& control1() { return *constants[4]; }
-    ConstantNode& control2() { return *constants[5]; }
+    SourceNode& freq1() { return *constants[0]; }
+    SourceNode& freq2() { return *constants[1]; }
+    SourceNode& regen1() { return *constants[2]; }
+    SourceNode& regen2() { return *constants[3]; }
+    SourceNode& control1() { return *constants[4]; }
+    SourceNode& control2() { return *constants[5]; }
 
     void setLayer1(float freq, float regen, float control = 0.0f)
     {
@@ -97,8 +96,7 @@ struct VcfRig
     // Gain of layer 1 left (lane 0) for a small sine at hz, after the filter settled.
     double layer1Gain(double hz)
     {
-        in1->hz = Vec4(static_cast<float>(hz));
-        in1->amplitude = Vec4(0.01f);
+        in1->setSine(Vec4(static_cast<float>(hz)), Vec4(0.01f));
         out1(static_cast<int>(fs * 0.1));
         const auto y = lane(out1(static_cast<int>(fs * 0.25)), 0);
         return toneAmplitude(y, fs, hz) / 0.01;
@@ -112,9 +110,9 @@ struct VcfRig
         return one;
     }
 
-    SineSourceNode* in1 = nullptr;
-    SineSourceNode* in2 = nullptr;
-    ConstantNode* constants[6] {};
+    SourceNode* in1 = nullptr;
+    SourceNode* in2 = nullptr;
+    SourceNode* constants[6] {};
     zelk::VCFDualNode* vcf = nullptr;
     EngineHarness engine;
 };
@@ -159,8 +157,7 @@ TEST(VCFDualNode, ControlEndsGiveTheExactBoundsAndControlsBeyondAreClamped)
             VcfRig rig(zelk::lowPassVCF);
             platform::setRandomSeedSequence(std::nullopt);
             rig.setLayer1(r == 0 ? inside : beyond, 0.5f);
-            rig.in1->hz = Vec4(300.0f);
-            rig.in1->amplitude = Vec4(0.5f);
+            rig.in1->setSine(Vec4(300.0f), Vec4(0.5f));
             renders[r] = rig.out1(4096);
         }
         EXPECT_EQ(flatten(renders[0]), flatten(renders[1])) << inside << " vs " << beyond;
@@ -189,8 +186,7 @@ TEST(VCFDualNode, PassbandWithoutResonanceInvertsAtUnityGain)
 {
     VcfRig rig(zelk::lowPassVCF);
     rig.setLayer1(1.0f, 0.0f);
-    rig.in1->hz = Vec4(440.0f);
-    rig.in1->amplitude = Vec4(0.01f);
+    rig.in1->setSine(Vec4(440.0f), Vec4(0.01f));
     rig.out1(8192);
     const auto y = VcfRig::lane(rig.out1(44100), 0);
     const double gain = toneAmplitude(y, fs, 440.0) / 0.01;
@@ -253,9 +249,7 @@ TEST(VCFDualNode, NoSelfOscillationBelowFourHundredHertzOrOnTheHighPass)
         VcfRig rig(zelk::highPassVCF);
         rig.setLayer1(0.6f, regen);
         // A burst at the cutoff excites the resonance, which then has to die away.
-        rig.in1->hz = Vec4(static_cast<float>(cutoffHz(0.6)));
-        rig.in1->amplitude = Vec4(0.5f);
-        rig.in1->offFrame = static_cast<long long>(fs * 0.05);
+        rig.in1->setSine(Vec4(static_cast<float>(cutoffHz(0.6))), Vec4(0.5f), static_cast<int64_t>(fs * 0.05));
         rig.out1(static_cast<int>(fs * 1.5));
         EXPECT_LT(rms(VcfRig::lane(rig.out1(static_cast<int>(fs * 0.2)), 0)), 1e-3) << "regen " << regen;
     }
@@ -279,8 +273,7 @@ TEST(VCFDualNode, ResonanceIsClippedToTheCeilingOfEachType)
             platform::setRandomSeedSequence(std::nullopt);
             EXPECT_FLOAT_EQ(rig.vcf->resonanceCeiling(), c.ceiling);
             rig.setLayer1(0.55f, r == 0 ? c.ceiling : c.beyond);
-            rig.in1->hz = Vec4(200.0f);
-            rig.in1->amplitude = Vec4(0.3f);
+            rig.in1->setSine(Vec4(200.0f), Vec4(0.3f));
             renders[r] = rig.out1(8192);
         }
         EXPECT_EQ(flatten(renders[0]), flatten(renders[1])) << "type " << c.type;
@@ -304,10 +297,8 @@ TEST(VCFDualNode, LayersAndStereoSidesAreIndependentLanes)
     VcfRig rig(zelk::lowPassVCF);
     // Layer 1: left 300 Hz, right 500 Hz, open; layer 2: left 700 Hz, right 900 Hz, closed
     // down to about 40 Hz. Lanes 1 and 3 of the inputs are not read.
-    rig.in1->hz = Vec4(300.0f, 0.0f, 500.0f, 0.0f);
-    rig.in1->amplitude = Vec4(0.05f, 1.0f, 0.05f, 1.0f);
-    rig.in2->hz = Vec4(700.0f, 0.0f, 900.0f, 0.0f);
-    rig.in2->amplitude = Vec4(0.05f, 1.0f, 0.05f, 1.0f);
+    rig.in1->setSine(Vec4(300.0f, 0.0f, 500.0f, 0.0f), Vec4(0.05f, 1.0f, 0.05f, 1.0f));
+    rig.in2->setSine(Vec4(700.0f, 0.0f, 900.0f, 0.0f), Vec4(0.05f, 1.0f, 0.05f, 1.0f));
     rig.setLayer1(1.0f, 0.0f);
     rig.freq2().value = Vec4(0.2f);
     rig.out1(8192);
@@ -380,16 +371,15 @@ TEST(VCFDualNode, EveryControlWithinAndBeyondItsRangeKeepsTheOutputFiniteAndBoun
         for (zelk::VCFType type : { zelk::lowPassVCF, zelk::highPassVCF })
         {
             VcfRig rig(type, rate);
-            rig.in1->hz = Vec4(110.0f, 0.0f, 3000.0f, 0.0f);
-            rig.in2->hz = Vec4(55.0f, 0.0f, 9000.0f, 0.0f);
+            const Vec4 hz1(110.0f, 0.0f, 3000.0f, 0.0f), hz2(55.0f, 0.0f, 9000.0f, 0.0f);
             float worst = 0.0f;
             for (float a : amplitudes)
                 for (float f : freqs)
                     for (float r : regens)
                         for (float c : controls)
                         {
-                            rig.in1->amplitude = Vec4(a);
-                            rig.in2->amplitude = Vec4(a * 0.5f);
+                            rig.in1->setSine(hz1, Vec4(a));
+                            rig.in2->setSine(hz2, Vec4(a * 0.5f));
                             rig.setLayer1(f, r, c);
                             rig.freq2().value = Vec4(1.0f - f);
                             rig.regen2().value = Vec4(r * 0.5f);
@@ -441,8 +431,7 @@ TEST(VCFDualNode, ProcessAllocatesNothingAfterTheFirstSubBlock)
 {
     VcfRig rig(zelk::lowPassVCF);
     rig.setLayer1(0.5f, 0.9f, 0.3f);
-    rig.in1->amplitude = Vec4(0.5f);
-    rig.in1->hz = Vec4(100.0f);
+    rig.in1->setSine(Vec4(100.0f), Vec4(0.5f));
     std::vector<float> out(2 * 512);
     rig.engine.renderHostBlock(out.data(), 512);
     AllocationScope scope;

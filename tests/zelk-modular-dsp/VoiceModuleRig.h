@@ -1,6 +1,6 @@
 #pragma once
 
-// A graph around one sound module: each fed input port takes a ConstantNode whose value
+// A graph around one sound module: each fed input port takes a SourceNode whose value
 // the test changes between sub-blocks, a keyboard gate and trigger stand in for the synth
 // node's ports, and the gate-routing toggle sits at node index 12 as in the instrument.
 
@@ -34,14 +34,14 @@ public:
                      int portIndex = 100;
                      for (int input : fed)
                      {
-                         auto* source = new ConstantNode(&g, portIndex, Vec4());
+                         auto* source = new SourceNode(&g, portIndex, Vec4());
                          g.addNode("source" + std::to_string(input), source, nodeIndex++);
                          sources[input] = source;
                          sourcePorts[input] = portIndex++;
                      }
-                     keyboardGate = new ConstantNode(&g, keyboardGatePort, Vec4());
+                     keyboardGate = new SourceNode(&g, keyboardGatePort, Vec4());
                      g.addNode("keyboardGate", keyboardGate, nodeIndex++);
-                     keyboardTrigger = new ConstantNode(&g, keyboardTriggerPort, Vec4());
+                     keyboardTrigger = new SourceNode(&g, keyboardTriggerPort, Vec4());
                      g.addNode("keyboardTrigger", keyboardTrigger, nodeIndex++);
                      g.addTParam("controlsto0_envelopes_t", routingNode, routingPort, routingDefault, 0.0f, 1.0f, 2, {});
                      module = factory(g);
@@ -107,10 +107,10 @@ public:
         return one;
     }
 
-    std::map<int, ConstantNode*> sources;
+    std::map<int, SourceNode*> sources;
     std::map<int, int> sourcePorts;
-    ConstantNode* keyboardGate = nullptr;
-    ConstantNode* keyboardTrigger = nullptr;
+    SourceNode* keyboardGate = nullptr;
+    SourceNode* keyboardTrigger = nullptr;
     zelk::Node* module = nullptr;
     EngineHarness engine;
 };
