@@ -5,6 +5,7 @@
 // before the module, and the module's ports start at port 0.
 
 #include "support/EngineFixture.h"
+#include "support/SignalAnalysis.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,31 +87,6 @@ inline const std::vector<float>& sweepValues()
 // block rendered outside the count.
 inline size_t allocationsWhileRendering(EngineHarness& engine, int blocks = 16);
 
-inline std::vector<float> lane(const std::vector<Vec4>& v, int laneIndex)
-{
-    std::vector<float> out(v.size());
-    for (size_t i = 0; i < v.size(); ++i)
-        out[i] = v[i][laneIndex];
-    return out;
-}
-
-inline bool allFinite(const std::vector<Vec4>& v)
-{
-    for (const Vec4& x : v)
-        for (int i = 0; i < 4; ++i)
-            if (!std::isfinite(x[i]))
-                return false;
-    return true;
-}
-
-inline double peak(const std::vector<Vec4>& v)
-{
-    double p = 0.0;
-    for (const Vec4& x : v)
-        for (int i = 0; i < 4; ++i)
-            p = std::max(p, static_cast<double>(std::fabs(x[i])));
-    return p;
-}
 } // namespace testsupport
 
 #include "support/AllocationCounter.h"

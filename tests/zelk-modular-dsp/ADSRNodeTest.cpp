@@ -65,7 +65,7 @@ struct Envelope
     struct Run
     {
         std::vector<Vec4> out, gate;
-        std::vector<float> lane(int k) const { return VoiceModuleRig::lane(out, k); }
+        std::vector<float> lane(int k) const { return testsupport::lane(out, k); }
     };
     Run run(int blocks, const std::function<void(int)>& between = {})
     {

@@ -78,23 +78,6 @@ struct ChorusRig
     EngineHarness engine;
 };
 
-std::vector<float> lane(const std::vector<Vec4>& x, int l)
-{
-    std::vector<float> out(x.size());
-    for (size_t i = 0; i < x.size(); ++i)
-        out[i] = x[i][l];
-    return out;
-}
-
-double lanePeak(const std::vector<Vec4>& x)
-{
-    double p = 0.0;
-    for (const Vec4& v : x)
-        for (int l = 0; l < 4; ++l)
-            p = std::max(p, static_cast<double>(std::fabs(v[l])));
-    return p;
-}
-
 // Area-weighted position of |x| in a window.
 double centroid(const std::vector<float>& x, size_t from, size_t to)
 {
@@ -427,13 +410,13 @@ TEST(ChorusNode, StateSwitchAndClearRequestLeaveNoEcho)
             const auto later = rig.run(512 * 8);
             if (how == 0)
             {
-                EXPECT_GT(lanePeak(first), 0.01) << "the lines still sound without a clear";
+                EXPECT_GT(peak(first), 0.01) << "the lines still sound without a clear";
                 EXPECT_FALSE(rig.node->isCleared());
             }
             else
             {
-                EXPECT_EQ(lanePeak(first), 0.0);
-                EXPECT_EQ(lanePeak(later), 0.0);
+                EXPECT_EQ(peak(first), 0.0);
+                EXPECT_EQ(peak(later), 0.0);
                 EXPECT_TRUE(rig.node->isCleared());
             }
         }
@@ -512,7 +495,7 @@ TEST(ChorusNode, EveryControlValueKeepsTheOutputFiniteAndBounded)
         rig.set(hpfControl, Vec4(0.0f));
         const auto out = rig.run(static_cast<int>(rate) * 4);
         EXPECT_TRUE(allFinite(lane(out, 0)));
-        EXPECT_LT(lanePeak(out), 8.0) << "rate " << rate;
+        EXPECT_LT(peak(out), 8.0) << "rate " << rate;
     }
 }
 

@@ -62,13 +62,6 @@ struct DelayRig
 
     void set(int control, Vec4 v) { controls[control]->value = v; }
     std::vector<Vec4> run(int frames) { return engine.capturePortLanes(outPort, frames); }
-    std::vector<float> lane(const std::vector<Vec4>& x, int l) const
-    {
-        std::vector<float> out(x.size());
-        for (size_t i = 0; i < x.size(); ++i)
-            out[i] = x[i][l];
-        return out;
-    }
 
     SourceNode* source = nullptr;
     SourceNode* controls[6] = {};
@@ -146,7 +139,7 @@ TEST(DelayNode, SyncedQuarterNoteAt120BpmGivesHalfSecondEchoesOfAlternatingSign)
     for (int l = 0; l < 4; ++l)
     {
         SCOPED_TRACE("lane " + std::to_string(l));
-        const auto x = rig.lane(out, l);
+        const auto x = lane(out, l);
         const double t0 = static_cast<double>(settle);
         EXPECT_EQ(peak(x, 0, static_cast<size_t>(t0 + d - wobble[l] - 2)), 0.0) << "nothing before the first echo";
         const Echo first = echoIn(x, t0 + d - wobble[l] - 2, t0 + d + 2);
@@ -183,7 +176,7 @@ TEST(DelayNode, SyncedTimeStepsThroughElevenNoteValues)
         rig.engine.graph.tempo = c.tempo;
         const double t = c.sixteenths > 0 ? c.sixteenths * (15.0 / c.tempo) * 0.71428573 : 1.0;
         const double d = std::min(t, 1.0) * span44;
-        const auto x = rig.lane(rig.run(static_cast<int>(settle + d + 600)), 0);
+        const auto x = lane(rig.run(static_cast<int>(settle + d + 600)), 0);
         const double t0 = static_cast<double>(settle);
         const Echo echo = echoIn(x, t0 + d - wobble[0] - 2, t0 + d + 2);
         EXPECT_NEAR(echo.area, 0.1, 2e-4);
@@ -203,7 +196,7 @@ TEST(DelayNode, FeedbackIsLimitedTo095)
         s.fed = fed;
         DelayRig rig(s, impulse(settle, Vec4(0.1f)));
         const double d = 0.25 * span44;
-        const auto x = rig.lane(rig.run(static_cast<int>(settle + 2 * d + 400)), 0);
+        const auto x = lane(rig.run(static_cast<int>(settle + 2 * d + 400)), 0);
         const double t0 = static_cast<double>(settle);
         const Echo first = echoIn(x, t0 + d - wobble[0] - 2, t0 + d + 2);
         const Echo second = echoIn(x, t0 + 2 * d - 2 * wobble[0] - 4, t0 + 2 * d + 4);
@@ -265,7 +258,7 @@ TEST(DelayNode, HighPassSpansFortyHertzToTwoKilohertz)
         DelayRig rig(s, [hz](int64_t k) {
             return Vec4(0.05f * static_cast<float>(std::sin(2.0 * pi * hz * static_cast<double>(k) / 176400.0)));
         });
-        const auto x = rig.lane(rig.run(2 * 176400), 0);
+        const auto x = lane(rig.run(2 * 176400), 0);
         const std::vector<float> tail(x.begin() + 176400, x.end());
         const double cutoff = 8.1757994 * std::exp(0.057762265 * (27.48682 + 67.72627 * c.h));
         if (c.h == 0.0f)
@@ -299,7 +292,7 @@ TEST(DelayNode, DuophonicPlayAveragesTheControlLanes)
         const auto out = rig.run(static_cast<int>(settle + 2 * d + 400));
         for (int l : { 0, 2 })
         {
-            const auto x = rig.lane(out, l);
+            const auto x = lane(out, l);
             const double t0 = static_cast<double>(settle);
             const Echo first = echoIn(x, t0 + d - wobble[l] - 2, t0 + d + 2);
             const Echo second = echoIn(x, t0 + 2 * d - 2 * wobble[l] - 4, t0 + 2 * d + 4);
@@ -324,11 +317,11 @@ TEST(DelayNode, LanesAreIndependentLines)
     });
     const double d = 0.1 * span44;
     const auto out = rig.run(static_cast<int>(settle + 3 * d));
-    const auto silent = rig.lane(out, 0);
-    const auto lane2 = rig.lane(out, 2);
+    const auto silent = lane(out, 0);
+    const auto lane2 = lane(out, 2);
     EXPECT_EQ(peak(silent), 0.0);
     EXPECT_EQ(peak(lane2), 0.0);
-    const auto one = rig.lane(out, 1), three = rig.lane(out, 3);
+    const auto one = lane(out, 1), three = lane(out, 3);
     const double t0 = static_cast<double>(settle);
     const double atOne = echoIn(one, t0 + d - 60, t0 + d + 40).position;
     const double atThree = echoIn(three, t0 + 1000 + d - 60, t0 + 1000 + d + 40).position;
@@ -351,15 +344,6 @@ SourceNode::Function burst(const bool* playing)
         const float v = 0.5f * std::sin(0.013f * static_cast<float>(k)) * std::sin(0.0007f * static_cast<float>(k));
         return Vec4(v, -v, v * 0.5f, v * 0.25f);
     };
-}
-
-double lanePeak(const std::vector<Vec4>& x)
-{
-    double p = 0.0;
-    for (const Vec4& v : x)
-        for (int l = 0; l < 4; ++l)
-            p = std::max(p, static_cast<double>(std::fabs(v[l])));
-    return p;
 }
 } // namespace
 
@@ -385,11 +369,11 @@ TEST(DelayNode, ClearRequestEmptiesTheLineOnceAndAcknowledges)
         if (clear)
         {
             EXPECT_TRUE(rig.node->isCleared());
-            EXPECT_EQ(lanePeak(after), 0.0) << "no echo of the old sound survives";
+            EXPECT_EQ(peak(after), 0.0) << "no echo of the old sound survives";
         }
         else
         {
-            EXPECT_GT(lanePeak(after), 0.05) << "echoes ring on without the clear";
+            EXPECT_GT(peak(after), 0.05) << "echoes ring on without the clear";
         }
     }
 }
@@ -406,18 +390,18 @@ TEST(DelayNode, StateSwitchMutesTheInputAndLeavesNoEcho)
 
     rig.engine.graph.stateSwitching.store(true);
     const auto during = rig.run(10 * 512);
-    EXPECT_EQ(lanePeak(during), 0.0) << "input muted and line empty while switching";
+    EXPECT_EQ(peak(during), 0.0) << "input muted and line empty while switching";
     EXPECT_TRUE(rig.node->isCleared());
 
     playing = false;
     rig.engine.graph.stateSwitching.store(false);
     const auto after = rig.run(2 * 176400);
-    EXPECT_EQ(lanePeak(after), 0.0);
+    EXPECT_EQ(peak(after), 0.0);
 
     // New sound after the switch plays and echoes again.
     playing = true;
     const auto again = rig.run(176400);
-    EXPECT_GT(lanePeak(again), 0.05);
+    EXPECT_GT(peak(again), 0.05);
 }
 
 TEST(DelayNode, RateChangesWrapTheWriteIndexAndClearsReachEveryUsedFrame)
@@ -438,13 +422,13 @@ TEST(DelayNode, RateChangesWrapTheWriteIndexAndClearsReachEveryUsedFrame)
     rig.run(512);
     ASSERT_TRUE(rig.node->isCleared());
     auto atLow = rig.run(176400 * 2);
-    EXPECT_EQ(lanePeak(atLow), 0.0);
+    EXPECT_EQ(peak(atLow), 0.0);
 
     // Back at 96 kHz the whole line is read again: the frames beyond the short line were
     // cleared as well.
     rig.engine.prepare(96000.0f, 512);
     const auto atHigh = rig.run(384000 * 2);
-    EXPECT_EQ(lanePeak(atHigh), 0.0);
+    EXPECT_EQ(peak(atHigh), 0.0);
 
     // An impulse at 44.1 kHz after a long 96 kHz run echoes at the 44.1 kHz time.
     Settings t;
@@ -456,7 +440,7 @@ TEST(DelayNode, RateChangesWrapTheWriteIndexAndClearsReachEveryUsedFrame)
     const int64_t start = other.source->frame;
     other.source->function = impulse(start + 1000, Vec4(0.1f));
     const double d = 0.5 * span44;
-    const auto x = other.lane(other.run(static_cast<int>(1000 + d + 100)), 0);
+    const auto x = lane(other.run(static_cast<int>(1000 + d + 100)), 0);
     EXPECT_NEAR(echoIn(x, 1000 + d - wobble[0] - 2, 1000 + d + 2).area, 0.1, 2e-4);
     EXPECT_TRUE(allFinite(x));
 }
@@ -570,7 +554,7 @@ TEST(DelayNode, LenShortensTheTimeOnlyWhenConnected)
         s.wireLen = c.wired;
         DelayRig rig(s, impulse(settle, Vec4(0.1f)));
         const double d = c.time * span44;
-        const auto x = rig.lane(rig.run(static_cast<int>(settle + d + 600)), 0);
+        const auto x = lane(rig.run(static_cast<int>(settle + d + 600)), 0);
         const double t0 = static_cast<double>(settle);
         const Echo echo = echoIn(x, t0 + d - wobble[0] - 2, t0 + d + 2);
         EXPECT_NEAR(echo.area, 0.1, 2e-4);

@@ -70,14 +70,6 @@ struct SvfRig
 
     std::vector<Vec4> out(int frames) { return engine.capturePortLanes(zelk::SVFNode::outPort, frames); }
 
-    static std::vector<float> lane(const std::vector<Vec4>& x, int l)
-    {
-        std::vector<float> one(x.size());
-        for (size_t i = 0; i < x.size(); ++i)
-            one[i] = x[i][l];
-        return one;
-    }
-
     double gain(double hz)
     {
         in->setSine(Vec4(static_cast<float>(hz)), Vec4(0.1f));
@@ -146,7 +138,7 @@ TEST(SVFNode, TypeIsTruncatedAndAnUnknownTypeLeavesTheOutputUntouched)
         SvfRig rig;
         rig.type->value = Vec4(r == 0 ? 2.0f : 2.9f);
         rig.in->setSine(Vec4(200.0f), Vec4(0.5f));
-        renders[r] = SvfRig::lane(rig.out(4096), 0);
+        renders[r] = lane(rig.out(4096), 0);
         EXPECT_EQ(rig.svf->currentMode(), 2);
     }
     EXPECT_EQ(renders[0], renders[1]);
@@ -159,7 +151,7 @@ TEST(SVFNode, TypeIsTruncatedAndAnUnknownTypeLeavesTheOutputUntouched)
         const auto before = rig.out(512);
         rig.type->value = Vec4(unknown);
         const auto after = rig.out(512);
-        EXPECT_EQ(SvfRig::lane(before, 0), SvfRig::lane(after, 0)) << unknown;
+        EXPECT_EQ(lane(before, 0), lane(after, 0)) << unknown;
         EXPECT_EQ(rig.svf->currentMode(), -1);
     }
 }
@@ -191,7 +183,7 @@ TEST(SVFNode, FullResonanceRingsUndampedAndStaysBoundedWhenDrivenAtResonance)
         rig.res->value = Vec4(res);
         rig.type->value = Vec4(1.0f);
         rig.in->setSine(Vec4(static_cast<float>(fc * 1.1)), Vec4(0.01f), 2000);
-        const auto y = SvfRig::lane(rig.out(static_cast<int>(fs)), 0);
+        const auto y = lane(rig.out(static_cast<int>(fs)), 0);
         const double early = peak(y, 17640, 35280), late = peak(y, 158760, 176400);
         EXPECT_GT(early, 1e-3) << res;
         EXPECT_NEAR(late / early, 1.0, 0.01) << res; // float rounding only
@@ -205,7 +197,7 @@ TEST(SVFNode, FullResonanceRingsUndampedAndStaysBoundedWhenDrivenAtResonance)
     for (int mode = 0; mode < 6; ++mode)
     {
         rig.type->value = Vec4(static_cast<float>(mode));
-        const auto y = SvfRig::lane(rig.out(static_cast<int>(fs * 2)), 0);
+        const auto y = lane(rig.out(static_cast<int>(fs * 2)), 0);
         EXPECT_TRUE(allFinite(y));
         EXPECT_LT(peak(y), 4.0 * zelk::SVFNode::stateLimit) << mode;
     }

@@ -46,14 +46,6 @@ struct TrunkRig
 
     std::vector<Vec4> out(int frames) { return engine.capturePortLanes(zelk::TrunkNode::outPort, frames); }
 
-    static std::vector<float> lane(const std::vector<Vec4>& x, int l)
-    {
-        std::vector<float> one(x.size());
-        for (size_t i = 0; i < x.size(); ++i)
-            one[i] = x[i][l];
-        return one;
-    }
-
     SourceNode *left = nullptr, *right = nullptr;
     SourceNode *volume = nullptr, *gate = nullptr;
     zelk::TrunkNode* trunk = nullptr;
@@ -88,7 +80,7 @@ TEST(TrunkNode, SmallSignalGainIsOneAndAHalfTimesTheVolumeOnLaneZeroOfEachSide)
         rig.out(8192);
         const auto y = rig.out(static_cast<int>(fs * 0.2));
         const double gain = 1.5 * std::max(v, 0.0f) * dcBlockerGain(1000.0);
-        const auto l = TrunkRig::lane(y, 0), r = TrunkRig::lane(y, 1);
+        const auto l = lane(y, 0), r = lane(y, 1);
         EXPECT_NEAR(toneAmplitude(l, fs, 1000.0), 0.01 * gain, 2e-5) << v;
         EXPECT_NEAR(toneAmplitude(r, fs, 1500.0), 0.01 * gain, 2e-5) << v;
         EXPECT_LT(toneAmplitude(l, fs, 300.0), 1e-6) << v;
@@ -115,9 +107,9 @@ TEST(TrunkNode, DuophonicPlaySumsAllLanesAtFourTenthsReachedSmoothly)
     const auto late = rig.out(static_cast<int>(fs * 0.2));
     const double expectedL = 1.5 * 0.4 * 0.010 * dcBlockerGain(1000.0);
     const double expectedR = 1.5 * 0.4 * 0.004 * dcBlockerGain(2000.0);
-    EXPECT_NEAR(toneAmplitude(TrunkRig::lane(late, 0), fs, 1000.0), expectedL, 2e-6);
-    EXPECT_NEAR(toneAmplitude(TrunkRig::lane(late, 1), fs, 2000.0), expectedR, 2e-6);
-    EXPECT_GT(peak(TrunkRig::lane(early, 0)), 1.2 * expectedL);
+    EXPECT_NEAR(toneAmplitude(lane(late, 0), fs, 1000.0), expectedL, 2e-6);
+    EXPECT_NEAR(toneAmplitude(lane(late, 1), fs, 2000.0), expectedR, 2e-6);
+    EXPECT_GT(peak(lane(early, 0)), 1.2 * expectedL);
 }
 
 TEST(TrunkNode, OneInputAloneFillsAllFourLanes)
@@ -131,7 +123,7 @@ TEST(TrunkNode, OneInputAloneFillsAllFourLanes)
         const auto y = rig.out(8192);
         const double expected = 1.5 * (poly ? 0.4 * 0.03 : 0.01) * dcBlockerGain(500.0);
         for (int l = 0; l < 4; ++l)
-            EXPECT_NEAR(toneAmplitude(TrunkRig::lane(y, l), fs, 500.0), expected, 2e-6) << poly << " " << l;
+            EXPECT_NEAR(toneAmplitude(lane(y, l), fs, 500.0), expected, 2e-6) << poly << " " << l;
     }
 }
 
@@ -140,7 +132,7 @@ TEST(TrunkNode, LoudInputIsSoftClippedToExactlyOne)
     TrunkRig rig;
     rig.left->setSine(Vec4(200.0f), Vec4(5.0f));
     rig.out(8192);
-    const auto l = TrunkRig::lane(rig.out(8192), 0);
+    const auto l = lane(rig.out(8192), 0);
     EXPECT_LE(peak(l), 1.0 + 1.2e-7);
     EXPECT_GE(peak(l), 1.0 - 1.2e-7);
 }
@@ -155,7 +147,7 @@ TEST(TrunkNode, DcIsBlockedWithAOneHertzTimeConstant)
         g.getPort(zelk::TrunkNode::rightPort).wire(g.getPort(10));
         g.getPort(zelk::TrunkNode::volumePort).wire(g.getPort(11));
     });
-    const auto y = TrunkRig::lane(engine.capturePortLanes(zelk::TrunkNode::outPort, static_cast<int>(fs * 3.0)), 0);
+    const auto y = lane(engine.capturePortLanes(zelk::TrunkNode::outPort, static_cast<int>(fs * 3.0)), 0);
     EXPECT_NEAR(y[0], softClip(0.1), 1e-4);
     // The one-pole high-pass at 1 Hz decays with e^(-2 pi t).
     const size_t half = static_cast<size_t>(fs * 0.5);
@@ -173,12 +165,12 @@ TEST(TrunkNode, FadeTakesTheOutputToSilenceAndBack)
     rig.out(2048); // a time constant of about 110 frames
     EXPECT_LT(rig.trunk->fadeLevel(), 1e-7f);
     // Only the DC blocker's state still bleeds out, far below the faded tone.
-    const auto faded = TrunkRig::lane(rig.out(8192), 0);
+    const auto faded = lane(rig.out(8192), 0);
     EXPECT_LT(toneAmplitude(faded, fs, 300.0), 1e-7);
     EXPECT_LT(peak(faded), 1e-3);
     rig.trunk->setFadeTarget(1.0f);
     rig.out(2048);
-    EXPECT_NEAR(peak(TrunkRig::lane(rig.out(8192), 0)), softClip(0.3), 1e-3);
+    EXPECT_NEAR(peak(lane(rig.out(8192), 0)), softClip(0.3), 1e-3);
     EXPECT_EQ(rig.trunk->fadeLevel(), 1.0f);
 }
 
@@ -202,9 +194,9 @@ TEST(TrunkNode, DitherAddsAboutOneUnitInTheLastPlace)
     // Silence comes out as dither noise below -140 dB on lanes 0 and 1.
     TrunkRig rig;
     const auto y = rig.out(8192);
-    EXPECT_LT(peak(TrunkRig::lane(y, 0)), 5.5e-8);
-    EXPECT_GT(peak(TrunkRig::lane(y, 0)), 0.0);
-    EXPECT_GT(peak(TrunkRig::lane(y, 1)), 0.0);
+    EXPECT_LT(peak(lane(y, 0)), 5.5e-8);
+    EXPECT_GT(peak(lane(y, 0)), 0.0);
+    EXPECT_GT(peak(lane(y, 1)), 0.0);
 }
 
 TEST(TrunkNode, DitherIsReproducibleFromInjectedSeeds)
@@ -215,7 +207,7 @@ TEST(TrunkNode, DitherIsReproducibleFromInjectedSeeds)
         platform::setRandomSeedSequence(42u);
         TrunkRig rig;
         platform::setRandomSeedSequence(std::nullopt);
-        renders[r] = TrunkRig::lane(rig.out(2048), 0);
+        renders[r] = lane(rig.out(2048), 0);
     }
     EXPECT_EQ(renders[0], renders[1]);
 }

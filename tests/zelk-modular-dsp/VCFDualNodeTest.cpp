@@ -102,14 +102,6 @@ struct VcfRig
         return toneAmplitude(y, fs, hz) / 0.01;
     }
 
-    static std::vector<float> lane(const std::vector<Vec4>& x, int l)
-    {
-        std::vector<float> one(x.size());
-        for (size_t i = 0; i < x.size(); ++i)
-            one[i] = x[i][l];
-        return one;
-    }
-
     SourceNode* in1 = nullptr;
     SourceNode* in2 = nullptr;
     SourceNode* constants[6] {};
@@ -188,7 +180,7 @@ TEST(VCFDualNode, PassbandWithoutResonanceInvertsAtUnityGain)
     rig.setLayer1(1.0f, 0.0f);
     rig.in1->setSine(Vec4(440.0f), Vec4(0.01f));
     rig.out1(8192);
-    const auto y = VcfRig::lane(rig.out1(44100), 0);
+    const auto y = lane(rig.out1(44100), 0);
     const double gain = toneAmplitude(y, fs, 440.0) / 0.01;
     EXPECT_NEAR(toDb(gain), toDb(lowPassGain(cutoffHz(1.0), 440.0)), 0.05);
     EXPECT_NEAR(gain, 1.0, 0.01);
@@ -216,7 +208,7 @@ TEST(VCFDualNode, LowPassSelfOscillatesAboveTheResonanceThresholdFromSilence)
         VcfRig rig(zelk::lowPassVCF);
         rig.setLayer1(0.6f, c.regen);
         rig.out1(static_cast<int>(fs * 1.0));
-        const auto y = VcfRig::lane(rig.out1(static_cast<int>(fs * 0.2)), 0);
+        const auto y = lane(rig.out1(static_cast<int>(fs * 0.2)), 0);
         if (c.oscillates)
         {
             EXPECT_GT(rms(y), 0.1) << "regen " << c.regen;
@@ -241,7 +233,7 @@ TEST(VCFDualNode, NoSelfOscillationBelowFourHundredHertzOrOnTheHighPass)
         rig.setLayer1(0.34f, 0.9f);
         ASSERT_LT(cutoffHz(0.34), 274.0);
         rig.out1(static_cast<int>(fs * 1.0));
-        EXPECT_LT(rms(VcfRig::lane(rig.out1(static_cast<int>(fs * 0.2)), 0)), 1e-3);
+        EXPECT_LT(rms(lane(rig.out1(static_cast<int>(fs * 0.2)), 0)), 1e-3);
     }
     // The high-pass holds resonance at 0.74 (k = 0.493), whatever arrives.
     for (float regen : { 0.74f, 1.0f, 10.0f })
@@ -251,7 +243,7 @@ TEST(VCFDualNode, NoSelfOscillationBelowFourHundredHertzOrOnTheHighPass)
         // A burst at the cutoff excites the resonance, which then has to die away.
         rig.in1->setSine(Vec4(static_cast<float>(cutoffHz(0.6))), Vec4(0.5f), static_cast<int64_t>(fs * 0.05));
         rig.out1(static_cast<int>(fs * 1.5));
-        EXPECT_LT(rms(VcfRig::lane(rig.out1(static_cast<int>(fs * 0.2)), 0)), 1e-3) << "regen " << regen;
+        EXPECT_LT(rms(lane(rig.out1(static_cast<int>(fs * 0.2)), 0)), 1e-3) << "regen " << regen;
     }
 }
 
@@ -314,13 +306,13 @@ TEST(VCFDualNode, LayersAndStereoSidesAreIndependentLanes)
             }
         });
 
-    const auto l1 = VcfRig::lane(o1, 0), r1 = VcfRig::lane(o1, 2);
+    const auto l1 = lane(o1, 0), r1 = lane(o1, 2);
     EXPECT_NEAR(toneAmplitude(l1, fs, 300.0), 0.05, 0.002);
     EXPECT_LT(toneAmplitude(l1, fs, 500.0), 1e-4);
     EXPECT_NEAR(toneAmplitude(r1, fs, 500.0), 0.05, 0.002);
     EXPECT_LT(toneAmplitude(r1, fs, 300.0), 1e-4);
 
-    const auto l2 = VcfRig::lane(o2, 0), r2 = VcfRig::lane(o2, 2);
+    const auto l2 = lane(o2, 0), r2 = lane(o2, 2);
     const double expected700 = 0.05 * lowPassGain(cutoffHz(0.2), 700.0);
     EXPECT_NEAR(toneAmplitude(l2, fs, 700.0), expected700, 0.1 * expected700);
     EXPECT_LT(toneAmplitude(l2, fs, 900.0), 1e-5);
@@ -358,7 +350,7 @@ TEST(VCFDualNode, SilentInputStillDriftsTheCutoffWithinTwoHertz)
     EXPECT_LE(hi, expected + 2.0);
     EXPECT_GT(hi - lo, 0.05); // it moves
     // The output of a silent input is the tiny input noise at most.
-    EXPECT_LT(peak(VcfRig::lane(rig.out1(4096), 0)), 1e-5);
+    EXPECT_LT(peak(lane(rig.out1(4096), 0)), 1e-5);
 }
 
 TEST(VCFDualNode, EveryControlWithinAndBeyondItsRangeKeepsTheOutputFiniteAndBounded)

@@ -109,7 +109,7 @@ TEST(VCO4Node, FrequencyFollowsPitchSemiAndRangeWithinTwoCents)
             for (int lane = 0; lane < 4; ++lane)
             {
                 const double expected = expectedHz(pitch[lane] + c.semi + c.range);
-                const double measured = zeroCrossingFrequency(VoiceModuleRig::lane(out, lane), osc.rig.fs(), 512);
+                const double measured = zeroCrossingFrequency(testsupport::lane(out, lane), osc.rig.fs(), 512);
                 EXPECT_LT(std::fabs(cents(measured, expected)), 2.0)
                     << "host " << hostRate << " lane " << lane << " expected " << expected << " Hz, got " << measured;
             }
@@ -127,7 +127,7 @@ TEST(VCO4Node, DriftStaysWithinItsDepthAndVanishesWithoutIt)
         Oscillator osc;
         osc.node().driftDepth = depth;
         osc.rig.set(VCO4Node::in, 6.0f);
-        const auto out = VoiceModuleRig::lane(osc.run(6 * 345), 0); // six seconds
+        const auto out = lane(osc.run(6 * 345), 0); // six seconds
         const size_t window = 88200;                                // half a second
         double lowest = 1e9, highest = -1e9;
         for (size_t begin = 0; begin + window <= out.size(); begin += window)
@@ -172,7 +172,7 @@ TEST(VCO4Node, WaveformsSpanTheirRanges)
         Oscillator osc;
         osc.rig.set(VCO4Node::in, 3.6f); // about 99 Hz
         osc.rig.set(VCO4Node::wave, c.wave);
-        const auto out = VoiceModuleRig::lane(osc.run(40), 0);
+        const auto out = lane(osc.run(40), 0);
         const auto [lo, hi] = std::minmax_element(out.begin() + 512, out.end());
         EXPECT_NEAR(*lo, c.lowest, c.tolerance) << "wave " << c.wave;
         EXPECT_NEAR(*hi, c.highest, c.tolerance) << "wave " << c.wave;
@@ -192,8 +192,8 @@ TEST(VCO4Node, WaveShapesFollowThePhase)
     for (float wave : { 1.0f, 4.0f, 5.0f })
     {
         osc.rig.set(VCO4Node::wave, wave);
-        const auto out = VoiceModuleRig::lane(osc.run(1), 0);
-        const auto phases = VoiceModuleRig::lane(
+        const auto out = lane(osc.run(1), 0);
+        const auto phases = lane(
             std::vector<Vec4>(osc.rig.port(VCO4Node::out).phase, osc.rig.port(VCO4Node::out).phase + 512), 0);
         for (size_t i = 0; i < out.size(); ++i)
         {
@@ -276,7 +276,7 @@ TEST(VCO4Node, SquareWidthIsTheDutyCycle)
     const auto flat = osc.run(20);
     for (int lane = 0; lane < 4; ++lane)
     {
-        const auto x = VoiceModuleRig::lane(flat, lane);
+        const auto x = testsupport::lane(flat, lane);
         const double level = lane < 2 ? 0.0 : 1.3;
         const double off = static_cast<double>(std::count_if(x.begin() + 512, x.end(),
                                                             [&](float v) { return std::fabs(v - level) > 1e-6; }));
@@ -381,7 +381,7 @@ TEST(VCO4Node, WaveNumberIsTruncatedAndOutOfRangeWritesNothing)
     Oscillator osc;
     osc.rig.set(VCO4Node::in, 3.6f);
     osc.rig.set(VCO4Node::wave, 2.9f);
-    const auto triangle = VoiceModuleRig::lane(osc.run(6), 0);
+    const auto triangle = lane(osc.run(6), 0);
     EXPECT_NEAR(peak(triangle, 512), 1.105, 0.005);
 
     const Vec4 last = osc.rig.port(VCO4Node::out).main[511];

@@ -123,9 +123,9 @@ TEST(VCODualNode, BothOscillatorsOfBothVoicesSoundTheirPitchWithinTwoCents)
             {
                 const double a = expectedHz(pitch[voice] + semi[voice] + c.range);
                 const double b = expectedHz(pitch[voice] * c.ratio + semi[voice] + c.semi2 + c.range2 * c.ratio);
-                const double measuredA = zeroCrossingFrequency(VoiceModuleRig::lane(out, voice), osc.rig.fs(), 512);
+                const double measuredA = zeroCrossingFrequency(lane(out, voice), osc.rig.fs(), 512);
                 const double measuredB =
-                    zeroCrossingFrequency(VoiceModuleRig::lane(out, voice + 2), osc.rig.fs(), 512);
+                    zeroCrossingFrequency(lane(out, voice + 2), osc.rig.fs(), 512);
                 EXPECT_LT(std::fabs(cents(measuredA, a)), 2.0) << "host " << hostRate << " voice " << voice << " A";
                 EXPECT_LT(std::fabs(cents(measuredB, b)), 2.0) << "host " << hostRate << " voice " << voice << " B";
             }

@@ -5,6 +5,7 @@
 // node's ports, and the gate-routing toggle sits at node index 12 as in the instrument.
 
 #include "support/EngineFixture.h"
+#include "support/SignalAnalysis.h"
 
 #include <functional>
 #include <map>
@@ -96,14 +97,6 @@ public:
         std::vector<float> one(lanes.size());
         for (size_t i = 0; i < lanes.size(); ++i)
             one[i] = lanes[i][lane];
-        return one;
-    }
-
-    static std::vector<float> lane(const std::vector<Vec4>& frames, int laneIndex)
-    {
-        std::vector<float> one(frames.size());
-        for (size_t i = 0; i < frames.size(); ++i)
-            one[i] = frames[i][laneIndex];
         return one;
     }
 
