@@ -1,7 +1,6 @@
 #include "ADSRNode.h"
 
-#include "VoiceModuleRig.h"
-#include "support/AllocationCounter.h"
+#include "support/ModuleRig.h"
 #include "support/SignalAnalysis.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +47,6 @@ struct Envelope
                       ADSRTriggerMode mode = ADSRTriggerMode::followSourceLane, bool auxLegato = false,
                       float routing = 1.0f, bool phaseTracking = false)
         : rig(
-              { ADSRNode::att, ADSRNode::dec, ADSRNode::rel, ADSRNode::sus, ADSRNode::gate, ADSRNode::trigger },
               [=](TestGraph& g) {
                   g.legatoParam = static_cast<zelk::Param*>(g.addTParam("legato", 13, 203, 0.0f, 0.0f, 1.0f, 2, {}));
                   g.legatoAuxParam =
@@ -56,6 +54,7 @@ struct Envelope
                   return new ADSRNode(&g, "env", variation, 0, VoiceModuleRig::keyboardGatePort,
                                       VoiceModuleRig::keyboardTriggerPort, VoiceModuleRig::routingNode, mode, auxLegato);
               },
+              { ADSRNode::att, ADSRNode::dec, ADSRNode::rel, ADSRNode::sus, ADSRNode::gate, ADSRNode::trigger },
               hostRate, routing, phaseTracking)
     {
     }
@@ -440,13 +439,9 @@ TEST(ADSRNode, ProcessAllocatesNothing)
     Envelope env;
     env.rig.set(ADSRNode::sus, 0.5f);
     env.run(1);
-    std::vector<float> out(256);
-    AllocationScope scope;
-    for (int block = 0; block < 20; ++block)
-    {
+    const size_t allocations = allocationsWhileRendering(env.rig.engine, 0, 20, fullBlocks, [&](int block) {
         env.rig.set(ADSRNode::gate, block % 4 < 2 ? 1.0f : 0.0f);
         env.rig.set(ADSRNode::trigger, block % 5 == 0 ? 1.0f : 0.0f);
-        env.rig.engine.renderHostBlock(out.data(), 128);
-    }
-    EXPECT_EQ(scope.count(), 0u);
+    });
+    EXPECT_EQ(allocations, 0u);
 }

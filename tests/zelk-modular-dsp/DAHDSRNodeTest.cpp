@@ -1,7 +1,6 @@
 #include "DAHDSRNode.h"
 
-#include "VoiceModuleRig.h"
-#include "support/AllocationCounter.h"
+#include "support/ModuleRig.h"
 
 #include <gtest/gtest.h>
 
@@ -35,13 +34,13 @@ struct ModEnvelope
     explicit ModEnvelope(float hostRate = 44100.0f, ADSRNodeVariation variation = ADSRNodeVariation::curveS,
                          bool phaseTracking = false)
         : rig(
-              { DAHDSRNode::del, DAHDSRNode::att, DAHDSRNode::hol, DAHDSRNode::dec, DAHDSRNode::rel, DAHDSRNode::sus,
-                DAHDSRNode::gate, DAHDSRNode::trigger },
               [=](TestGraph& g) {
                   return new DAHDSRNode(&g, "modEnv", variation, 0, VoiceModuleRig::keyboardGatePort,
                                         VoiceModuleRig::keyboardTriggerPort, VoiceModuleRig::routingNode, 2.0f, 2.0f,
                                         ADSRTriggerMode::followSourceLane, false);
               },
+              { DAHDSRNode::del, DAHDSRNode::att, DAHDSRNode::hol, DAHDSRNode::dec, DAHDSRNode::rel, DAHDSRNode::sus,
+                DAHDSRNode::gate, DAHDSRNode::trigger },
               hostRate, 1.0f, phaseTracking)
     {
     }
@@ -314,13 +313,9 @@ TEST(DAHDSRNode, ProcessAllocatesNothing)
     env.rig.set(DAHDSRNode::hol, 0.2f);
     env.rig.set(DAHDSRNode::sus, 0.5f);
     env.run(1);
-    std::vector<float> out(256);
-    AllocationScope scope;
-    for (int block = 0; block < 20; ++block)
-    {
+    const size_t allocations = allocationsWhileRendering(env.rig.engine, 0, 20, fullBlocks, [&](int block) {
         env.rig.set(DAHDSRNode::gate, block % 4 < 2 ? 1.0f : 0.0f);
         env.rig.set(DAHDSRNode::trigger, block % 5 == 0 ? 1.0f : 0.0f);
-        env.rig.engine.renderHostBlock(out.data(), 128);
-    }
-    EXPECT_EQ(scope.count(), 0u);
+    });
+    EXPECT_EQ(allocations, 0u);
 }

@@ -1,7 +1,6 @@
 #include "VCO4Node.h"
 
-#include "VoiceModuleRig.h"
-#include "support/AllocationCounter.h"
+#include "support/ModuleRig.h"
 #include "support/SignalAnalysis.h"
 
 #include <gtest/gtest.h>
@@ -44,12 +43,11 @@ struct Oscillator
 {
     explicit Oscillator(float hostRate = 44100.0f, std::vector<int> fed = inputsWithoutWidth(), float routing = 1.0f)
         : rig(
-              fed,
               [](TestGraph& g) {
                   return new VCO4Node(&g, "vco", zelk::VCONodeVariation::standard, 0, VoiceModuleRig::keyboardGatePort,
                                       VoiceModuleRig::keyboardTriggerPort, VoiceModuleRig::routingNode);
               },
-              hostRate, routing)
+              fed, hostRate, routing)
     {
         rig.set(VCO4Node::wave, 1.0f);
     }
@@ -446,13 +444,9 @@ TEST(VCO4Node, ProcessAllocatesNothing)
     osc.rig.set(VCO4Node::in, 3.0f);
     osc.rig.set(VCO4Node::syncEnabled, 1.0f);
     osc.run(1);
-    std::vector<float> out(256);
-    AllocationScope scope;
-    for (int block = 0; block < 20; ++block)
-    {
+    const size_t allocations = allocationsWhileRendering(osc.rig.engine, 0, 20, fullBlocks, [&](int block) {
         osc.rig.set(VCO4Node::wave, static_cast<float>(1 + block % 5));
         osc.rig.set(VCO4Node::sync, block % 2 == 0 ? 1.0f : -1.0f);
-        osc.rig.engine.renderHostBlock(out.data(), 128);
-    }
-    EXPECT_EQ(scope.count(), 0u);
+    });
+    EXPECT_EQ(allocations, 0u);
 }

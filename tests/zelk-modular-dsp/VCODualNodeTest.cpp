@@ -1,7 +1,6 @@
 #include "VCODualNode.h"
 
-#include "VoiceModuleRig.h"
-#include "support/AllocationCounter.h"
+#include "support/ModuleRig.h"
 #include "support/SignalAnalysis.h"
 
 #include <gtest/gtest.h>
@@ -43,13 +42,12 @@ struct DualOscillator
 {
     explicit DualOscillator(float hostRate = 44100.0f, std::vector<int> fed = inputsWithoutWidth())
         : rig(
-              fed,
               [](TestGraph& g) {
                   return new VCODualNode(&g, "vco", zelk::VCONodeVariation::standard, 0,
                                          VoiceModuleRig::keyboardGatePort, VoiceModuleRig::keyboardTriggerPort,
                                          VoiceModuleRig::routingNode);
               },
-              hostRate)
+              fed, hostRate)
     {
         rig.set(VCODualNode::wave, 4.0f);
     }
@@ -254,12 +252,8 @@ TEST(VCODualNode, ProcessAllocatesNothing)
     osc.rig.set(VCODualNode::range, 3.0f);
     osc.rig.set(VCODualNode::syncEnabled, 1.0f);
     osc.run(1);
-    std::vector<float> out(256);
-    AllocationScope scope;
-    for (int block = 0; block < 20; ++block)
-    {
+    const size_t allocations = allocationsWhileRendering(osc.rig.engine, 0, 20, fullBlocks, [&](int block) {
         osc.rig.set(VCODualNode::wave, static_cast<float>(1 + block % 5));
-        osc.rig.engine.renderHostBlock(out.data(), 128);
-    }
-    EXPECT_EQ(scope.count(), 0u);
+    });
+    EXPECT_EQ(allocations, 0u);
 }
