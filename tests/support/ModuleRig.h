@@ -1,11 +1,11 @@
 #pragma once
 
 // A graph around one module under test, with the control values for sweeps and the
-// allocation check. The module is node 0 with its ports from port 0; each driven input is
-// wired from its own SourceNode (nodes 20 ..., ports 100 ...), a constant until the test
-// gives it a function, and the sources run before the module. Node indices 1 ... 19 and
-// 40 ... 63 and ports 200 ... 254 are free for the stand-ins a prelude adds (parameters,
-// sources in place of other nodes' ports).
+// allocation check. The module is node 0, under the name it was made with, and its ports
+// start at port 0. Each driven input is wired from its own SourceNode (nodes 20 ...,
+// ports 100 ...), a constant until the test gives it a function; the sources run before
+// the module. Node indices 1 ... 19 and 40 ... 63 and ports 200 ... 254 are free for the
+// stand-ins a prelude adds (parameters, sources in place of other nodes' ports).
 
 #include "support/AllocationCounter.h"
 #include "support/EngineFixture.h"
@@ -41,7 +41,7 @@ public:
                          sources[drivenPorts[i]] = addSource(g, "source" + std::to_string(i), sourceNodeBase + static_cast<int>(i),
                                                              sourcePortBase + static_cast<int>(i));
                      module = make(g);
-                     g.addNode("module", module, 0);
+                     g.addNode(module->name.empty() ? "module" : module->name, module, 0);
                      for (size_t i = 0; i < drivenPorts.size(); ++i)
                          g.getPort(drivenPorts[i]).wire(g.getPort(sourcePortBase + static_cast<int>(i)));
                  },
@@ -91,10 +91,12 @@ public:
     }
     // Renders without capturing.
     void skip(int frames, int hostBlock = 128) { (void) engine.capturePortLanes(0, frames, hostBlock); }
+    // Renders `count` host blocks of 128 frames.
+    void renderBlocks(int count) { skip(512 * count); }
     // Renders one host block of 128 frames and returns frame `frame` of the port then.
     Vec4 nextBlockFrame(int portIndex, int frame)
     {
-        skip(512);
+        renderBlocks(1);
         return port(portIndex).main[frame];
     }
 
