@@ -2,9 +2,7 @@
 
 #include "Platform/Random.h"
 
-#include "support/AllocationCounter.h"
-#include "support/EngineFixture.h"
-#include "support/SignalAnalysis.h"
+#include "support/ModuleRig.h"
 
 #include <gtest/gtest.h>
 
@@ -18,38 +16,44 @@ namespace
 {
 constexpr double fs = 4.0 * 44100.0;
 
-// A trunk (ports 0..3) with sines on left and right (ports 10, 11), a constant volume
-// (12) and a constant gate port (13); "monoPolyParam" switches duophonic play.
-struct TrunkRig
+// A trunk with sines on left and right, a constant volume and a constant stand-in for the
+// synth node's gate port; "monoPolyParam" switches duophonic play.
+struct TrunkRig : ModuleRig
 {
+    static constexpr int gatePort = firstFreePort;
+
     explicit TrunkRig(bool wireLeft = true, bool wireRight = true)
-        : engine({ 8, 24, 3 }, [=, this](TestGraph& g) {
-              left = new SourceNode(&g, 10);
-              right = new SourceNode(&g, 11);
-              volume = new SourceNode(&g, 12, Vec4(1.0f));
-              gate = new SourceNode(&g, 13, Vec4());
-              g.addNode("left", left, 0);
-              g.addNode("right", right, 1);
-              g.addNode("volume", volume, 2);
-              g.addNode("gate", gate, 3);
-              trunk = new zelk::TrunkNode(&g, 0, 13);
-              g.addNode("trunk", trunk, 4);
-              g.monoPolyParam = static_cast<zelk::Param*>(g.addTParam("monoPolyParam", 5, 14, 0.0f, 0, 0, 0, {}));
-              if (wireLeft)
-                  g.getPort(zelk::TrunkNode::leftPort).wire(g.getPort(10));
-              if (wireRight)
-                  g.getPort(zelk::TrunkNode::rightPort).wire(g.getPort(11));
-              g.getPort(zelk::TrunkNode::volumePort).wire(g.getPort(12));
-          })
+        : ModuleRig([](TestGraph& g) { return new zelk::TrunkNode(&g, 0, gatePort); }, drivenInputs(wireLeft, wireRight),
+                    44100.0f,
+                    [](TestGraph& g) {
+                        addSource(g, "gate", firstFreeNode, gatePort);
+                        g.monoPolyParam = static_cast<zelk::Param*>(
+                            g.addTParam("monoPolyParam", firstFreeNode + 1, firstFreePort + 1, 0.0f, 0, 0, 0, {}));
+                    }),
+          left(wireLeft ? &input(zelk::TrunkNode::leftPort) : nullptr),
+          right(wireRight ? &input(zelk::TrunkNode::rightPort) : nullptr),
+          volume(&input(zelk::TrunkNode::volumePort)),
+          gate(&input(gatePort)),
+          trunk(&node<zelk::TrunkNode>())
     {
+        volume->set(1.0f);
     }
 
-    std::vector<Vec4> out(int frames) { return engine.capturePortLanes(zelk::TrunkNode::outPort, frames); }
+    static std::vector<int> drivenInputs(bool left, bool right)
+    {
+        std::vector<int> inputs;
+        if (left)
+            inputs.push_back(zelk::TrunkNode::leftPort);
+        if (right)
+            inputs.push_back(zelk::TrunkNode::rightPort);
+        inputs.push_back(zelk::TrunkNode::volumePort);
+        return inputs;
+    }
 
-    SourceNode *left = nullptr, *right = nullptr;
-    SourceNode *volume = nullptr, *gate = nullptr;
-    zelk::TrunkNode* trunk = nullptr;
-    EngineHarness engine;
+    std::vector<Vec4> out(int frames) { return lanes(zelk::TrunkNode::outPort, frames); }
+
+    SourceNode *left, *right, *volume, *gate;
+    zelk::TrunkNode* trunk;
 };
 
 // The trunk's soft clip: slope 1.5 at 0, exactly 1 from 1 on.
@@ -76,7 +80,7 @@ TEST(TrunkNode, SmallSignalGainIsOneAndAHalfTimesTheVolumeOnLaneZeroOfEachSide)
         TrunkRig rig;
         rig.left->setSine(Vec4(1000.0f, 300.0f, 300.0f, 300.0f), Vec4(0.01f, 0.5f, 0.5f, 0.5f)); // only lane 0 counts
         rig.right->setSine(Vec4(1500.0f, 300.0f, 300.0f, 300.0f), Vec4(0.01f, 0.5f, 0.5f, 0.5f));
-        rig.volume->value = Vec4(v);
+        rig.volume->set(Vec4(v));
         rig.out(8192);
         const auto y = rig.out(static_cast<int>(fs * 0.2));
         const double gain = 1.5 * std::max(v, 0.0f) * dcBlockerGain(1000.0);
@@ -231,45 +235,40 @@ TEST(TrunkNode, OutputStateTellsHeldNotesThatAreNotHeardYet)
 {
     TrunkRig rig;
     rig.left->setSine(Vec4(1000.0f), Vec4(0.2f));
-    rig.volume->value = Vec4(0.0f);
+    rig.volume->set(Vec4(0.0f));
     rig.out(512);
     EXPECT_EQ(rig.engine.graph.outputState, 0); // no gate
 
-    rig.gate->value = Vec4(1.0f, 0.0f, 0.0f, 0.0f);
+    rig.gate->set(Vec4(1.0f, 0.0f, 0.0f, 0.0f));
     rig.out(512 * 20);
     EXPECT_EQ(rig.engine.graph.outputState, 1); // held, silent
 
-    rig.volume->value = Vec4(1.0f);
+    rig.volume->set(Vec4(1.0f));
     rig.out(512 * 5);
     EXPECT_EQ(rig.engine.graph.outputState, 2); // held and heard
-    rig.volume->value = Vec4(0.0f);
+    rig.volume->set(Vec4(0.0f));
     rig.out(512 * 400);
     EXPECT_LT(rig.engine.graph.outputLevel, 2e-6f);
     EXPECT_EQ(rig.engine.graph.outputState, 2); // stays while the gate is held
 
-    rig.gate->value = Vec4(0.0f, 1.0f, 0.0f, 0.0f); // a new note on lane 1, still silent
+    rig.gate->set(Vec4(0.0f, 1.0f, 0.0f, 0.0f)); // a new note on lane 1, still silent
     rig.out(512);
     EXPECT_EQ(rig.engine.graph.outputState, 1);
-    rig.gate->value = Vec4();
+    rig.gate->set(Vec4());
     rig.out(512);
     EXPECT_EQ(rig.engine.graph.outputState, 0);
 }
 
 TEST(TrunkNode, NonFiniteInputIsSilencedAndDoesNotStickInTheDcBlocker)
 {
-    EngineHarness engine({ 4, 16, 2 }, [](TestGraph& g) {
-        std::vector<Vec4> frames(4096, Vec4(0.1f));
-        for (size_t i = 512; i < 1024; ++i)
-            frames[i] = Vec4(i % 2 == 0 ? NAN : INFINITY);
-        for (size_t i = 1024; i < 1536; ++i)
-            frames[i] = Vec4(-INFINITY);
-        g.addNode("in", new SourceNode(&g, 10, sequence(frames, Vec4(0.1f))), 0);
-        g.addNode("volume", new SourceNode(&g, 11, Vec4(1.0f)), 1);
-        g.addNode("trunk", new zelk::TrunkNode(&g, 0, 12), 2);
-        g.getPort(zelk::TrunkNode::leftPort).wire(g.getPort(10));
-        g.getPort(zelk::TrunkNode::volumePort).wire(g.getPort(11));
-    });
-    const auto y = engine.capturePortLanes(zelk::TrunkNode::outPort, 8192);
+    TrunkRig rig(true, false);
+    std::vector<Vec4> frames(4096, Vec4(0.1f));
+    for (size_t i = 512; i < 1024; ++i)
+        frames[i] = Vec4(i % 2 == 0 ? NAN : INFINITY);
+    for (size_t i = 1024; i < 1536; ++i)
+        frames[i] = Vec4(-INFINITY);
+    rig.left->play(frames, Vec4(0.1f));
+    const auto y = rig.out(8192);
     for (const Vec4& v : y)
         for (int l = 0; l < 4; ++l)
             ASSERT_TRUE(std::isfinite(v[l]));
@@ -288,7 +287,7 @@ TEST(TrunkNode, ExtremeVolumesAndInputsStayFiniteAndWithinOne)
             {
                 rig.left->setSine(leftHz, Vec4(a));
                 rig.right->setSine(rightHz, Vec4(-a));
-                rig.volume->value = Vec4(v);
+                rig.volume->set(Vec4(v));
                 for (const Vec4& x : rig.out(512))
                     for (int l = 0; l < 4; ++l)
                     {
@@ -304,13 +303,8 @@ TEST(TrunkNode, ProcessAllocatesNothingAfterTheFirstSubBlock)
 {
     TrunkRig rig;
     rig.left->setSine(Vec4(100.0f), Vec4(0.5f));
-    std::vector<float> out(2 * 512);
-    rig.engine.renderHostBlock(out.data(), 512);
-    AllocationScope scope;
-    for (int block = 0; block < 20; ++block)
-    {
+    const size_t allocations = allocationsWhileRendering(rig.engine, 512, 20, growingBlocks, [&](int block) {
         rig.trunk->setFadeTarget(block % 2 == 0 ? 0.0f : 1.0f);
-        rig.engine.renderHostBlock(out.data(), 100 + block);
-    }
-    EXPECT_EQ(scope.count(), 0u);
+    });
+    EXPECT_EQ(allocations, 0u);
 }

@@ -1,8 +1,6 @@
 #include "VCFDualNode.h"
 
-#include "support/AllocationCounter.h"
-#include "support/EngineFixture.h"
-#include "support/SignalAnalysis.h"
+#include "support/ModuleRig.h"
 
 #include <gtest/gtest.h>
 
@@ -48,65 +46,49 @@ double lowPassGain(double hz, double f)
     return std::abs(lp * lp * dc * dc);
 }
 
-// A VCFDualNode (ports 0..10) fed by sines on in1/in2 and constants on every control.
-struct VcfRig
+// A VCFDualNode fed by sines on in1/in2 and constants on every control.
+struct VcfRig : ModuleRig
 {
     explicit VcfRig(zelk::VCFType type, double rate = hostRate)
-        : engine({ 16, 40, 9 },
-                 [this, type](TestGraph& g) {
-                     in1 = new SourceNode(&g, 11);
-                     in2 = new SourceNode(&g, 12);
-                     g.addNode("in1", in1, 0);
-                     g.addNode("in2", in2, 1);
-                     const int controls[6] = { zelk::VCFDualNode::freq1Port, zelk::VCFDualNode::freq2Port,
-                                               zelk::VCFDualNode::regen1Port, zelk::VCFDualNode::regen2Port,
-                                               zelk::VCFDualNode::control1Port, zelk::VCFDualNode::control2Port };
-                     for (int i = 0; i < 6; ++i)
-                     {
-                         constants[i] = new SourceNode(&g, 13 + i, Vec4());
-                         g.addNode(std::string("c").append(std::to_string(i)), constants[i], 2 + i);
-                         g.getPort(controls[i]).wire(g.getPort(13 + i));
-                     }
-                     vcf = new zelk::VCFDualNode(&g, 0, 0.0f, 0.0f, type);
-                     g.addNode("vcf", vcf, 8);
-                     g.getPort(zelk::VCFDualNode::in1Port).wire(g.getPort(11));
-                     g.getPort(zelk::VCFDualNode::in2Port).wire(g.getPort(12));
-                 },
-                 static_cast<float>(rate))
+        : ModuleRig([type](TestGraph& g) { return new zelk::VCFDualNode(&g, 0, 0.0f, 0.0f, type); },
+                    { zelk::VCFDualNode::in1Port, zelk::VCFDualNode::in2Port, zelk::VCFDualNode::freq1Port,
+                      zelk::VCFDualNode::freq2Port, zelk::VCFDualNode::regen1Port, zelk::VCFDualNode::regen2Port,
+                      zelk::VCFDualNode::control1Port, zelk::VCFDualNode::control2Port },
+                    static_cast<float>(rate)),
+          in1(&input(zelk::VCFDualNode::in1Port)),
+          in2(&input(zelk::VCFDualNode::in2Port)),
+          vcf(&node<zelk::VCFDualNode>())
     {
     }
 
-    SourceNode& freq1() { return *constants[0]; }
-    SourceNode& freq2() { return *constants[1]; }
-    SourceNode& regen1() { return *constants[2]; }
-    SourceNode& regen2() { return *constants[3]; }
-    SourceNode& control1() { return *constants[4]; }
-    SourceNode& control2() { return *constants[5]; }
+    SourceNode& freq1() { return input(zelk::VCFDualNode::freq1Port); }
+    SourceNode& freq2() { return input(zelk::VCFDualNode::freq2Port); }
+    SourceNode& regen1() { return input(zelk::VCFDualNode::regen1Port); }
+    SourceNode& regen2() { return input(zelk::VCFDualNode::regen2Port); }
+    SourceNode& control1() { return input(zelk::VCFDualNode::control1Port); }
+    SourceNode& control2() { return input(zelk::VCFDualNode::control2Port); }
 
     void setLayer1(float freq, float regen, float control = 0.0f)
     {
-        freq1().value = Vec4(freq);
-        regen1().value = Vec4(regen);
-        control1().value = Vec4(control);
+        freq1().set(freq);
+        regen1().set(regen);
+        control1().set(control);
     }
 
-    std::vector<Vec4> out1(int frames) { return engine.capturePortLanes(zelk::VCFDualNode::out1Port, frames); }
-    std::vector<Vec4> out2(int frames) { return engine.capturePortLanes(zelk::VCFDualNode::out2Port, frames); }
+    std::vector<Vec4> out1(int frames) { return lanes(zelk::VCFDualNode::out1Port, frames); }
+    std::vector<Vec4> out2(int frames) { return lanes(zelk::VCFDualNode::out2Port, frames); }
 
     // Gain of layer 1 left (lane 0) for a small sine at hz, after the filter settled.
     double layer1Gain(double hz)
     {
         in1->setSine(Vec4(static_cast<float>(hz)), Vec4(0.01f));
-        out1(static_cast<int>(fs * 0.1));
-        const auto y = lane(out1(static_cast<int>(fs * 0.25)), 0);
-        return toneAmplitude(y, fs, hz) / 0.01;
+        out1(static_cast<int>(fs() * 0.1));
+        const auto y = lane(out1(static_cast<int>(fs() * 0.25)), 0);
+        return toneAmplitude(y, fs(), hz) / 0.01;
     }
 
-    SourceNode* in1 = nullptr;
-    SourceNode* in2 = nullptr;
-    SourceNode* constants[6] {};
-    zelk::VCFDualNode* vcf = nullptr;
-    EngineHarness engine;
+    SourceNode *in1, *in2;
+    zelk::VCFDualNode* vcf;
 };
 
 std::vector<float> flatten(const std::vector<Vec4>& x)
@@ -292,7 +274,7 @@ TEST(VCFDualNode, LayersAndStereoSidesAreIndependentLanes)
     rig.in1->setSine(Vec4(300.0f, 0.0f, 500.0f, 0.0f), Vec4(0.05f, 1.0f, 0.05f, 1.0f));
     rig.in2->setSine(Vec4(700.0f, 0.0f, 900.0f, 0.0f), Vec4(0.05f, 1.0f, 0.05f, 1.0f));
     rig.setLayer1(1.0f, 0.0f);
-    rig.freq2().value = Vec4(0.2f);
+    rig.freq2().set(Vec4(0.2f));
     rig.out1(8192);
 
     std::vector<Vec4> o1, o2;
@@ -332,7 +314,7 @@ TEST(VCFDualNode, SilentInputStillDriftsTheCutoffWithinTwoHertz)
 {
     VcfRig rig(zelk::lowPassVCF);
     rig.setLayer1(0.5f, 0.0f);
-    rig.freq2().value = Vec4(0.5f);
+    rig.freq2().set(Vec4(0.5f));
     const double expected = cutoffHz(0.5);
     double lo = 1e9, hi = -1e9;
     std::vector<float> out(2 * 128);
@@ -373,9 +355,9 @@ TEST(VCFDualNode, EveryControlWithinAndBeyondItsRangeKeepsTheOutputFiniteAndBoun
                             rig.in1->setSine(hz1, Vec4(a));
                             rig.in2->setSine(hz2, Vec4(a * 0.5f));
                             rig.setLayer1(f, r, c);
-                            rig.freq2().value = Vec4(1.0f - f);
-                            rig.regen2().value = Vec4(r * 0.5f);
-                            rig.control2().value = Vec4(-c);
+                            rig.freq2().set(Vec4(1.0f - f));
+                            rig.regen2().set(Vec4(r * 0.5f));
+                            rig.control2().set(Vec4(-c));
                             std::vector<float> out(2 * 64);
                             rig.engine.renderHostBlock(out.data(), 64);
                             for (int p : { zelk::VCFDualNode::out1Port, zelk::VCFDualNode::out2Port })
@@ -424,13 +406,8 @@ TEST(VCFDualNode, ProcessAllocatesNothingAfterTheFirstSubBlock)
     VcfRig rig(zelk::lowPassVCF);
     rig.setLayer1(0.5f, 0.9f, 0.3f);
     rig.in1->setSine(Vec4(100.0f), Vec4(0.5f));
-    std::vector<float> out(2 * 512);
-    rig.engine.renderHostBlock(out.data(), 512);
-    AllocationScope scope;
-    for (int block = 0; block < 20; ++block)
-    {
-        rig.control1().value = Vec4(static_cast<float>(block) * 0.05f);
-        rig.engine.renderHostBlock(out.data(), 100 + block);
-    }
-    EXPECT_EQ(scope.count(), 0u);
+    const size_t allocations = allocationsWhileRendering(rig.engine, 512, 20, growingBlocks, [&](int block) {
+        rig.control1().set(Vec4(static_cast<float>(block) * 0.05f));
+    });
+    EXPECT_EQ(allocations, 0u);
 }
