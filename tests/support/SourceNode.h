@@ -2,7 +2,8 @@
 
 // The one source node of the test and benchmark rigs: a single output whose frame k (the
 // internal frames since the node started) is a function of k. A constant, a per-lane sine,
-// a sequence played once and a block replayed every sub-block are the common cases.
+// a sequence played once and a block replayed every sub-block are the common cases. In
+// place of a link that fills a module's input buffer directly, it can write there instead.
 
 #include "DspGlobals.h"
 #include "Node.h"
@@ -71,9 +72,12 @@ public:
             block[static_cast<size_t>(k)] = f(k);
     }
 
+    // Writes into `buffer`'s main buffer from now on instead of into its own output.
+    void fill(zelk::Port& buffer) { target = &buffer; }
+
     void process() override
     {
-        Vec4* out = port(0).main;
+        Vec4* out = target != nullptr ? target->main : port(0).main;
         const int n = dsp->blockFrames;
         if (!block.empty())
             for (int f = 0; f < n; ++f)
@@ -94,6 +98,7 @@ public:
     std::vector<Vec4> block;
     int64_t frame = 0; // frames written so far
     int processCount = 0;
+    zelk::Port* target = nullptr;
 };
 
 // `frames` from frame `from` on, `after` before and beyond them.
