@@ -1,9 +1,7 @@
 #include "DelayNode.h"
 
 #include "DspMath.h"
-#include "support/AllocationCounter.h"
-#include "support/EngineFixture.h"
-#include "support/SignalAnalysis.h"
+#include "support/ModuleRig.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +15,10 @@ namespace
 {
 constexpr double pi = 3.14159265358979323846;
 
-// Port plan: 0 the audio source, 1..6 the controls (clocksync, time, len, fed, hpfreq, mix),
-// 10..17 the delay, 20 the duophonic switch.
-constexpr int delayBase = 10;
-constexpr int outPort = delayBase + 7;
+// The delay's ports: 0 the audio input, 1 ... 6 the controls (the length wired only on
+// request), 7 the output; a parameter is the duophonic switch.
+constexpr int outPort = 7;
+enum Control { clocksync = 1, timeControl, lenControl, fedControl, hpfControl, mixControl };
 
 struct Settings
 {
@@ -36,40 +34,37 @@ struct Settings
     float hostRate = 44100.0f;
 };
 
-struct DelayRig
+struct DelayRig : ModuleRig
 {
     explicit DelayRig(Settings s, SourceNode::Function signal = [](int64_t) { return Vec4(); })
-        : engine({ 16, 32, outPort }, [this, s, signal](TestGraph& g) {
-              source = new SourceNode(&g, 0, signal);
-              g.addNode("source", source, 0);
-              const float values[6] = { s.sync, s.time, s.len, s.fed, s.hpfreq, s.mix };
-              for (int i = 0; i < 6; ++i)
-              {
-                  controls[i] = new SourceNode(&g, 1 + i, Vec4(values[i]));
-                  g.addNode("control" + std::to_string(i), controls[i], 1 + i);
-              }
-              node = new zelk::DelayNode(&g, delayBase);
-              g.addNode("delay", node, 7);
-              node->setHighPassEnabled(s.highPass);
-              g.monoPolyParam = static_cast<zelk::Param*>(g.addTParam("poly", 8, 20, s.poly ? 1.0f : 0.0f, 0, 0, 0, {}));
-              g.getPort(delayBase).wire(g.getPort(0));
-              for (int i = 0; i < 6; ++i)
-                  if (i != 2 || s.wireLen)
-                      g.getPort(delayBase + 1 + i).wire(g.getPort(1 + i));
-          }, s.hostRate)
+        : ModuleRig(
+              [s](TestGraph& g) {
+                  auto* d = new zelk::DelayNode(&g, 0);
+                  d->setHighPassEnabled(s.highPass);
+                  return d;
+              },
+              s.wireLen ? std::vector<int> { 0, clocksync, timeControl, lenControl, fedControl, hpfControl, mixControl }
+                        : std::vector<int> { 0, clocksync, timeControl, fedControl, hpfControl, mixControl },
+              s.hostRate,
+              [s](TestGraph& g) {
+                  g.monoPolyParam =
+                      static_cast<zelk::Param*>(g.addTParam("poly", firstFreeNode, firstFreePort, s.poly ? 1.0f : 0.0f, 0, 0, 0, {}));
+              }),
+          source(&input(0)),
+          delay(&node<zelk::DelayNode>())
     {
+        source->setFunction(std::move(signal));
+        const float values[6] = { s.sync, s.time, s.len, s.fed, s.hpfreq, s.mix };
+        for (int c = clocksync; c <= mixControl; ++c)
+            if (c != lenControl || s.wireLen)
+                set(c, values[c - clocksync]);
     }
 
-    void set(int control, Vec4 v) { controls[control]->value = v; }
-    std::vector<Vec4> run(int frames) { return engine.capturePortLanes(outPort, frames); }
+    std::vector<Vec4> run(int frames) { return lanes(outPort, frames); }
 
-    SourceNode* source = nullptr;
-    SourceNode* controls[6] = {};
-    zelk::DelayNode* node = nullptr;
-    EngineHarness engine;
+    SourceNode* source;
+    zelk::DelayNode* delay;
 };
-
-enum Control { clocksync = 0, timeControl = 1, lenControl = 2, fedControl = 3, hpfControl = 4, mixControl = 5 };
 
 // Frames of the line at host rate 44.1 kHz (internal 176.4 kHz): trunc(fs * 1.4).
 constexpr double span44 = 246960.0 - 1.0;
@@ -362,13 +357,13 @@ TEST(DelayNode, ClearRequestEmptiesTheLineOnceAndAcknowledges)
         playing = false;
         if (clear)
         {
-            rig.node->requestClear();
-            EXPECT_FALSE(rig.node->isCleared());
+            rig.delay->requestClear();
+            EXPECT_FALSE(rig.delay->isCleared());
         }
         const auto after = rig.run(3 * 176400);
         if (clear)
         {
-            EXPECT_TRUE(rig.node->isCleared());
+            EXPECT_TRUE(rig.delay->isCleared());
             EXPECT_EQ(peak(after), 0.0) << "no echo of the old sound survives";
         }
         else
@@ -391,7 +386,7 @@ TEST(DelayNode, StateSwitchMutesTheInputAndLeavesNoEcho)
     rig.engine.graph.stateSwitching.store(true);
     const auto during = rig.run(10 * 512);
     EXPECT_EQ(peak(during), 0.0) << "input muted and line empty while switching";
-    EXPECT_TRUE(rig.node->isCleared());
+    EXPECT_TRUE(rig.delay->isCleared());
 
     playing = false;
     rig.engine.graph.stateSwitching.store(false);
@@ -418,9 +413,9 @@ TEST(DelayNode, RateChangesWrapTheWriteIndexAndClearsReachEveryUsedFrame)
     rig.engine.prepare(44100.0f, 512);
     playing = false;
     rig.run(512 * 4);
-    rig.node->requestClear();
+    rig.delay->requestClear();
     rig.run(512);
-    ASSERT_TRUE(rig.node->isCleared());
+    ASSERT_TRUE(rig.delay->isCleared());
     auto atLow = rig.run(176400 * 2);
     EXPECT_EQ(peak(atLow), 0.0);
 
@@ -438,7 +433,7 @@ TEST(DelayNode, RateChangesWrapTheWriteIndexAndClearsReachEveryUsedFrame)
     other.run(384000);
     other.engine.prepare(44100.0f, 512);
     const int64_t start = other.source->frame;
-    other.source->function = impulse(start + 1000, Vec4(0.1f));
+    other.source->setFunction(impulse(start + 1000, Vec4(0.1f)));
     const double d = 0.5 * span44;
     const auto x = lane(other.run(static_cast<int>(1000 + d + 100)), 0);
     EXPECT_NEAR(echoIn(x, 1000 + d - wobble[0] - 2, 1000 + d + 2).area, 0.1, 2e-4);
@@ -451,14 +446,14 @@ TEST(DelayNode, BlinkTogglesOncePerPeriodAndItsCounterStaysBounded)
     s.time = 0.25f;
     DelayRig rig(s);
     int toggles = 0;
-    int last = rig.node->getPeriodToggle();
+    int last = rig.delay->getPeriodToggle();
     const int blocks = 2000; // about 5.8 s
     std::vector<float> out(256);
     for (int b = 0; b < blocks; ++b)
     {
         rig.engine.renderHostBlock(out.data(), 128);
-        toggles += rig.node->getPeriodToggle() != last ? 1 : 0;
-        last = rig.node->getPeriodToggle();
+        toggles += rig.delay->getPeriodToggle() != last ? 1 : 0;
+        last = rig.delay->getPeriodToggle();
     }
     const double period = 0.25 * span44;
     EXPECT_NEAR(toggles, blocks * 512.0 / period, 1.5);
@@ -469,8 +464,8 @@ TEST(DelayNode, BlinkTogglesOncePerPeriodAndItsCounterStaysBounded)
         rig.set(timeControl, Vec4(t));
         for (int b = 0; b < 3000; ++b)
             rig.engine.renderHostBlock(out.data(), 128);
-        EXPECT_GE(rig.node->effect.periodCounter, 0);
-        EXPECT_LE(rig.node->effect.periodCounter, static_cast<int32_t>(span44) + 512) << t;
+        EXPECT_GE(rig.delay->effect.periodCounter, 0);
+        EXPECT_LE(rig.delay->effect.periodCounter, static_cast<int32_t>(span44) + 512) << t;
     }
 }
 
@@ -496,7 +491,7 @@ TEST(DelayNode, EveryControlValueKeepsTheOutputFiniteAndBounded)
         });
         for (int round = 0; round < 120; ++round)
         {
-            for (int c = 0; c < 6; ++c)
+            for (int c = clocksync; c <= mixControl; ++c)
                 rig.set(c, Vec4(values[pick(rng)], values[pick(rng)], values[pick(rng)], values[pick(rng)]));
             rig.engine.graph.tempo = tempos[static_cast<size_t>(round) % std::size(tempos)];
             const auto out = rig.run(3 * 512);
@@ -518,22 +513,16 @@ TEST(DelayNode, ProcessAllocatesNothingAfterTheFirstSubBlock)
     s.fed = 0.7f;
     s.time = 0.3f;
     DelayRig rig(s, [](int64_t k) { return Vec4(std::sin(0.01f * static_cast<float>(k))); });
-    std::vector<float> out(2 * 128);
-    rig.engine.renderHostBlock(out.data(), 128);
-
-    AllocationScope scope;
-    for (int b = 0; b < 200; ++b)
-    {
+    const size_t allocations = allocationsWhileRendering(rig.engine, 128, 200, fullBlocks, [&](int b) {
         rig.set(hpfControl, Vec4(static_cast<float>(b % 10) * 0.1f));
         rig.set(clocksync, Vec4(static_cast<float>(b % 2)));
         if (b == 50)
-            rig.node->requestClear();
+            rig.delay->requestClear();
         rig.engine.graph.stateSwitching.store(b >= 100 && b < 110);
         if (b == 150)
             rig.engine.prepare(96000.0f, 512);
-        rig.engine.renderHostBlock(out.data(), 128);
-    }
-    EXPECT_EQ(scope.count(), 0u);
+    });
+    EXPECT_EQ(allocations, 0u);
 }
 
 TEST(DelayNode, LenShortensTheTimeOnlyWhenConnected)
