@@ -1,11 +1,12 @@
 #pragma once
 
-// A graph around one module under test, with the control values for sweeps and the
-// allocation check. The module is node 0, under the name it was made with, and its ports
-// start at port 0. Each driven input is wired from its own SourceNode (nodes 20 ...,
-// ports 100 ...), a constant until the test gives it a function; the sources run before
-// the module. Node indices 1 ... 19 and 40 ... 63 and ports 200 ... 254 are free for the
-// stand-ins a prelude adds (parameters, sources in place of other nodes' ports).
+// A graph around one module under test, with the control values for sweeps (and, through
+// AllocationCounter.h, the allocation check). The module is node 0, under the name it was
+// made with, and its ports start at port 0. Each driven input is wired from its own
+// SourceNode (nodes 20 ..., ports 100 ...), a constant until the test gives it a function;
+// the sources run before the module. Node indices 1 ... 19 and 40 ... 63 and ports
+// 200 ... 254 are free for the stand-ins a prelude adds (parameters, sources in place of
+// other nodes' ports).
 
 #include "support/AllocationCounter.h"
 #include "support/EngineFixture.h"
@@ -168,29 +169,5 @@ inline const std::vector<float>& sweepValues()
     static const std::vector<float> values = { -1e6f, -10.0f, -1.0f, -0.5f, 0.0f,  0.25f, 0.5f,
                                                0.75f, 1.0f,   1.5f,  2.7f,  5.0f, 10.0f, 1e6f };
     return values;
-}
-
-// Host block sizes for the allocation check.
-inline int growingBlocks(int b) { return 100 + b; }                // 100, 101, ...
-inline int mixedBlocks(int b) { return b % 2 == 0 ? 128 : 37 + b; } // full and short in turn
-inline int fullBlocks(int) { return 128; }
-
-// Heap allocations made while rendering `blocks` host blocks, block b of `frames(b)` frames
-// with `before(b)` run ahead of it, after a warm-up block of `warmUpFrames` frames (none for
-// 0) outside the count.
-inline size_t allocationsWhileRendering(EngineHarness& engine, int warmUpFrames, int blocks, const std::function<int(int)>& frames,
-                                        const std::function<void(int)>& before = {})
-{
-    std::vector<float> out(2 * 512);
-    if (warmUpFrames > 0)
-        engine.renderHostBlock(out.data(), warmUpFrames);
-    AllocationScope scope;
-    for (int b = 0; b < blocks; ++b)
-    {
-        if (before)
-            before(b);
-        engine.renderHostBlock(out.data(), frames(b));
-    }
-    return scope.count();
 }
 } // namespace testsupport

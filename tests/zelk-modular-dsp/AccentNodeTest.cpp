@@ -116,11 +116,7 @@ TEST(AccentNode, TargetsOutsideTheGraphAreHarmless)
         g.addNode("accent", new AccentNode(&g, "accent", 2, -1, 5000, 3, 4, 5, 6, 7, 8, 9, 10, 11, 99999), 1);
         g.getPort(2).wire(g.getPort(1));
     });
-    std::vector<float> out(256);
-    engine.renderHostBlock(out.data(), 128);
-    AllocationScope scope;
-    engine.renderHostBlock(out.data(), 128);
-    EXPECT_EQ(scope.count(), 0u);
+    EXPECT_EQ(allocationsWhileRendering(engine, 128, 1, fullBlocks), 0u);
 }
 
 TEST(AccentNode, ProcessAllocatesNothing)

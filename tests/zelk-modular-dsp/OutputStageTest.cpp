@@ -77,10 +77,5 @@ TEST(OutputStage, VoiceReachesTheHostChannelsWithTheTrunkGain)
 TEST(OutputStage, RenderAllocatesNothingAfterTheFirstSubBlock)
 {
     OutputChain chain;
-    std::vector<float> out(2 * 512);
-    chain.engine.renderHostBlock(out.data(), 512);
-    AllocationScope scope;
-    for (int block = 0; block < 20; ++block)
-        chain.engine.renderHostBlock(out.data(), 100 + block);
-    EXPECT_EQ(scope.count(), 0u);
+    EXPECT_EQ(allocationsWhileRendering(chain.engine, 512, 20, growingBlocks), 0u);
 }

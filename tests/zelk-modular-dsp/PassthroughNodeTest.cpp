@@ -36,10 +36,5 @@ TEST(PassthroughNode, ProcessAllocatesNothingAfterTheFirstSubBlock)
         g.addNode("splitter", new zelk::PassthroughNode(&g, "splitter", 0), 1);
         g.getPort(0).wire(g.getPort(2));
     });
-    std::vector<float> out(2 * 512);
-    engine.renderHostBlock(out.data(), 512);
-    AllocationScope scope;
-    for (int block = 0; block < 20; ++block)
-        engine.renderHostBlock(out.data(), 100 + block);
-    EXPECT_EQ(scope.count(), 0u);
+    EXPECT_EQ(allocationsWhileRendering(engine, 512, 20, growingBlocks), 0u);
 }
