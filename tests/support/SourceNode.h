@@ -101,6 +101,12 @@ public:
     zelk::Port* target = nullptr;
 };
 
+// The shapes as functions of the frame, for lists of inputs.
+inline SourceNode::Function constant(Vec4 value)
+{
+    return [value](int64_t) { return value; };
+}
+
 // `frames` from frame `from` on, `after` before and beyond them.
 inline SourceNode::Function sequence(std::vector<Vec4> frames, Vec4 after = Vec4(), int64_t from = 0)
 {
