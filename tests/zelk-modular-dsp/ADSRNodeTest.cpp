@@ -1,6 +1,6 @@
 #include "ADSRNode.h"
 
-#include "support/ModuleRig.h"
+#include "EnvelopeRig.h"
 #include "support/SignalAnalysis.h"
 
 #include <gtest/gtest.h>
@@ -17,14 +17,6 @@ using zelk::ADSRTriggerMode;
 
 namespace
 {
-constexpr double fullScale = 6.7951;
-
-// Internal level from an output value: the inverse of s(v) = v (4/3 - v/3).
-double levelOf(double output)
-{
-    return 2.0 - std::sqrt(std::max(0.0, 4.0 - 3.0 * output / fullScale));
-}
-
 double shape(double v)
 {
     return v * (4.0 / 3.0 - v / 3.0);
@@ -61,15 +53,9 @@ struct Envelope
 
     ADSRNode& node() { return *static_cast<ADSRNode*>(rig.module); }
 
-    struct Run
+    EnvelopeRun run(int blocks, const std::function<void(int)>& between = {})
     {
-        std::vector<Vec4> out, gate;
-        std::vector<float> lane(int k) const { return testsupport::lane(out, k); }
-    };
-    Run run(int blocks, const std::function<void(int)>& between = {})
-    {
-        auto r = rig.render(blocks, { ADSRNode::pOut, ADSRNode::gateOut }, between);
-        return { std::move(r[0]), std::move(r[1]) };
+        return renderEnvelope<ADSRNode>(rig, blocks, between);
     }
     int blocksFor(double seconds) const { return static_cast<int>(seconds * rig.fs() / 512.0) + 2; }
 

@@ -1,6 +1,6 @@
 #include "DAHDSRNode.h"
 
-#include "support/ModuleRig.h"
+#include "EnvelopeRig.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +16,6 @@ using zelk::DAHDSRNode;
 
 namespace
 {
-constexpr double fullScale = 6.7951;
-
-double levelOf(double output)
-{
-    return 2.0 - std::sqrt(std::max(0.0, 4.0 - 3.0 * output / fullScale));
-}
-
 // Delay and hold lengths in seconds: 2 * 10^(4x - 4), linear below 0.01.
 double stageSeconds(double x)
 {
@@ -46,15 +39,9 @@ struct ModEnvelope
     }
 
     DAHDSRNode& node() { return *static_cast<DAHDSRNode*>(rig.module); }
-    struct Run
+    EnvelopeRun run(int blocks, const std::function<void(int)>& between = {})
     {
-        std::vector<Vec4> out, gate;
-        std::vector<float> lane(int k) const { return testsupport::lane(out, k); }
-    };
-    Run run(int blocks, const std::function<void(int)>& between = {})
-    {
-        auto r = rig.render(blocks, { DAHDSRNode::pOut, DAHDSRNode::gateOut }, between);
-        return { std::move(r[0]), std::move(r[1]) };
+        return renderEnvelope<DAHDSRNode>(rig, blocks, between);
     }
 
     VoiceModuleRig rig;
