@@ -1,7 +1,6 @@
 #include "AccentNode.h"
 
-#include "support/AllocationCounter.h"
-#include "support/EngineFixture.h"
+#include "support/ModuleRig.h"
 
 #include <gtest/gtest.h>
 
@@ -111,12 +110,10 @@ TEST(AccentNode, SwitchesEachTargetRelativeToItsOwnGain)
 // Targets outside the graph resolve to the spare port: switching is harmless.
 TEST(AccentNode, TargetsOutsideTheGraphAreHarmless)
 {
-    EngineHarness engine({ 8, 16, 0 }, [](TestGraph& g) {
-        g.addNode("switch", new SourceNode(&g, 1, Vec4(1.0f)), 0);
-        g.addNode("accent", new AccentNode(&g, "accent", 2, -1, 5000, 3, 4, 5, 6, 7, 8, 9, 10, 11, 99999), 1);
-        g.getPort(2).wire(g.getPort(1));
-    });
-    EXPECT_EQ(allocationsWhileRendering(engine, 128, 1, fullBlocks), 0u);
+    ModuleRig rig([](TestGraph& g) { return new AccentNode(&g, "accent", 2, -1, 5000, 3, 4, 5, 6, 7, 8, 9, 10, 11, 99999); },
+                  { 2 });
+    rig.set(2, 1.0f);
+    EXPECT_EQ(allocationsWhileRendering(rig.engine, 128, 1, fullBlocks), 0u);
 }
 
 TEST(AccentNode, ProcessAllocatesNothing)

@@ -1,7 +1,6 @@
 #include "PassthroughNode.h"
 
-#include "support/AllocationCounter.h"
-#include "support/EngineFixture.h"
+#include "support/ModuleRig.h"
 
 #include <gtest/gtest.h>
 
@@ -31,10 +30,7 @@ TEST(PassthroughNode, CopiesTheCollectedInputToEveryReader)
 
 TEST(PassthroughNode, ProcessAllocatesNothingAfterTheFirstSubBlock)
 {
-    EngineHarness engine({ 4, 8, 1 }, [](TestGraph& g) {
-        g.addNode("ramp", new SourceNode(&g, 2, line(Vec4(), 1.0f)), 0);
-        g.addNode("splitter", new zelk::PassthroughNode(&g, "splitter", 0), 1);
-        g.getPort(0).wire(g.getPort(2));
-    });
-    EXPECT_EQ(allocationsWhileRendering(engine, 512, 20, growingBlocks), 0u);
+    ModuleRig rig([](TestGraph& g) { return new zelk::PassthroughNode(&g, "splitter", 0); }, { zelk::PassthroughNode::inputPort });
+    rig.input(zelk::PassthroughNode::inputPort).setFunction(line(Vec4(), 1.0f));
+    EXPECT_EQ(allocationsWhileRendering(rig.engine, 512, 20, growingBlocks), 0u);
 }

@@ -143,15 +143,10 @@ TEST(TrunkNode, LoudInputIsSoftClippedToExactlyOne)
 
 TEST(TrunkNode, DcIsBlockedWithAOneHertzTimeConstant)
 {
-    EngineHarness engine({ 4, 16, 2 }, [](TestGraph& g) {
-        g.addNode("dc", new SourceNode(&g, 10, Vec4(0.1f)), 0);
-        g.addNode("volume", new SourceNode(&g, 11, Vec4(1.0f)), 1);
-        g.addNode("trunk", new zelk::TrunkNode(&g, 0, 12), 2);
-        g.getPort(zelk::TrunkNode::leftPort).wire(g.getPort(10));
-        g.getPort(zelk::TrunkNode::rightPort).wire(g.getPort(10));
-        g.getPort(zelk::TrunkNode::volumePort).wire(g.getPort(11));
-    });
-    const auto y = lane(engine.capturePortLanes(zelk::TrunkNode::outPort, static_cast<int>(fs * 3.0)), 0);
+    TrunkRig rig;
+    rig.left->set(0.1f);
+    rig.right->set(0.1f);
+    const auto y = lane(rig.out(static_cast<int>(fs * 3.0)), 0);
     EXPECT_NEAR(y[0], softClip(0.1), 1e-4);
     // The one-pole high-pass at 1 Hz decays with e^(-2 pi t).
     const size_t half = static_cast<size_t>(fs * 0.5);
