@@ -41,6 +41,8 @@ public:
     std::vector<zelk::SynthMessage> received;
 };
 
+// The graph of the tests and the benchmarks: chosen capacities, a builder run as the signal
+// path, and the instrument's switches and modulation tables as plain fields.
 class TestGraph : public zelk::InstrumentGraph
 {
 public:

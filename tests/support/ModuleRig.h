@@ -3,8 +3,8 @@
 // A graph around one module under test, with the control values for sweeps (and, through
 // AllocationCounter.h, the allocation check). The module is node 0, under the name it was
 // made with, and its ports start at port 0. Each driven input is wired from its own
-// SourceNode (nodes 20 ..., ports 100 ...), a constant until the test gives it a function;
-// the sources run before the module. Node indices 1 ... 19 and 40 ... 63 and ports
+// SourceNode (nodes 20 ..., ports 100 ..., up to 20 inputs), a constant until the test
+// gives it a function; the sources run before the module. Node indices 1 ... 19 and 40 ... 63 and ports
 // 200 ... 254 are free for the stand-ins a prelude adds (parameters, sources in place of
 // other nodes' ports).
 
@@ -50,7 +50,7 @@ public:
     {
     }
 
-    // A stand-in source at `portIndex` that nothing is wired from (for a prelude).
+    // Adds a source at `portIndex`; in a prelude, a stand-in that nothing is wired from.
     static SourceNode* addSource(TestGraph& g, const std::string& name, int nodeIndex, int portIndex, Vec4 value = Vec4())
     {
         auto* source = new SourceNode(&g, portIndex, value);

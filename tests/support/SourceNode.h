@@ -101,7 +101,10 @@ public:
     zelk::Port* target = nullptr;
 };
 
-// The shapes as functions of the frame, for lists of inputs.
+// Signals as functions of the frame, for SourceNode's constructor, setFunction and
+// repeatBlock.
+
+// The same value in every frame (where a list of inputs wants a function).
 inline SourceNode::Function constant(Vec4 value)
 {
     return [value](int64_t) { return value; };
@@ -127,7 +130,7 @@ inline SourceNode::Function impulse(int64_t at, Vec4 value)
     return [at, value](int64_t k) { return k == at ? value : Vec4(); };
 }
 
-// start + perFrame k: a ramp (exact in float while perFrame k stays an integer below 2^24).
+// start + perFrame k: a ramp (a frame counter for start 0, perFrame 1, exact below 2^24).
 inline SourceNode::Function line(Vec4 start, float perFrame)
 {
     return [start, perFrame](int64_t k) { return start + Vec4(perFrame * static_cast<float>(k)); };
