@@ -1,9 +1,12 @@
 #pragma once
 
-// Helpers for timing one module: a test-tone source for audio inputs and the loop that
-// renders one sub-block per iteration and reports nanoseconds per internal frame.
+// The benchmark rig: the tests' engine and module rig (tests/support) with their SourceNode,
+// and the loops that time either whole sub-blocks or one node's process() alone, reporting
+// nanoseconds per internal frame.
 
-#include "support/BenchGraph.h"
+#include "Platform/Denormals.h"
+#include "support/EngineFixture.h"
+#include "support/ModuleRig.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,33 +15,39 @@
 
 namespace benchsupport
 {
-// A tone of amplitude `level` in all lanes (lanes 1 and 3 a fifth higher), played from a
-// table so that it costs next to nothing beside the module.
-class ToneNode : public zelk::Node
-{
-public:
-    ToneNode(zelk::Graph* g, int base, float level) : zelk::Node(g, base)
-    {
-        claimPort(0, "out", 2);
-        for (int f = 0; f < 512; ++f)
-        {
-            const float a = 6.2831853f * static_cast<float>(f) / 512.0f;
-            table[f] = Vec4(std::sin(4.0f * a), std::sin(6.0f * a), std::sin(4.0f * a), std::sin(6.0f * a)) * level;
-        }
-    }
-    void process() override
-    {
-        Vec4* out = port(0).main;
-        for (int f = 0; f < dsp->blockFrames; ++f)
-            out[f] = table[f];
-    }
-    int getPortCount() override { return 1; }
+using testsupport::EngineHarness;
+using testsupport::ModuleRig;
+using testsupport::SourceNode;
+using testsupport::TestGraph;
 
-    Vec4 table[512];
-};
+// The counter "ns_per_internal_frame", from the internal frames one iteration renders.
+inline void reportNsPerInternalFrame(benchmark::State& state, double framesPerIteration)
+{
+    state.counters["ns_per_internal_frame"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * framesPerIteration * 1e-9,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// A parameter (node `nodeIndex`, port `portIndex`) wired into `input`.
+inline void feedParam(TestGraph& g, int input, const std::string& name, int nodeIndex, int portIndex, float min, float max,
+                      float value, unsigned steps = 0)
+{
+    g.addKParam(name, nodeIndex, portIndex, min, max, value, steps, {});
+    g.getPort(input).wire(g.getPort(portIndex));
+}
+
+// A tone of amplitude `level` in all lanes (lanes 1 and 3 a fifth higher), four and six
+// cycles per 512 frames: a block to replay with SourceNode::repeatBlock.
+inline SourceNode::Function tone(float level)
+{
+    return [level](int64_t f) {
+        const float a = 6.2831853f * static_cast<float>(f) / 512.0f;
+        return Vec4(std::sin(4.0f * a), std::sin(6.0f * a), std::sin(4.0f * a), std::sin(6.0f * a)) * level;
+    };
+}
 
 // Renders sub-blocks of 512 internal frames; the time includes the engine's own work.
-inline void renderSubBlocks(benchmark::State& state, BenchEngine& engine)
+inline void renderSubBlocks(benchmark::State& state, EngineHarness& engine)
 {
     std::vector<float> out(2 * 128);
     platform::ScopedNoDenormals noDenormals;
@@ -47,8 +56,40 @@ inline void renderSubBlocks(benchmark::State& state, BenchEngine& engine)
         engine.graph.renderSubBlock(out.data());
         benchmark::DoNotOptimize(out.data());
     }
-    const double frames = static_cast<double>(state.iterations()) * engine.graph.dspGlobals.blockFrames;
-    state.counters["ns_per_internal_frame"] =
-        benchmark::Counter(frames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportNsPerInternalFrame(state, engine.graph.dspGlobals.blockFrames);
+}
+
+// Renders one sub-block so that every source has run, then times `node->process()` alone
+// (the sources keep what they wrote); `beforeEach` may change inputs between calls.
+template <typename BeforeEach>
+void timeNode(benchmark::State& state, EngineHarness& engine, zelk::Node* node, BeforeEach beforeEach)
+{
+    std::vector<float> out(2 * 128);
+    platform::ScopedNoDenormals noDenormals;
+    engine.graph.renderSubBlock(out.data());
+    for (auto _ : state)
+    {
+        beforeEach();
+        node->process();
+        benchmark::ClobberMemory();
+    }
+    reportNsPerInternalFrame(state, engine.graph.dspGlobals.blockFrames);
+}
+
+inline void timeNode(benchmark::State& state, EngineHarness& engine, zelk::Node* node)
+{
+    timeNode(state, engine, node, [] {});
+}
+
+// The same for a module rig's module.
+template <typename BeforeEach>
+void timeModule(benchmark::State& state, ModuleRig& rig, BeforeEach beforeEach)
+{
+    timeNode(state, rig.engine, rig.module, beforeEach);
+}
+
+inline void timeModule(benchmark::State& state, ModuleRig& rig)
+{
+    timeNode(state, rig.engine, rig.module);
 }
 } // namespace benchsupport

@@ -1,5 +1,6 @@
 #include "DAHDSRNode.h"
-#include "ModuleBench.h"
+
+#include "support/ModuleBench.h"
 
 using namespace benchsupport;
 using zelk::DAHDSRNode;
@@ -8,24 +9,26 @@ namespace
 {
 void BM_DAHDSRNode_ModulationEnvelope(benchmark::State& state)
 {
-    DAHDSRNode* env = nullptr;
-    BenchEngine engine(40, 128, 8, [&](BenchGraph& g) {
-        g.phaseTracking = 0; // as in the instrument
-        feed(g, DAHDSRNode::del, 20, 20, Vec4(0.3f));
-        feed(g, DAHDSRNode::att, 21, 21, Vec4(0.1f));
-        feed(g, DAHDSRNode::hol, 22, 22, Vec4(0.4f));
-        feed(g, DAHDSRNode::dec, 23, 23, Vec4(0.3f));
-        feed(g, DAHDSRNode::rel, 24, 24, Vec4(0.3f));
-        feed(g, DAHDSRNode::sus, 25, 25, Vec4(0.6f));
-        feed(g, DAHDSRNode::gate, 26, 26, Vec4(1.0f));
-        env = new DAHDSRNode(&g, "modEnv", zelk::ADSRNodeVariation::curveS, 0, 100, 101, 12, 2.0f, 2.0f,
-                             zelk::ADSRTriggerMode::followSourceLane, false);
-        g.addNode("modEnv", env, 0);
-    });
+    ModuleRig rig(
+        [](TestGraph& g) {
+            return new DAHDSRNode(&g, "modEnv", zelk::ADSRNodeVariation::curveS, 0, ModuleRig::firstFreePort,
+                                  ModuleRig::firstFreePort + 1, 12, 2.0f, 2.0f, zelk::ADSRTriggerMode::followSourceLane, false);
+        },
+        { DAHDSRNode::del, DAHDSRNode::att, DAHDSRNode::hol, DAHDSRNode::dec, DAHDSRNode::rel, DAHDSRNode::sus,
+          DAHDSRNode::gate },
+        44100.0f, [](TestGraph& g) { g.phaseTracking = 0; }); // as in the instrument
+    rig.set(DAHDSRNode::del, 0.3f);
+    rig.set(DAHDSRNode::att, 0.1f);
+    rig.set(DAHDSRNode::hol, 0.4f);
+    rig.set(DAHDSRNode::dec, 0.3f);
+    rig.set(DAHDSRNode::rel, 0.3f);
+    rig.set(DAHDSRNode::sus, 0.6f);
+    rig.set(DAHDSRNode::gate, 1.0f);
+    zelk::Port& gate = rig.input(DAHDSRNode::gate).port(0);
     int calls = 0;
-    timeModule(state, engine, env, [&] {
+    timeModule(state, rig, [&] {
         if (++calls % 64 == 0)
-            engine.graph.getPort(26).main[0] = Vec4((calls / 64) % 2 == 0 ? 1.0f : 0.0f);
+            gate.main[0] = Vec4((calls / 64) % 2 == 0 ? 1.0f : 0.0f);
     });
 }
 BENCHMARK(BM_DAHDSRNode_ModulationEnvelope);

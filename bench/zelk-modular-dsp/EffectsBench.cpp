@@ -2,73 +2,30 @@
 #include "DelayNode.h"
 #include "SampleBuffer.h"
 #include "SecondOrder.h"
-#include "support/BenchGraph.h"
-
-#include <benchmark/benchmark.h>
+#include "support/ModuleBench.h"
 
 #include <vector>
 
 namespace
 {
-// A cheap moving source: a different ramp per lane.
-class SawNode : public zelk::Node
-{
-public:
-    SawNode(zelk::Graph* g, int base) : zelk::Node(g, base) { claimPort(0, "out", 2); }
-    void process() override
-    {
-        Vec4* out = port(0).main;
-        for (int f = 0; f < dsp->blockFrames; ++f)
-        {
-            phase = vec4::fract(phase + Vec4(0.0011f, 0.0013f, 0.0017f, 0.0019f));
-            out[f] = phase - 0.5f;
-        }
-    }
-    int getPortCount() override { return 2; }
-    Vec4 phase;
-};
+using namespace benchsupport;
 
-class HoldNode : public zelk::Node
-{
-public:
-    HoldNode(zelk::Graph* g, int base, float v) : zelk::Node(g, base), value(v) { claimPort(0, "out", 2); }
-    void process() override
-    {
-        Vec4* out = port(0).main;
-        for (int f = 0; f < dsp->blockFrames; ++f)
-            out[f] = Vec4(value);
-    }
-    int getPortCount() override { return 1; }
-    float value;
-};
-
-void report(benchmark::State& state, const zelk::Graph& g)
-{
-    const double frames = static_cast<double>(state.iterations()) * g.dspGlobals.blockFrames;
-    state.counters["ns_per_internal_frame"] =
-        benchmark::Counter(frames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
-// Source at port 0, six controls at ports 1..6, the effect at ports 10..17.
+// A sawtooth of a different rate per lane at port 0 (one block replayed, so it costs next to
+// nothing), six controls at ports 1..6, the effect at ports 10..17.
 template <typename MakeEffect>
 void runEffect(benchmark::State& state, const float (&controls)[6], MakeEffect make)
 {
-    benchsupport::BenchEngine engine(16, 32, 17, [&](benchsupport::BenchGraph& g) {
-        g.addNode("saw", new SawNode(&g, 0), 0);
+    EngineHarness engine({ 16, 32, 17 }, [&](TestGraph& g) {
+        auto* saw = new SourceNode(&g, 0);
+        saw->repeatBlock(testsupport::saw(Vec4(0.0011f, 0.0013f, 0.0017f, 0.0019f) * 176400.0f, 0.5f));
+        g.addNode("saw", saw, 0);
         for (int i = 0; i < 6; ++i)
-            g.addNode("control" + std::to_string(i), new HoldNode(&g, 1 + i, controls[i]), 1 + i);
+            g.addNode("control" + std::to_string(i), new SourceNode(&g, 1 + i, Vec4(controls[i])), 1 + i);
         make(g);
         for (int i = 0; i < 7; ++i)
             g.getPort(10 + i).wire(g.getPort(i));
     });
-    std::vector<float> out(2 * 128);
-    platform::ScopedNoDenormals noDenormals;
-    for (auto _ : state)
-    {
-        engine.graph.renderSubBlock(out.data());
-        benchmark::DoNotOptimize(out.data());
-    }
-    report(state, engine.graph);
+    renderSubBlocks(state, engine);
 }
 
 // Delay with the instrument's settings: high-pass on, 0.2 s time, feedback 0.5, mix 0.5.
@@ -122,8 +79,7 @@ void BM_SecondOrderFourLanes(benchmark::State& state)
             acc += NRDX::DSP::Filter::ProcessLanes(s, w1, w2, x * static_cast<float>(f & 7));
         benchmark::DoNotOptimize(acc);
     }
-    state.counters["ns_per_internal_frame"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * 512 * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportNsPerInternalFrame(state, 512);
 }
 BENCHMARK(BM_SecondOrderFourLanes);
 
@@ -150,8 +106,7 @@ void BM_SecondOrderGlidingSet(benchmark::State& state)
         }
         benchmark::DoNotOptimize(s.b0);
     }
-    state.counters["ns_per_internal_frame"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * 512 * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportNsPerInternalFrame(state, 512);
 }
 BENCHMARK(BM_SecondOrderGlidingSet);
 
@@ -172,8 +127,7 @@ void BM_HermiteRead(benchmark::State& state)
         }
         benchmark::DoNotOptimize(acc);
     }
-    state.counters["ns_per_internal_frame"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * 512 * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportNsPerInternalFrame(state, 512);
 }
 BENCHMARK(BM_HermiteRead);
 } // namespace

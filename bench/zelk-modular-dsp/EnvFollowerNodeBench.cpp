@@ -2,16 +2,16 @@
 
 #include "support/ModuleBench.h"
 
-#include <cstring>
-
 namespace
 {
+using namespace benchsupport;
+
 // One follower whose input buffer holds a tone (as the CV link would leave it); the mode
 // is the benchmark argument.
 void BM_EnvFollowerNode(benchmark::State& state)
 {
     zelk::EnvFollowerNode* follower = nullptr;
-    benchsupport::BenchEngine engine(8, 32, 31, [&follower](benchsupport::BenchGraph& g) {
+    EngineHarness engine({ 8, 32, 31 }, [&follower](TestGraph& g) {
         follower = new zelk::EnvFollowerNode(&g, 0);
         g.addNode("env", follower, 0);
     });
@@ -19,7 +19,7 @@ void BM_EnvFollowerNode(benchmark::State& state)
     Vec4* in = engine.graph.getPort(zelk::EnvFollowerNode::inPort).main;
     for (int f = 0; f < 512; ++f)
         in[f] = Vec4(0.5f * std::sin(0.03f * static_cast<float>(f)));
-    benchsupport::renderSubBlocks(state, engine);
+    renderSubBlocks(state, engine);
 }
 BENCHMARK(BM_EnvFollowerNode)->Arg(0)->Arg(1);
 } // namespace

@@ -1,6 +1,4 @@
-#include "support/BenchGraph.h"
-
-#include <benchmark/benchmark.h>
+#include "support/ModuleBench.h"
 
 #include <vector>
 
@@ -29,7 +27,7 @@ public:
 void BM_ChainOf100Nodes(benchmark::State& state)
 {
     constexpr int chain = 100;
-    benchsupport::BenchEngine engine(chain + 1, 2 * chain + 2, 2 * chain - 1, [](benchsupport::BenchGraph& g) {
+    benchsupport::EngineHarness engine({ chain + 1, 2 * chain + 2, 2 * chain - 1 }, [](benchsupport::TestGraph& g) {
         for (int i = 0; i < chain; ++i)
         {
             g.addNode(std::string("n").append(std::to_string(i)), new ChainNode(&g, 2 * i), i);
@@ -37,15 +35,7 @@ void BM_ChainOf100Nodes(benchmark::State& state)
                 g.getPort(2 * i).wire(g.getPort(2 * i - 1));
         }
     });
-    std::vector<float> out(2 * 128);
-    platform::ScopedNoDenormals noDenormals;
-    for (auto _ : state)
-    {
-        engine.graph.renderSubBlock(out.data());
-        benchmark::DoNotOptimize(out.data());
-    }
-    const double frames = static_cast<double>(state.iterations()) * engine.graph.dspGlobals.blockFrames;
-    state.counters["ns_per_internal_frame"] = benchmark::Counter(frames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    benchsupport::renderSubBlocks(state, engine);
 }
 BENCHMARK(BM_ChainOf100Nodes);
 } // namespace

@@ -1,8 +1,6 @@
-#include "support/BenchGraph.h"
+#include "support/ModuleBench.h"
 
 #include "Midi.h"
-
-#include <benchmark/benchmark.h>
 
 #include <vector>
 
@@ -24,13 +22,13 @@ public:
 // parameters, and a pitch bend, parsed and delivered with the render.
 void BM_MidiEventsPerSubBlock(benchmark::State& state)
 {
-    benchsupport::BenchEngine engine(16, 16, 0, [](benchsupport::BenchGraph& g) {
-        g.benchSynth = g.addNode("synth", new SinkNode(&g, 0), 0);
+    benchsupport::EngineHarness engine({ 16, 16, 0 }, [](benchsupport::TestGraph& g) {
+        g.testSynth = g.addNode("synth", new SinkNode(&g, 0), 0);
         for (int i = 0; i < 4; ++i)
             g.addKParam(std::string("p").append(std::to_string(i)), i + 1, i + 1, 0.0f, 1.0f, 0.0f, 0, {});
     });
     engine.graph.setMappingSnippet("\t\t\"p0\": [20, 0],\n\t\t\"p1\": [21, 1],\n\t\t\"p2\": [22, 0],\n\t\t\"p3\": [23, 0],\n");
-    zelk::Midi& midi = *engine.front->midi;
+    zelk::Midi& midi = *engine.sugar->midi;
     std::vector<float> out(2 * 128);
     platform::ScopedNoDenormals noDenormals;
     engine.graph.markAudioThread();
@@ -48,8 +46,7 @@ void BM_MidiEventsPerSubBlock(benchmark::State& state)
         engine.graph.renderSubBlock(out.data());
         benchmark::DoNotOptimize(out.data());
     }
-    const double frames = static_cast<double>(state.iterations()) * engine.graph.dspGlobals.blockFrames;
-    state.counters["ns_per_internal_frame"] = benchmark::Counter(frames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    benchsupport::reportNsPerInternalFrame(state, engine.graph.dspGlobals.blockFrames);
     state.counters["ns_per_message"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * 49 * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

@@ -1,5 +1,6 @@
-#include "ModuleBench.h"
 #include "VCO4Node.h"
+
+#include "support/ModuleBench.h"
 
 using namespace benchsupport;
 using zelk::VCO4Node;
@@ -9,18 +10,19 @@ namespace
 // wave: 1..5; pitchSlope: octaves per frame (0 keeps the frequency cache warm).
 void runVCO4(benchmark::State& state, float wave, float pitchSlope, bool synced)
 {
-    VCO4Node* vco = nullptr;
-    BenchEngine engine(40, 128, 11, [&](BenchGraph& g) {
-        g.phaseTracking = 0; // as in the instrument
-        feed(g, VCO4Node::in, 20, 20, Vec4(3.0f, 3.1f, 3.2f, 3.3f), pitchSlope);
-        feed(g, VCO4Node::range, 21, 21, Vec4(1.0f));
-        feed(g, VCO4Node::wave, 22, 22, Vec4(wave));
-        feed(g, VCO4Node::syncEnabled, 23, 23, Vec4(synced ? 1.0f : 0.0f));
-        feed(g, VCO4Node::sync, 24, 24, Vec4(-1.0f), 0.01f);
-        vco = new VCO4Node(&g, "vco", zelk::VCONodeVariation::standard, 0, 100, 101, 12);
-        g.addNode("vco", vco, 0);
-    });
-    timeModule(state, engine, vco);
+    ModuleRig rig(
+        [](TestGraph& g) {
+            return new VCO4Node(&g, "vco", zelk::VCONodeVariation::standard, 0, ModuleRig::firstFreePort,
+                                ModuleRig::firstFreePort + 1, 12);
+        },
+        { VCO4Node::in, VCO4Node::range, VCO4Node::wave, VCO4Node::syncEnabled, VCO4Node::sync }, 44100.0f,
+        [](TestGraph& g) { g.phaseTracking = 0; }); // as in the instrument
+    rig.input(VCO4Node::in).setFunction(testsupport::line(Vec4(3.0f, 3.1f, 3.2f, 3.3f), pitchSlope));
+    rig.set(VCO4Node::range, 1.0f);
+    rig.set(VCO4Node::wave, wave);
+    rig.set(VCO4Node::syncEnabled, synced ? 1.0f : 0.0f);
+    rig.input(VCO4Node::sync).setFunction(testsupport::line(Vec4(-1.0f), 0.01f));
+    timeModule(state, rig);
 }
 
 void BM_VCO4Node_Sine(benchmark::State& state) { runVCO4(state, 1.0f, 0.0f, false); }

@@ -1,5 +1,6 @@
-#include "ModuleBench.h"
 #include "VCODualNode.h"
+
+#include "support/ModuleBench.h"
 
 using namespace benchsupport;
 using zelk::VCODualNode;
@@ -8,20 +9,22 @@ namespace
 {
 void runDual(benchmark::State& state, float wave, bool synced)
 {
-    VCODualNode* vco = nullptr;
-    BenchEngine engine(40, 128, 12, [&](BenchGraph& g) {
-        g.phaseTracking = 0; // as in the instrument
-        feed(g, VCODualNode::freq, 20, 20, Vec4(0.5f, 0.7f, 0.0f, 0.0f));
-        feed(g, VCODualNode::range, 21, 21, Vec4(3.0f));
-        feed(g, VCODualNode::range2, 22, 22, Vec4(4.0f));
-        feed(g, VCODualNode::wave, 23, 23, Vec4(wave));
-        feed(g, VCODualNode::phase, 24, 24, Vec4(0.25f));
-        feed(g, VCODualNode::width, 25, 25, Vec4(0.3f));
-        feed(g, VCODualNode::syncEnabled, 26, 26, Vec4(synced ? 1.0f : 0.0f));
-        vco = new VCODualNode(&g, "vco", zelk::VCONodeVariation::standard, 0, 100, 101, 12);
-        g.addNode("vco", vco, 0);
-    });
-    timeModule(state, engine, vco);
+    ModuleRig rig(
+        [](TestGraph& g) {
+            return new VCODualNode(&g, "vco", zelk::VCONodeVariation::standard, 0, ModuleRig::firstFreePort,
+                                   ModuleRig::firstFreePort + 1, 12);
+        },
+        { VCODualNode::freq, VCODualNode::range, VCODualNode::range2, VCODualNode::wave, VCODualNode::phase,
+          VCODualNode::width, VCODualNode::syncEnabled },
+        44100.0f, [](TestGraph& g) { g.phaseTracking = 0; }); // as in the instrument
+    rig.set(VCODualNode::freq, Vec4(0.5f, 0.7f, 0.0f, 0.0f));
+    rig.set(VCODualNode::range, 3.0f);
+    rig.set(VCODualNode::range2, 4.0f);
+    rig.set(VCODualNode::wave, wave);
+    rig.set(VCODualNode::phase, 0.25f);
+    rig.set(VCODualNode::width, 0.3f);
+    rig.set(VCODualNode::syncEnabled, synced ? 1.0f : 0.0f);
+    timeModule(state, rig);
 }
 
 void BM_VCODualNode_Saw(benchmark::State& state) { runDual(state, 4.0f, false); }

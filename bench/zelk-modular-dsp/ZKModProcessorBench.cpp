@@ -1,8 +1,6 @@
-#include "support/BenchGraph.h"
+#include "support/ModuleBench.h"
 
 #include "ZKModProcessor.h"
-
-#include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
@@ -21,7 +19,7 @@ struct MatrixBench
     static constexpr int destinations = 113;
 
     explicit MatrixBench(int routes)
-        : engine(4, 160, 0, [](benchsupport::BenchGraph&) {})
+        : engine({ 4, 160, 0 }, {})
     {
         for (int i = 0; i < sources; ++i)
             sourceTable.push_back(ModEndpoint { i, 1 + i % 4, i % 5 == 0 ? 0.14716487f : 1.0f, i % 2, i % 7 == 0 ? 1 : 0, "Cntrl 1", "S" });
@@ -57,7 +55,7 @@ struct MatrixBench
 
     std::vector<ModEndpoint> sourceTable;
     std::vector<ModEndpoint> destinationTable;
-    benchsupport::BenchEngine engine;
+    benchsupport::EngineHarness engine;
     std::unique_ptr<zelk::ZKModProcessor> matrix;
 };
 
@@ -70,8 +68,7 @@ void runMatrix(benchmark::State& state, int routes)
         bench.matrix->process();
         benchmark::DoNotOptimize(bench.matrix->poolPort(0).main);
     }
-    const double frames = static_cast<double>(state.iterations()) * bench.engine.graph.dspGlobals.blockFrames;
-    state.counters["ns_per_internal_frame"] = benchmark::Counter(frames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    benchsupport::reportNsPerInternalFrame(state, bench.engine.graph.dspGlobals.blockFrames);
 }
 
 // No live route: the cost of visiting every cell.

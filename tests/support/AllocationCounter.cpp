@@ -1,5 +1,7 @@
 #include "support/AllocationCounter.h"
 
+#include "support/EngineFixture.h"
+
 #include <cstdlib>
 #include <new>
 
@@ -65,5 +67,21 @@ AllocationScope::~AllocationScope()
 size_t AllocationScope::count() const noexcept
 {
     return allocations - startCount;
+}
+
+size_t allocationsWhileRendering(EngineHarness& engine, int warmUpFrames, int blocks, const std::function<int(int)>& frames,
+                                 const std::function<void(int)>& before)
+{
+    std::vector<float> out(2 * 512);
+    if (warmUpFrames > 0)
+        engine.renderHostBlock(out.data(), warmUpFrames);
+    AllocationScope scope;
+    for (int b = 0; b < blocks; ++b)
+    {
+        if (before)
+            before(b);
+        engine.renderHostBlock(out.data(), frames(b));
+    }
+    return scope.count();
 }
 } // namespace testsupport

@@ -5,31 +5,6 @@
 
 namespace testsupport
 {
-ConstantNode::ConstantNode(zelk::Graph* g, int base, Vec4 v) : zelk::Node(g, base), value(v)
-{
-    claimPort(0, "out", 2);
-}
-
-void ConstantNode::process()
-{
-    Vec4* out = port(0).main;
-    for (int f = 0; f < dsp->blockFrames; ++f)
-        out[f] = value;
-    ++processCount;
-}
-
-RampNode::RampNode(zelk::Graph* g, int base) : zelk::Node(g, base)
-{
-    claimPort(0, "out", 2);
-}
-
-void RampNode::process()
-{
-    Vec4* out = port(0).main;
-    for (int f = 0; f < dsp->blockFrames; ++f)
-        out[f] = Vec4(next++);
-}
-
 GainNode::GainNode(zelk::Graph* g, int base, float k) : zelk::Node(g, base), gain(k)
 {
     claimPort(0, "in", 1);

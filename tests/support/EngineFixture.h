@@ -1,13 +1,15 @@
 #pragma once
 
 // A small engine to test against: a graph with chosen capacities, simple nodes to wire
-// into it, and a harness that owns the graph with its device facade and engine front and
-// renders host blocks the way the processor does (sub-block split, denormals flushed).
+// into it (besides SourceNode), and a harness that owns the graph with its device facade
+// and engine front and renders host blocks the way the processor does (sub-block split,
+// denormals flushed). Benchmarks use the graph and the harness as well.
 
 #include "Graph.h"
 #include "InstrumentGraph.h"
 #include "SoundDevice.h"
 #include "Sugar.h"
+#include "support/SourceNode.h"
 
 #include <functional>
 #include <memory>
@@ -15,29 +17,6 @@
 
 namespace testsupport
 {
-// Writes one constant lane vector to its output port every frame.
-class ConstantNode : public zelk::Node
-{
-public:
-    ConstantNode(zelk::Graph* graph, int basePort, Vec4 value);
-    void process() override;
-    int getPortCount() override { return 1; }
-
-    Vec4 value;
-    int processCount = 0;
-};
-
-// Writes a counter that rises by one per internal frame (lane 0 .. 3 carry the same value).
-class RampNode : public zelk::Node
-{
-public:
-    RampNode(zelk::Graph* graph, int basePort);
-    void process() override;
-    int getPortCount() override { return 1; }
-
-    float next = 0.0f;
-};
-
 // Copies its collected input ("in", port 0) to its output ("out", port 1), times `gain`.
 class GainNode : public zelk::Node
 {
@@ -62,6 +41,8 @@ public:
     std::vector<zelk::SynthMessage> received;
 };
 
+// The graph of the tests and the benchmarks: chosen capacities, a builder run as the signal
+// path, and the instrument's switches and modulation tables as plain fields.
 class TestGraph : public zelk::InstrumentGraph
 {
 public:

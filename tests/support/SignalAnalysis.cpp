@@ -152,6 +152,32 @@ std::vector<float> channel(const std::vector<float>& interleaved, int channelInd
     return out;
 }
 
+std::vector<float> lane(const std::vector<Vec4>& frames, int laneIndex)
+{
+    std::vector<float> out(frames.size());
+    for (size_t i = 0; i < frames.size(); ++i)
+        out[i] = frames[i][laneIndex];
+    return out;
+}
+
+bool allFinite(const std::vector<Vec4>& frames)
+{
+    for (const Vec4& x : frames)
+        for (int l = 0; l < 4; ++l)
+            if (!std::isfinite(x[l]))
+                return false;
+    return true;
+}
+
+double peak(const std::vector<Vec4>& frames)
+{
+    double p = 0.0;
+    for (const Vec4& x : frames)
+        for (int l = 0; l < 4; ++l)
+            p = std::max(p, static_cast<double>(std::fabs(x[l])));
+    return p;
+}
+
 double cents(double measuredHz, double expectedHz)
 {
     return 1200.0 * std::log2(measuredHz / expectedHz);

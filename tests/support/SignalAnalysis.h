@@ -2,6 +2,8 @@
 
 // Measurements on rendered signals: level, pitch, spectrum, finiteness.
 
+#include "Platform/Vec4.h"
+
 #include <cstddef>
 #include <vector>
 
@@ -32,6 +34,12 @@ double spectralCentroid(const std::vector<float>& x, double sampleRate);
 
 // One channel out of interleaved frames.
 std::vector<float> channel(const std::vector<float>& interleaved, int channelIndex, int channels = 2);
+
+// Four-lane frames as a module port holds them: one lane, finiteness of every lane, the
+// largest magnitude in any lane.
+std::vector<float> lane(const std::vector<Vec4>& frames, int laneIndex);
+bool allFinite(const std::vector<Vec4>& frames);
+double peak(const std::vector<Vec4>& frames);
 
 // Relative pitch difference in cents.
 double cents(double measuredHz, double expectedHz);

@@ -1,7 +1,6 @@
 #include "ADSRNode.h"
 
-#include "VoiceModuleRig.h"
-#include "support/AllocationCounter.h"
+#include "EnvelopeRig.h"
 #include "support/SignalAnalysis.h"
 
 #include <gtest/gtest.h>
@@ -18,14 +17,6 @@ using zelk::ADSRTriggerMode;
 
 namespace
 {
-constexpr double fullScale = 6.7951;
-
-// Internal level from an output value: the inverse of s(v) = v (4/3 - v/3).
-double levelOf(double output)
-{
-    return 2.0 - std::sqrt(std::max(0.0, 4.0 - 3.0 * output / fullScale));
-}
-
 double shape(double v)
 {
     return v * (4.0 / 3.0 - v / 3.0);
@@ -48,7 +39,6 @@ struct Envelope
                       ADSRTriggerMode mode = ADSRTriggerMode::followSourceLane, bool auxLegato = false,
                       float routing = 1.0f, bool phaseTracking = false)
         : rig(
-              { ADSRNode::att, ADSRNode::dec, ADSRNode::rel, ADSRNode::sus, ADSRNode::gate, ADSRNode::trigger },
               [=](TestGraph& g) {
                   g.legatoParam = static_cast<zelk::Param*>(g.addTParam("legato", 13, 203, 0.0f, 0.0f, 1.0f, 2, {}));
                   g.legatoAuxParam =
@@ -56,21 +46,16 @@ struct Envelope
                   return new ADSRNode(&g, "env", variation, 0, VoiceModuleRig::keyboardGatePort,
                                       VoiceModuleRig::keyboardTriggerPort, VoiceModuleRig::routingNode, mode, auxLegato);
               },
+              { ADSRNode::att, ADSRNode::dec, ADSRNode::rel, ADSRNode::sus, ADSRNode::gate, ADSRNode::trigger },
               hostRate, routing, phaseTracking)
     {
     }
 
     ADSRNode& node() { return *static_cast<ADSRNode*>(rig.module); }
 
-    struct Run
+    EnvelopeRun run(int blocks, const std::function<void(int)>& between = {})
     {
-        std::vector<Vec4> out, gate;
-        std::vector<float> lane(int k) const { return VoiceModuleRig::lane(out, k); }
-    };
-    Run run(int blocks, const std::function<void(int)>& between = {})
-    {
-        auto r = rig.render(blocks, { ADSRNode::pOut, ADSRNode::gateOut }, between);
-        return { std::move(r[0]), std::move(r[1]) };
+        return renderEnvelope<ADSRNode>(rig, blocks, between);
     }
     int blocksFor(double seconds) const { return static_cast<int>(seconds * rig.fs() / 512.0) + 2; }
 
@@ -440,13 +425,9 @@ TEST(ADSRNode, ProcessAllocatesNothing)
     Envelope env;
     env.rig.set(ADSRNode::sus, 0.5f);
     env.run(1);
-    std::vector<float> out(256);
-    AllocationScope scope;
-    for (int block = 0; block < 20; ++block)
-    {
+    const size_t allocations = allocationsWhileRendering(env.rig.engine, 0, 20, fullBlocks, [&](int block) {
         env.rig.set(ADSRNode::gate, block % 4 < 2 ? 1.0f : 0.0f);
         env.rig.set(ADSRNode::trigger, block % 5 == 0 ? 1.0f : 0.0f);
-        env.rig.engine.renderHostBlock(out.data(), 128);
-    }
-    EXPECT_EQ(scope.count(), 0u);
+    });
+    EXPECT_EQ(allocations, 0u);
 }

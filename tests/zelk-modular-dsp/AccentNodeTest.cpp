@@ -1,7 +1,6 @@
 #include "AccentNode.h"
 
-#include "support/AllocationCounter.h"
-#include "support/EngineFixture.h"
+#include "support/ModuleRig.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +22,8 @@ struct AccentBench
 
     AccentBench()
         : engine({ 64, 128, 0 }, [this](TestGraph& g) {
-              g.addNode("one", new ConstantNode(&g, 100, Vec4(1.0f)), 20);
-              accentSwitch = new ConstantNode(&g, switchPort, Vec4());
+              g.addNode("one", new SourceNode(&g, 100, Vec4(1.0f)), 20);
+              accentSwitch = new SourceNode(&g, switchPort, Vec4());
               g.addNode("switch", accentSwitch, 21);
               g.addNode("accent",
                         new AccentNode(&g, "accent", inputPort, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22), 22);
@@ -54,7 +53,7 @@ struct AccentBench
         return g;
     }
 
-    ConstantNode* accentSwitch = nullptr;
+    SourceNode* accentSwitch = nullptr;
     std::vector<float> out = std::vector<float>(256);
     EngineHarness engine;
 };
@@ -111,16 +110,10 @@ TEST(AccentNode, SwitchesEachTargetRelativeToItsOwnGain)
 // Targets outside the graph resolve to the spare port: switching is harmless.
 TEST(AccentNode, TargetsOutsideTheGraphAreHarmless)
 {
-    EngineHarness engine({ 8, 16, 0 }, [](TestGraph& g) {
-        g.addNode("switch", new ConstantNode(&g, 1, Vec4(1.0f)), 0);
-        g.addNode("accent", new AccentNode(&g, "accent", 2, -1, 5000, 3, 4, 5, 6, 7, 8, 9, 10, 11, 99999), 1);
-        g.getPort(2).wire(g.getPort(1));
-    });
-    std::vector<float> out(256);
-    engine.renderHostBlock(out.data(), 128);
-    AllocationScope scope;
-    engine.renderHostBlock(out.data(), 128);
-    EXPECT_EQ(scope.count(), 0u);
+    ModuleRig rig([](TestGraph& g) { return new AccentNode(&g, "accent", 2, -1, 5000, 3, 4, 5, 6, 7, 8, 9, 10, 11, 99999); },
+                  { 2 });
+    rig.set(2, 1.0f);
+    EXPECT_EQ(allocationsWhileRendering(rig.engine, 128, 1, fullBlocks), 0u);
 }
 
 TEST(AccentNode, ProcessAllocatesNothing)

@@ -1,7 +1,6 @@
 #include "AttenuatorNode.h"
 
-#include "support/AllocationCounter.h"
-#include "support/EngineFixture.h"
+#include "support/ModuleRig.h"
 
 #include <gtest/gtest.h>
 
@@ -28,38 +27,35 @@ float law(int type, float x)
 
 // An attenuator (ports 0..8) with constants on in0 and the three levels; in1 and in2 are
 // wired only on request.
-struct AttenuatorRig
+struct AttenuatorRig : ModuleRig
 {
     AttenuatorRig(zelk::LevelType type, bool wireIn1 = false, bool wireIn2 = false)
-        : engine({ 12, 24, 6 }, [=, this](TestGraph& g) {
-              for (int i = 0; i < 6; ++i)
-              {
-                  sources[i] = new ConstantNode(&g, 10 + i, Vec4());
-                  g.addNode(std::string("s").append(std::to_string(i)), sources[i], i);
-              }
-              node = new zelk::AttenuatorNode(&g, "amp", 0, type);
-              g.addNode("amp", node, 6);
-              g.getPort(zelk::AttenuatorNode::in0Port).wire(g.getPort(10));
-              if (wireIn1)
-                  g.getPort(zelk::AttenuatorNode::in1Port).wire(g.getPort(11));
-              if (wireIn2)
-                  g.getPort(zelk::AttenuatorNode::in2Port).wire(g.getPort(12));
-              for (int k = 0; k < 3; ++k)
-                  g.getPort(zelk::AttenuatorNode::level0Port + k).wire(g.getPort(13 + k));
-          })
+        : ModuleRig([type](TestGraph& g) { return new zelk::AttenuatorNode(&g, "amp", 0, type); },
+                    drivenInputs(wireIn1, wireIn2))
     {
     }
 
-    Vec4 out(int k)
+    static std::vector<int> drivenInputs(bool in1, bool in2)
     {
-        std::vector<float> o(2 * 128);
-        engine.renderHostBlock(o.data(), 128);
-        return engine.graph.getPort(zelk::AttenuatorNode::out0Port + k).main[7];
+        std::vector<int> inputs { zelk::AttenuatorNode::in0Port };
+        if (in1)
+            inputs.push_back(zelk::AttenuatorNode::in1Port);
+        if (in2)
+            inputs.push_back(zelk::AttenuatorNode::in2Port);
+        for (int k = 0; k < 3; ++k)
+            inputs.push_back(zelk::AttenuatorNode::level0Port + k);
+        return inputs;
     }
 
-    ConstantNode* sources[6] {}; // in0, in1, in2, level0, level1, level2
-    zelk::AttenuatorNode* node = nullptr;
-    EngineHarness engine;
+    // Input 0 ... 2 and level 0 ... 2; what an unwired input would carry does not matter.
+    void setIn(int k, Vec4 v)
+    {
+        if (sources.count(zelk::AttenuatorNode::in0Port + k) != 0)
+            set(zelk::AttenuatorNode::in0Port + k, v);
+    }
+    void setLevel(int k, Vec4 v) { set(zelk::AttenuatorNode::level0Port + k, v); }
+
+    Vec4 out(int k) { return nextBlockFrame(zelk::AttenuatorNode::out0Port + k, 7); }
 };
 } // namespace
 
@@ -81,9 +77,9 @@ TEST(AttenuatorNode, LevelLawsOfEveryType)
     {
         ASSERT_NEAR(law(c.type, c.level), c.gain, 1e-5f * std::max(1.0f, std::fabs(c.gain)));
         AttenuatorRig rig(static_cast<zelk::LevelType>(c.type));
-        rig.sources[0]->value = Vec4(1.0f, -2.0f, 0.5f, 4.0f);
+        rig.setIn(0, Vec4(1.0f, -2.0f, 0.5f, 4.0f));
         for (int k = 0; k < 3; ++k)
-            rig.sources[3 + k]->value = Vec4(c.level);
+            rig.setLevel(k, Vec4(c.level));
         for (int k = 0; k < 3; ++k)
         {
             const Vec4 y = rig.out(k);
@@ -98,8 +94,8 @@ TEST(AttenuatorNode, LevelLawsOfEveryType)
 TEST(AttenuatorNode, EachLaneFollowsItsOwnLevel)
 {
     AttenuatorRig rig(zelk::shapedLevel);
-    rig.sources[0]->value = Vec4(2.0f);
-    rig.sources[3]->value = Vec4(1.0f, 0.5f, -1.0f, 0.0f);
+    rig.setIn(0, Vec4(2.0f));
+    rig.setLevel(0, Vec4(1.0f, 0.5f, -1.0f, 0.0f));
     const Vec4 y = rig.out(0);
     EXPECT_FLOAT_EQ(y[0], 2.0f);
     EXPECT_NEAR(y[1], 2.0f / 3.0f, 1e-6f);
@@ -125,8 +121,8 @@ TEST(AttenuatorNode, UnconnectedInputsTakeThePreviousInputsSignal)
         AttenuatorRig rig(zelk::linearLevel, c.in1, c.in2);
         for (int i = 0; i < 3; ++i)
         {
-            rig.sources[i]->value = Vec4(static_cast<float>(i + 1));
-            rig.sources[3 + i]->value = Vec4(0.5f * static_cast<float>(i + 1));
+            rig.setIn(i, Vec4(static_cast<float>(i + 1)));
+            rig.setLevel(i, Vec4(0.5f * static_cast<float>(i + 1)));
         }
         for (int k = 0; k < 3; ++k)
             EXPECT_FLOAT_EQ(rig.out(k)[0], c.expected[k] * 0.5f * static_cast<float>(k + 1))
@@ -137,8 +133,8 @@ TEST(AttenuatorNode, UnconnectedInputsTakeThePreviousInputsSignal)
 TEST(AttenuatorNode, AParameterOnAnInputCountsAsItsOwnSource)
 {
     EngineHarness engine({ 8, 24, 4 }, [](TestGraph& g) {
-        g.addNode("in0", new ConstantNode(&g, 10, Vec4(1.0f)), 0);
-        g.addNode("level", new ConstantNode(&g, 11, Vec4(1.0f)), 1);
+        g.addNode("in0", new SourceNode(&g, 10, Vec4(1.0f)), 0);
+        g.addNode("level", new SourceNode(&g, 11, Vec4(1.0f)), 1);
         g.addNode("amp", new zelk::AttenuatorNode(&g, "amp", 0, zelk::linearLevel), 2);
         g.addKParam("in1", 3, 12, 0.0f, 10.0f, 5.0f, 0, {});
         g.getPort(zelk::AttenuatorNode::in0Port).wire(g.getPort(10));
@@ -162,8 +158,8 @@ TEST(AttenuatorNode, ExtremeLevelsAndInputsStayFinite)
             {
                 for (int i = 0; i < 3; ++i)
                 {
-                    rig.sources[i]->value = Vec4(in, -in, in * 0.5f, 0.0f);
-                    rig.sources[3 + i]->value = Vec4(level, -level, 0.0f, level * 0.1f);
+                    rig.setIn(i, Vec4(in, -in, in * 0.5f, 0.0f));
+                    rig.setLevel(i, Vec4(level, -level, 0.0f, level * 0.1f));
                 }
                 for (int k = 0; k < 3; ++k)
                 {
@@ -178,10 +174,5 @@ TEST(AttenuatorNode, ExtremeLevelsAndInputsStayFinite)
 TEST(AttenuatorNode, ProcessAllocatesNothingAfterTheFirstSubBlock)
 {
     AttenuatorRig rig(zelk::shapedLevel, true);
-    std::vector<float> out(2 * 512);
-    rig.engine.renderHostBlock(out.data(), 512);
-    AllocationScope scope;
-    for (int block = 0; block < 20; ++block)
-        rig.engine.renderHostBlock(out.data(), 100 + block);
-    EXPECT_EQ(scope.count(), 0u);
+    EXPECT_EQ(allocationsWhileRendering(rig.engine, 512, 20, growingBlocks), 0u);
 }

@@ -1,7 +1,6 @@
 #include "CVNode.h"
 
-#include "support/AllocationCounter.h"
-#include "support/EngineFixture.h"
+#include "support/ModuleRig.h"
 
 #include <gtest/gtest.h>
 
@@ -11,39 +10,24 @@ using namespace testsupport;
 
 namespace
 {
-struct CvRig
+struct CvRig : ModuleRig
 {
     CvRig()
-        : engine({ 4, 8, 2 }, [this](TestGraph& g) {
-              source = new ConstantNode(&g, 3, Vec4());
-              level = new ConstantNode(&g, 4, Vec4(0.25f));
-              g.addNode("source", source, 0);
-              g.addNode("level", level, 1);
-              node = new zelk::CVNode(&g, "cv0", 0, zelk::hardClipping);
-              g.addNode("cv0", node, 2);
-              g.getPort(zelk::CVNode::inPort).wire(g.getPort(3));
-              g.getPort(zelk::CVNode::levelPort).wire(g.getPort(4));
-          })
+        : ModuleRig([](TestGraph& g) { return new zelk::CVNode(&g, "cv0", 0, zelk::hardClipping); },
+                    { zelk::CVNode::inPort, zelk::CVNode::levelPort })
     {
+        set(zelk::CVNode::levelPort, 0.25f);
     }
 
-    Vec4 out()
-    {
-        std::vector<float> o(2 * 128);
-        engine.renderHostBlock(o.data(), 128);
-        return engine.graph.getPort(zelk::CVNode::outPort).main[9];
-    }
-
-    ConstantNode *source = nullptr, *level = nullptr;
-    zelk::CVNode* node = nullptr;
-    EngineHarness engine;
+    zelk::CVNode& cv() { return node<zelk::CVNode>(); }
+    Vec4 out() { return nextBlockFrame(zelk::CVNode::outPort, 9); }
 };
 } // namespace
 
 TEST(CVNode, CopiesItsInputWhateverTheLevelAndClipsOnlyWhenSwitchedOn)
 {
     CvRig rig;
-    EXPECT_FALSE(rig.node->clipping); // the constructor's clipping type is not kept
+    EXPECT_FALSE(rig.cv().clipping); // the constructor's clipping type is not kept
     struct Case
     {
         float in;
@@ -52,13 +36,13 @@ TEST(CVNode, CopiesItsInputWhateverTheLevelAndClipsOnlyWhenSwitchedOn)
     for (const Case c : { Case { 0.5f, 0.5f, 0.5f }, Case { -20.0f, -20.0f, -13.44f }, Case { 13.44f, 13.44f, 13.44f },
                           Case { 1e9f, 1e9f, 13.44f } })
     {
-        rig.source->value = Vec4(c.in, -c.in, 0.0f, c.in);
-        rig.node->clipping = false;
+        rig.set(zelk::CVNode::inPort, Vec4(c.in, -c.in, 0.0f, c.in));
+        rig.cv().clipping = false;
         Vec4 y = rig.out();
         EXPECT_EQ(y[0], c.unclipped);
         EXPECT_EQ(y[1], -c.unclipped);
         EXPECT_EQ(y[3], c.unclipped);
-        rig.node->clipping = true;
+        rig.cv().clipping = true;
         y = rig.out();
         EXPECT_EQ(y[0], c.clipped);
         EXPECT_EQ(y[1], -c.clipped);
@@ -69,10 +53,5 @@ TEST(CVNode, CopiesItsInputWhateverTheLevelAndClipsOnlyWhenSwitchedOn)
 TEST(CVNode, ProcessAllocatesNothingAfterTheFirstSubBlock)
 {
     CvRig rig;
-    std::vector<float> out(2 * 512);
-    rig.engine.renderHostBlock(out.data(), 512);
-    AllocationScope scope;
-    for (int block = 0; block < 20; ++block)
-        rig.engine.renderHostBlock(out.data(), 100 + block);
-    EXPECT_EQ(scope.count(), 0u);
+    EXPECT_EQ(allocationsWhileRendering(rig.engine, 512, 20, growingBlocks), 0u);
 }

@@ -1,7 +1,6 @@
 #include "ChannelerNode.h"
 
-#include "support/AllocationCounter.h"
-#include "support/EngineFixture.h"
+#include "support/ModuleRig.h"
 
 #include <gtest/gtest.h>
 
@@ -11,29 +10,20 @@ using namespace testsupport;
 
 namespace
 {
-struct ChannelerRig
+struct ChannelerRig : ModuleRig
 {
     explicit ChannelerRig(int configuration)
-        : engine({ 4, 8, 1 }, [=, this](TestGraph& g) {
-              source = new ConstantNode(&g, 2, Vec4(1.0f, 2.0f, 3.0f, 4.0f));
-              g.addNode("source", source, 0);
-              node = new zelk::ChannelerNode(&g, "channeler", 0, static_cast<zelk::ChannelerConfiguration>(configuration));
-              g.addNode("channeler", node, 1);
-              g.getPort(zelk::ChannelerNode::inPort).wire(g.getPort(2));
-          })
+        : ModuleRig(
+              [configuration](TestGraph& g) {
+                  return new zelk::ChannelerNode(&g, "channeler", 0, static_cast<zelk::ChannelerConfiguration>(configuration));
+              },
+              { zelk::ChannelerNode::inPort })
     {
+        set(zelk::ChannelerNode::inPort, Vec4(1.0f, 2.0f, 3.0f, 4.0f));
     }
 
-    Vec4 out()
-    {
-        std::vector<float> o(2 * 128);
-        engine.renderHostBlock(o.data(), 128);
-        return engine.graph.getPort(zelk::ChannelerNode::outPort).main[5];
-    }
-
-    ConstantNode* source = nullptr;
-    zelk::ChannelerNode* node = nullptr;
-    EngineHarness engine;
+    zelk::ChannelerNode& channeler() { return node<zelk::ChannelerNode>(); }
+    Vec4 out() { return nextBlockFrame(zelk::ChannelerNode::outPort, 5); }
 };
 
 void expectLanes(Vec4 y, const float (&expected)[4], const char* what)
@@ -80,7 +70,7 @@ TEST(ChannelerNode, LanesAndGainsThatAConfigurationDoesNotRewriteKeepEarlierSett
     {
         ChannelerRig rig(c.first);
         rig.out();
-        rig.node->setConfiguration(c.second);
+        rig.channeler().setConfiguration(c.second);
         expectLanes(rig.out(), c.lanes, (std::to_string(c.first) + " then " + std::to_string(c.second)).c_str());
     }
 }
@@ -91,9 +81,9 @@ TEST(ChannelerNode, SwitchingBetweenVoiceLanesWhileRunning)
     const float lane0[4] = { 1, 1, 1, 1 }, lane1[4] = { 2, 2, 2, 2 };
     for (int round = 0; round < 3; ++round)
     {
-        rig.node->setConfiguration(5);
+        rig.channeler().setConfiguration(5);
         expectLanes(rig.out(), lane0, "5");
-        rig.node->setConfiguration(6);
+        rig.channeler().setConfiguration(6);
         expectLanes(rig.out(), lane1, "6");
     }
 }
@@ -105,7 +95,7 @@ TEST(ChannelerNode, ExtremeInputsStayFiniteInEveryConfiguration)
         ChannelerRig rig(configuration);
         for (float x : { -3e38f, -1e6f, 0.0f, 1e6f, 3e38f })
         {
-            rig.source->value = Vec4(x, -x, x * 0.5f, 1.0f);
+            rig.set(zelk::ChannelerNode::inPort, Vec4(x, -x, x * 0.5f, 1.0f));
             const Vec4 y = rig.out();
             for (int l = 0; l < 4; ++l)
                 ASSERT_TRUE(std::isfinite(y[l])) << configuration << " " << x;
@@ -116,13 +106,8 @@ TEST(ChannelerNode, ExtremeInputsStayFiniteInEveryConfiguration)
 TEST(ChannelerNode, ProcessAllocatesNothingAfterTheFirstSubBlock)
 {
     ChannelerRig rig(9);
-    std::vector<float> out(2 * 512);
-    rig.engine.renderHostBlock(out.data(), 512);
-    AllocationScope scope;
-    for (int block = 0; block < 20; ++block)
-    {
-        rig.node->setConfiguration(block % 13);
-        rig.engine.renderHostBlock(out.data(), 100 + block);
-    }
-    EXPECT_EQ(scope.count(), 0u);
+    const size_t allocations = allocationsWhileRendering(rig.engine, 512, 20, growingBlocks, [&](int block) {
+        rig.channeler().setConfiguration(block % 13);
+    });
+    EXPECT_EQ(allocations, 0u);
 }

@@ -1,10 +1,7 @@
 #include "ChorusNode.h"
 
 #include "Platform/Random.h"
-#include "support/AllocationCounter.h"
-#include "support/EngineFixture.h"
-#include "support/FunctionSourceNode.h"
-#include "support/SignalAnalysis.h"
+#include "support/ModuleRig.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +15,9 @@ namespace
 {
 constexpr double pi = 3.14159265358979323846;
 
-// Port plan: 0 the audio source, 1..6 the controls (rate, depth, rateCv, sync, hpfreq, mix),
-// 10..17 the chorus.
-constexpr int chorusBase = 10;
-constexpr int outPort = chorusBase + 7;
-enum Control { rateControl = 0, depthControl = 1, rateCvControl = 2, syncControl = 3, hpfControl = 4, mixControl = 5 };
+// The chorus's ports: 0 the audio input, 1 ... 6 the controls, 7 the output.
+constexpr int outPort = 7;
+enum Control { rateControl = 1, depthControl, rateCvControl, syncControl, hpfControl, mixControl };
 
 struct Settings
 {
@@ -36,32 +31,29 @@ struct Settings
     float hostRate = 44100.0f;
 };
 
-struct ChorusRig
+struct ChorusRig : ModuleRig
 {
-    explicit ChorusRig(Settings s, FunctionSourceNode::Signal sig = [](int64_t) { return Vec4(); })
-        : signal(sig),
-          engine({ 16, 32, outPort }, [this, s](TestGraph& g) {
-              platform::setRandomSeedSequence(42u);
-              source = new FunctionSourceNode(&g, 0, signal);
-              g.addNode("source", source, 0);
-              const float values[6] = { s.rate, s.depth, s.rateCv, s.sync, s.hpfreq, s.mix };
-              for (int i = 0; i < 6; ++i)
-              {
-                  controls[i] = new ConstantNode(&g, 1 + i, Vec4(values[i]));
-                  g.addNode("control" + std::to_string(i), controls[i], 1 + i);
-                  g.getPort(chorusBase + 1 + i).wire(g.getPort(1 + i));
-              }
-              node = new zelk::ChorusNode(&g, chorusBase);
-              g.addNode("chorus", node, 7);
-              node->setExpand(s.expand);
-              g.getPort(chorusBase).wire(g.getPort(0));
-              platform::setRandomSeedSequence(std::nullopt);
-          }, s.hostRate)
+    explicit ChorusRig(Settings s, SourceNode::Function sig = [](int64_t) { return Vec4(); })
+        : ModuleRig(
+              [s](TestGraph& g) {
+                  platform::setRandomSeedSequence(42u);
+                  auto* c = new zelk::ChorusNode(&g, 0);
+                  platform::setRandomSeedSequence(std::nullopt);
+                  c->setExpand(s.expand);
+                  return c;
+              },
+              { 0, rateControl, depthControl, rateCvControl, syncControl, hpfControl, mixControl }, s.hostRate),
+          signal(sig),
+          source(&input(0)),
+          chorus(&node<zelk::ChorusNode>())
     {
+        source->setFunction(signal);
+        const float values[6] = { s.rate, s.depth, s.rateCv, s.sync, s.hpfreq, s.mix };
+        for (int c = rateControl; c <= mixControl; ++c)
+            set(c, values[c - rateControl]);
     }
 
-    void set(int control, Vec4 v) { controls[control]->value = v; }
-    std::vector<Vec4> run(int frames) { return engine.capturePortLanes(outPort, frames); }
+    std::vector<Vec4> run(int frames) { return lanes(outPort, frames); }
 
     // The wet part of one lane: output minus the input of the same frames.
     std::vector<float> wet(const std::vector<Vec4>& out, int64_t firstFrame, int l) const
@@ -72,29 +64,10 @@ struct ChorusRig
         return w;
     }
 
-    FunctionSourceNode::Signal signal;
-    FunctionSourceNode* source = nullptr;
-    ConstantNode* controls[6] = {};
-    zelk::ChorusNode* node = nullptr;
-    EngineHarness engine;
+    SourceNode::Function signal;
+    SourceNode* source;
+    zelk::ChorusNode* chorus;
 };
-
-std::vector<float> lane(const std::vector<Vec4>& x, int l)
-{
-    std::vector<float> out(x.size());
-    for (size_t i = 0; i < x.size(); ++i)
-        out[i] = x[i][l];
-    return out;
-}
-
-double lanePeak(const std::vector<Vec4>& x)
-{
-    double p = 0.0;
-    for (const Vec4& v : x)
-        for (int l = 0; l < 4; ++l)
-            p = std::max(p, static_cast<double>(std::fabs(v[l])));
-    return p;
-}
 
 // Area-weighted position of |x| in a window.
 double centroid(const std::vector<float>& x, size_t from, size_t to)
@@ -126,12 +99,7 @@ double echoPosition(const std::vector<float>& x, size_t from, size_t to)
     return centroid(x, best - 3, best + 3);
 }
 
-FunctionSourceNode::Signal impulseAt(int64_t at, Vec4 value)
-{
-    return [at, value](int64_t frame) { return frame == at ? value : Vec4(); };
-}
-
-FunctionSourceNode::Signal music(const bool* playing = nullptr)
+SourceNode::Function music(const bool* playing = nullptr)
 {
     return [playing](int64_t k) {
         if (playing != nullptr && !*playing)
@@ -181,7 +149,7 @@ TEST(ChorusNode, NormalDepthZeroPutsEveryTapAtTheCentreDelay)
     Settings s;
     s.depth = 0.0f;
     s.rate = 0.9f;
-    ChorusRig rig(s, impulseAt(settle, Vec4(0.1f)));
+    ChorusRig rig(s, impulse(settle, Vec4(0.1f)));
     const double centre = 0.012 * lineLength44 - 0.012;
     const auto out = rig.run(static_cast<int>(settle + 2 * centre + 200));
     const double k1 = 1.0 / (1.0 + pi / 44100.0);
@@ -206,10 +174,10 @@ TEST(ChorusNode, NormalTapsMoveBelowTheCentreByTheirOwnScale)
     Settings s;
     s.depth = 1.0f;
     s.rate = 0.0f; // 0.05 Hz: the LFO barely moves while the echo is measured
-    ChorusRig rig(s, impulseAt(settle, Vec4(0.1f)));
+    ChorusRig rig(s, impulse(settle, Vec4(0.1f)));
     rig.run(static_cast<int>(settle));
     ASSERT_EQ(rig.source->frame, settle);
-    const double g = rig.node->getLfoValue(); // smoothed LFO: G
+    const double g = rig.chorus->getLfoValue(); // smoothed LFO: G
     ASSERT_GT(g, 0.05);
     const auto out = rig.run(4000);
     const double centre = 0.012 * lineLength44 - 0.012;
@@ -258,18 +226,18 @@ TEST(ChorusNode, LfoRateFollowsSyncFreeRateAndRateCv)
             rig.engine.graph.tempo = c.tempo;
             std::vector<float> out(256);
             int crossings = 0;
-            float last = rig.node->getLfoValue();
+            float last = rig.chorus->getLfoValue();
             const int blocks = 4 * 344; // about 4 s
             for (int b = 0; b < blocks; ++b)
             {
                 rig.engine.renderHostBlock(out.data(), 128);
-                const float v = rig.node->getLfoValue();
+                const float v = rig.chorus->getLfoValue();
                 crossings += last < 0.5f && v >= 0.5f ? 1 : 0;
                 last = v;
             }
             EXPECT_NEAR(crossings / (blocks * 512.0 / 176400.0), c.hz, 0.3);
-            EXPECT_EQ(rig.node->bpm.getTempo(), c.tempo);
-            EXPECT_EQ(rig.node->isSynced(), c.sync != 0.0f);
+            EXPECT_EQ(rig.chorus->bpm.getTempo(), c.tempo);
+            EXPECT_EQ(rig.chorus->isSynced(), c.sync != 0.0f);
         }
 
     // A rate sum below zero stops the LFO.
@@ -278,9 +246,9 @@ TEST(ChorusNode, LfoRateFollowsSyncFreeRateAndRateCv)
     s.rateCv = -10.0f;
     ChorusRig rig(s);
     rig.run(20 * 512);
-    const float stopped = rig.node->getLfoValue();
+    const float stopped = rig.chorus->getLfoValue();
     rig.run(100 * 512);
-    EXPECT_EQ(rig.node->getLfoValue(), stopped);
+    EXPECT_EQ(rig.chorus->getLfoValue(), stopped);
 }
 
 TEST(ChorusNode, NormalLanesAreIndependent)
@@ -346,7 +314,7 @@ TEST(ChorusNode, ExpandDelaysCrossFeedAndWetGain)
         s.expand = true;
         s.depth = depth;
         s.mix = mix;
-        ChorusRig rig(s, impulseAt(settle, Vec4(0.5f, 0.0f, 0.0f, 0.0f)));
+        ChorusRig rig(s, impulse(settle, Vec4(0.5f, 0.0f, 0.0f, 0.0f)));
         rig.run(static_cast<int>(settle));
         ASSERT_EQ(rig.source->frame, settle);
         const auto out = rig.run(1024);
@@ -424,7 +392,7 @@ TEST(ChorusNode, StateSwitchAndClearRequestLeaveNoEcho)
             // A state switch mutes the input while it lasts, even if sound keeps coming.
             playing = how == 2;
             if (how == 1)
-                rig.node->requestClear();
+                rig.chorus->requestClear();
             if (how == 2)
                 rig.engine.graph.stateSwitching.store(true);
             const auto first = rig.run(512 * 8);
@@ -433,14 +401,14 @@ TEST(ChorusNode, StateSwitchAndClearRequestLeaveNoEcho)
             const auto later = rig.run(512 * 8);
             if (how == 0)
             {
-                EXPECT_GT(lanePeak(first), 0.01) << "the lines still sound without a clear";
-                EXPECT_FALSE(rig.node->isCleared());
+                EXPECT_GT(peak(first), 0.01) << "the lines still sound without a clear";
+                EXPECT_FALSE(rig.chorus->isCleared());
             }
             else
             {
-                EXPECT_EQ(lanePeak(first), 0.0);
-                EXPECT_EQ(lanePeak(later), 0.0);
-                EXPECT_TRUE(rig.node->isCleared());
+                EXPECT_EQ(peak(first), 0.0);
+                EXPECT_EQ(peak(later), 0.0);
+                EXPECT_TRUE(rig.chorus->isCleared());
             }
         }
 }
@@ -450,7 +418,7 @@ TEST(ChorusNode, ExpandCoefficientsFollowTheHostRateAndStayStable)
     Settings s;
     s.expand = true;
     ChorusRig rig(s);
-    const zelk::chorus& c = rig.node->effect;
+    const zelk::chorus& c = rig.chorus->effect;
     EXPECT_EQ(c.setUpRate, 44100.0f);
     const double x = 200.0 / 44100.0;
     EXPECT_NEAR(c.delaySmoothing, x * (2 * pi + 17.7 * (x * x - x)), 1e-6);
@@ -499,9 +467,9 @@ TEST(ChorusNode, EveryControlValueKeepsTheOutputFiniteAndBounded)
         });
         for (int round = 0; round < 150; ++round)
         {
-            for (int c = 0; c < 6; ++c)
+            for (int c = rateControl; c <= mixControl; ++c)
                 rig.set(c, Vec4(values[pick(rng)], values[pick(rng)], values[pick(rng)], values[pick(rng)]));
-            rig.node->setExpand((round / 3) % 2 == 1);
+            rig.chorus->setExpand((round / 3) % 2 == 1);
             rig.engine.graph.tempo = tempos[static_cast<size_t>(round) % std::size(tempos)];
             const auto out = rig.run(4 * 512);
             for (const Vec4& v : out)
@@ -512,13 +480,13 @@ TEST(ChorusNode, EveryControlValueKeepsTheOutputFiniteAndBounded)
                 }
         }
         // Long expand runs at the rate: the input smoothing stays stable.
-        rig.node->setExpand(true);
+        rig.chorus->setExpand(true);
         rig.set(mixControl, Vec4(1.0f));
         rig.set(depthControl, Vec4(1.0f));
         rig.set(hpfControl, Vec4(0.0f));
         const auto out = rig.run(static_cast<int>(rate) * 4);
         EXPECT_TRUE(allFinite(lane(out, 0)));
-        EXPECT_LT(lanePeak(out), 8.0) << "rate " << rate;
+        EXPECT_LT(peak(out), 8.0) << "rate " << rate;
     }
 }
 
@@ -528,25 +496,19 @@ TEST(ChorusNode, ProcessAllocatesNothingAfterTheFirstSubBlock)
     s.depth = 0.7f;
     s.rate = 0.5f;
     ChorusRig rig(s, music());
-    std::vector<float> out(2 * 128);
-    rig.engine.renderHostBlock(out.data(), 128);
-
-    AllocationScope scope;
-    for (int b = 0; b < 300; ++b)
-    {
-        rig.node->setExpand((b / 20) % 2 == 1);
+    const size_t allocations = allocationsWhileRendering(rig.engine, 128, 300, fullBlocks, [&](int b) {
+        rig.chorus->setExpand((b / 20) % 2 == 1);
         rig.set(hpfControl, Vec4(static_cast<float>(b % 10) * 0.1f));
         rig.set(syncControl, Vec4(static_cast<float>((b / 7) % 2)));
         if (b == 50)
-            rig.node->requestClear();
+            rig.chorus->requestClear();
         rig.engine.graph.stateSwitching.store(b >= 100 && b < 110);
         if (b == 150)
             rig.engine.prepare(96000.0f, 512);
         if (b == 200)
             rig.engine.prepare(22050.0f, 512);
-        rig.engine.renderHostBlock(out.data(), 128);
-    }
-    EXPECT_EQ(scope.count(), 0u);
+    });
+    EXPECT_EQ(allocations, 0u);
 }
 
 TEST(ChorusNode, RateChangeKeepsTheLineConsistent)
@@ -560,7 +522,8 @@ TEST(ChorusNode, RateChangeKeepsTheLineConsistent)
     rig.engine.prepare(22050.0f, 512);
     rig.run(static_cast<int>(settle) / 2); // the centre delay settles at the new length
     const int64_t start = rig.source->frame;
-    rig.source->signal = rig.signal = impulseAt(start + 1000, Vec4(0.1f));
+    rig.signal = impulse(start + 1000, Vec4(0.1f));
+    rig.source->setFunction(rig.signal);
     const auto out = rig.run(4096);
     const double centre = 0.012 * 123480.0 - 0.012;
     for (int l = 0; l < 4; ++l)

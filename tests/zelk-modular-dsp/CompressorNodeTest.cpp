@@ -292,5 +292,5 @@ TEST(CompressorNode, RendersWithoutAllocating)
     rig.set(CompressorNode::threshPort, 0.1f);
     rig.set(CompressorNode::ratioPort, 1.0f);
     rig.input(CompressorNode::in0Port).setFunction([](long f) { return Vec4(std::sin(0.001f * static_cast<float>(f))); });
-    EXPECT_EQ(allocationsWhileRendering(rig.engine), 0u);
+    EXPECT_EQ(allocationsWhileRendering(rig.engine, 128, 16, mixedBlocks), 0u);
 }

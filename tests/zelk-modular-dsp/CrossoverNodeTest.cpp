@@ -1,9 +1,6 @@
 #include "CrossoverNode.h"
 
-#include "support/AllocationCounter.h"
-#include "support/EngineFixture.h"
-#include "support/SignalAnalysis.h"
-#include "support/TestSources.h"
+#include "support/ModuleRig.h"
 
 #include <gtest/gtest.h>
 
@@ -40,24 +37,18 @@ std::complex<double> highBand(double hz, double f)
     return std::pow(1.0 - onePoleLowPass(hz, f), 4);
 }
 
-// A CrossoverNode (ports 0..5) fed by two sines and a constant crossover control.
-struct CrossoverRig
+// A CrossoverNode fed by two sines and a constant crossover control.
+struct CrossoverRig : ModuleRig
 {
     CrossoverRig()
-        : engine({ 8, 16, 3 }, [this](TestGraph& g) {
-              lo = new SineSourceNode(&g, 6, Vec4(), Vec4());
-              hi = new SineSourceNode(&g, 7, Vec4(), Vec4());
-              xover = new ConstantNode(&g, 8, Vec4(0.5f));
-              g.addNode("lo", lo, 0);
-              g.addNode("hi", hi, 1);
-              g.addNode("xover", xover, 2);
-              node = new zelk::CrossoverNode(&g, "crossover", 0);
-              g.addNode("crossover", node, 3);
-              g.getPort(zelk::CrossoverNode::inputLoPort).wire(g.getPort(6));
-              g.getPort(zelk::CrossoverNode::inputHiPort).wire(g.getPort(7));
-              g.getPort(zelk::CrossoverNode::xOverFrequencyPort).wire(g.getPort(8));
-          })
+        : ModuleRig([](TestGraph& g) { return new zelk::CrossoverNode(&g, "crossover", 0); },
+                    { zelk::CrossoverNode::inputLoPort, zelk::CrossoverNode::inputHiPort,
+                      zelk::CrossoverNode::xOverFrequencyPort }),
+          lo(&input(zelk::CrossoverNode::inputLoPort)),
+          hi(&input(zelk::CrossoverNode::inputHiPort)),
+          xover(&input(zelk::CrossoverNode::xOverFrequencyPort))
     {
+        xover->set(0.5f);
     }
 
     struct Bands
@@ -65,36 +56,21 @@ struct CrossoverRig
         std::vector<float> mixed, low, high;
     };
 
-    // Lane 0 of the three outputs over `frames` internal frames.
-    Bands capture(int frames)
+    // Lane 0 of the three outputs over `frames` internal frames (whole sub-blocks).
+    Bands bands(int frames)
     {
-        Bands b;
-        std::vector<float> out(2 * 128);
-        while (static_cast<int>(b.mixed.size()) < frames)
-            engine.renderHostBlock(out.data(), 128, {}, [&](int) {
-                for (int f = 0; f < engine.graph.dspGlobals.blockFrames; ++f)
-                {
-                    b.mixed.push_back(engine.graph.getPort(zelk::CrossoverNode::mixedOutputPort).main[f][0]);
-                    b.low.push_back(engine.graph.getPort(zelk::CrossoverNode::loOutputPort).main[f][0]);
-                    b.high.push_back(engine.graph.getPort(zelk::CrossoverNode::hiOutputPort).main[f][0]);
-                }
-            });
-        return b;
+        const auto r = render((frames + 511) / 512, { zelk::CrossoverNode::mixedOutputPort, zelk::CrossoverNode::loOutputPort,
+                                                      zelk::CrossoverNode::hiOutputPort });
+        return { lane(r[0], 0), lane(r[1], 0), lane(r[2], 0) };
     }
 
     void drive(double hz, float amplitude)
     {
-        for (SineSourceNode* s : { lo, hi })
-        {
-            s->hz = Vec4(static_cast<float>(hz));
-            s->amplitude = Vec4(amplitude);
-        }
+        for (SourceNode* s : { lo, hi })
+            s->setSine(Vec4(static_cast<float>(hz)), Vec4(amplitude));
     }
 
-    SineSourceNode *lo = nullptr, *hi = nullptr;
-    ConstantNode* xover = nullptr;
-    zelk::CrossoverNode* node = nullptr;
-    EngineHarness engine;
+    SourceNode *lo, *hi, *xover;
 };
 } // namespace
 
@@ -106,8 +82,8 @@ TEST(CrossoverNode, BandsAreFourStageOnePolesAndTheMixIsTheirSum)
         CrossoverRig rig;
         const double f = ratio * fc;
         rig.drive(f, 0.1f);
-        rig.capture(static_cast<int>(fs * 0.2));
-        const auto b = rig.capture(static_cast<int>(fs * 0.25));
+        rig.bands(static_cast<int>(fs * 0.2));
+        const auto b = rig.bands(static_cast<int>(fs * 0.25));
         const auto lo = lowBand(fc, f), hi = highBand(fc, f);
         const auto level = [&](const std::vector<float>& x) { return toDb(toneAmplitude(x, fs, f) / 0.1); };
         if (toDb(std::abs(lo)) > -60.0)
@@ -132,11 +108,11 @@ TEST(CrossoverNode, ControlEndsGiveFortyHertzAndSevenKilohertz)
     for (float x : { 0.0f, 1.0f, -2.0f, 3.0f })
     {
         CrossoverRig rig;
-        rig.xover->value = Vec4(x);
+        rig.xover->set(Vec4(x));
         const double fc = crossoverHz(std::clamp(x, 0.0f, 1.0f));
         rig.drive(fc, 0.1f);
-        rig.capture(static_cast<int>(fs * 0.3));
-        const auto b = rig.capture(static_cast<int>(fs * 0.4));
+        rig.bands(static_cast<int>(fs * 0.3));
+        const auto b = rig.bands(static_cast<int>(fs * 0.4));
         EXPECT_NEAR(toDb(toneAmplitude(b.low, fs, fc) / 0.1), toDb(std::abs(lowBand(fc, fc))), 0.1) << x;
         EXPECT_NEAR(toDb(toneAmplitude(b.low, fs, fc) / 0.1), -12.04, 0.15) << x;
     }
@@ -145,9 +121,8 @@ TEST(CrossoverNode, ControlEndsGiveFortyHertzAndSevenKilohertz)
 TEST(CrossoverNode, EachBandHearsOnlyItsOwnInput)
 {
     CrossoverRig rig;
-    rig.hi->hz = Vec4(1000.0f);
-    rig.hi->amplitude = Vec4(0.5f);
-    const auto b = rig.capture(8192);
+    rig.hi->setSine(Vec4(1000.0f), Vec4(0.5f));
+    const auto b = rig.bands(8192);
     for (size_t i = 0; i < b.low.size(); ++i)
     {
         ASSERT_EQ(b.low[i], 0.0f);
@@ -159,15 +134,14 @@ TEST(CrossoverNode, EachBandHearsOnlyItsOwnInput)
 TEST(CrossoverNode, EveryControlWithinAndBeyondItsRangeKeepsTheOutputsFiniteAndBounded)
 {
     CrossoverRig rig;
-    rig.lo->hz = Vec4(40.0f, 400.0f, 4000.0f, 20000.0f);
-    rig.hi->hz = Vec4(60.0f, 600.0f, 6000.0f, 16000.0f);
+    const Vec4 loHz(40.0f, 400.0f, 4000.0f, 20000.0f), hiHz(60.0f, 600.0f, 6000.0f, 16000.0f);
     float worst = 0.0f;
     for (float a : { 0.0f, 1.0f, 1e4f, 1e9f })
         for (float x : { -1e6f, -10.0f, -1.0f, 0.0f, 0.5f, 1.0f, 10.0f, 1e6f, NAN })
         {
-            rig.lo->amplitude = Vec4(a);
-            rig.hi->amplitude = Vec4(-a);
-            rig.xover->value = Vec4(x, -x, 0.5f, x * 0.5f);
+            rig.lo->setSine(loHz, Vec4(a));
+            rig.hi->setSine(hiHz, Vec4(-a));
+            rig.xover->set(Vec4(x, -x, 0.5f, x * 0.5f));
             std::vector<float> out(2 * 128);
             for (int block = 0; block < 4; ++block)
             {
@@ -191,13 +165,8 @@ TEST(CrossoverNode, ProcessAllocatesNothingAfterTheFirstSubBlock)
 {
     CrossoverRig rig;
     rig.drive(200.0, 0.5f);
-    std::vector<float> out(2 * 512);
-    rig.engine.renderHostBlock(out.data(), 512);
-    AllocationScope scope;
-    for (int block = 0; block < 20; ++block)
-    {
-        rig.xover->value = Vec4(static_cast<float>(block) * 0.05f);
-        rig.engine.renderHostBlock(out.data(), 100 + block);
-    }
-    EXPECT_EQ(scope.count(), 0u);
+    const size_t allocations = allocationsWhileRendering(rig.engine, 512, 20, growingBlocks, [&](int block) {
+        rig.xover->set(Vec4(static_cast<float>(block) * 0.05f));
+    });
+    EXPECT_EQ(allocations, 0u);
 }

@@ -1,7 +1,6 @@
 #include "DAHDSRNode.h"
 
-#include "VoiceModuleRig.h"
-#include "support/AllocationCounter.h"
+#include "EnvelopeRig.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +16,6 @@ using zelk::DAHDSRNode;
 
 namespace
 {
-constexpr double fullScale = 6.7951;
-
-double levelOf(double output)
-{
-    return 2.0 - std::sqrt(std::max(0.0, 4.0 - 3.0 * output / fullScale));
-}
-
 // Delay and hold lengths in seconds: 2 * 10^(4x - 4), linear below 0.01.
 double stageSeconds(double x)
 {
@@ -35,27 +27,21 @@ struct ModEnvelope
     explicit ModEnvelope(float hostRate = 44100.0f, ADSRNodeVariation variation = ADSRNodeVariation::curveS,
                          bool phaseTracking = false)
         : rig(
-              { DAHDSRNode::del, DAHDSRNode::att, DAHDSRNode::hol, DAHDSRNode::dec, DAHDSRNode::rel, DAHDSRNode::sus,
-                DAHDSRNode::gate, DAHDSRNode::trigger },
               [=](TestGraph& g) {
                   return new DAHDSRNode(&g, "modEnv", variation, 0, VoiceModuleRig::keyboardGatePort,
                                         VoiceModuleRig::keyboardTriggerPort, VoiceModuleRig::routingNode, 2.0f, 2.0f,
                                         ADSRTriggerMode::followSourceLane, false);
               },
+              { DAHDSRNode::del, DAHDSRNode::att, DAHDSRNode::hol, DAHDSRNode::dec, DAHDSRNode::rel, DAHDSRNode::sus,
+                DAHDSRNode::gate, DAHDSRNode::trigger },
               hostRate, 1.0f, phaseTracking)
     {
     }
 
     DAHDSRNode& node() { return *static_cast<DAHDSRNode*>(rig.module); }
-    struct Run
+    EnvelopeRun run(int blocks, const std::function<void(int)>& between = {})
     {
-        std::vector<Vec4> out, gate;
-        std::vector<float> lane(int k) const { return VoiceModuleRig::lane(out, k); }
-    };
-    Run run(int blocks, const std::function<void(int)>& between = {})
-    {
-        auto r = rig.render(blocks, { DAHDSRNode::pOut, DAHDSRNode::gateOut }, between);
-        return { std::move(r[0]), std::move(r[1]) };
+        return renderEnvelope<DAHDSRNode>(rig, blocks, between);
     }
 
     VoiceModuleRig rig;
@@ -314,13 +300,9 @@ TEST(DAHDSRNode, ProcessAllocatesNothing)
     env.rig.set(DAHDSRNode::hol, 0.2f);
     env.rig.set(DAHDSRNode::sus, 0.5f);
     env.run(1);
-    std::vector<float> out(256);
-    AllocationScope scope;
-    for (int block = 0; block < 20; ++block)
-    {
+    const size_t allocations = allocationsWhileRendering(env.rig.engine, 0, 20, fullBlocks, [&](int block) {
         env.rig.set(DAHDSRNode::gate, block % 4 < 2 ? 1.0f : 0.0f);
         env.rig.set(DAHDSRNode::trigger, block % 5 == 0 ? 1.0f : 0.0f);
-        env.rig.engine.renderHostBlock(out.data(), 128);
-    }
-    EXPECT_EQ(scope.count(), 0u);
+    });
+    EXPECT_EQ(allocations, 0u);
 }

@@ -1,10 +1,7 @@
 #include "DelayNode.h"
 
 #include "DspMath.h"
-#include "support/AllocationCounter.h"
-#include "support/EngineFixture.h"
-#include "support/FunctionSourceNode.h"
-#include "support/SignalAnalysis.h"
+#include "support/ModuleRig.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +15,10 @@ namespace
 {
 constexpr double pi = 3.14159265358979323846;
 
-// Port plan: 0 the audio source, 1..6 the controls (clocksync, time, len, fed, hpfreq, mix),
-// 10..17 the delay, 20 the duophonic switch.
-constexpr int delayBase = 10;
-constexpr int outPort = delayBase + 7;
+// The delay's ports: 0 the audio input, 1 ... 6 the controls (the length wired only on
+// request), 7 the output; a parameter is the duophonic switch.
+constexpr int outPort = 7;
+enum Control { clocksync = 1, timeControl, lenControl, fedControl, hpfControl, mixControl };
 
 struct Settings
 {
@@ -37,47 +34,37 @@ struct Settings
     float hostRate = 44100.0f;
 };
 
-struct DelayRig
+struct DelayRig : ModuleRig
 {
-    explicit DelayRig(Settings s, FunctionSourceNode::Signal signal = [](int64_t) { return Vec4(); })
-        : engine({ 16, 32, outPort }, [this, s, signal](TestGraph& g) {
-              source = new FunctionSourceNode(&g, 0, signal);
-              g.addNode("source", source, 0);
-              const float values[6] = { s.sync, s.time, s.len, s.fed, s.hpfreq, s.mix };
-              for (int i = 0; i < 6; ++i)
-              {
-                  controls[i] = new ConstantNode(&g, 1 + i, Vec4(values[i]));
-                  g.addNode("control" + std::to_string(i), controls[i], 1 + i);
-              }
-              node = new zelk::DelayNode(&g, delayBase);
-              g.addNode("delay", node, 7);
-              node->setHighPassEnabled(s.highPass);
-              g.monoPolyParam = static_cast<zelk::Param*>(g.addTParam("poly", 8, 20, s.poly ? 1.0f : 0.0f, 0, 0, 0, {}));
-              g.getPort(delayBase).wire(g.getPort(0));
-              for (int i = 0; i < 6; ++i)
-                  if (i != 2 || s.wireLen)
-                      g.getPort(delayBase + 1 + i).wire(g.getPort(1 + i));
-          }, s.hostRate)
+    explicit DelayRig(Settings s, SourceNode::Function signal = [](int64_t) { return Vec4(); })
+        : ModuleRig(
+              [s](TestGraph& g) {
+                  auto* d = new zelk::DelayNode(&g, 0);
+                  d->setHighPassEnabled(s.highPass);
+                  return d;
+              },
+              s.wireLen ? std::vector<int> { 0, clocksync, timeControl, lenControl, fedControl, hpfControl, mixControl }
+                        : std::vector<int> { 0, clocksync, timeControl, fedControl, hpfControl, mixControl },
+              s.hostRate,
+              [s](TestGraph& g) {
+                  g.monoPolyParam =
+                      static_cast<zelk::Param*>(g.addTParam("poly", firstFreeNode, firstFreePort, s.poly ? 1.0f : 0.0f, 0, 0, 0, {}));
+              }),
+          source(&input(0)),
+          delay(&node<zelk::DelayNode>())
     {
+        source->setFunction(std::move(signal));
+        const float values[6] = { s.sync, s.time, s.len, s.fed, s.hpfreq, s.mix };
+        for (int c = clocksync; c <= mixControl; ++c)
+            if (c != lenControl || s.wireLen)
+                set(c, values[c - clocksync]);
     }
 
-    void set(int control, Vec4 v) { controls[control]->value = v; }
-    std::vector<Vec4> run(int frames) { return engine.capturePortLanes(outPort, frames); }
-    std::vector<float> lane(const std::vector<Vec4>& x, int l) const
-    {
-        std::vector<float> out(x.size());
-        for (size_t i = 0; i < x.size(); ++i)
-            out[i] = x[i][l];
-        return out;
-    }
+    std::vector<Vec4> run(int frames) { return lanes(outPort, frames); }
 
-    FunctionSourceNode* source = nullptr;
-    ConstantNode* controls[6] = {};
-    zelk::DelayNode* node = nullptr;
-    EngineHarness engine;
+    SourceNode* source;
+    zelk::DelayNode* delay;
 };
-
-enum Control { clocksync = 0, timeControl = 1, lenControl = 2, fedControl = 3, hpfControl = 4, mixControl = 5 };
 
 // Frames of the line at host rate 44.1 kHz (internal 176.4 kHz): trunc(fs * 1.4).
 constexpr double span44 = 246960.0 - 1.0;
@@ -128,11 +115,6 @@ Echo echoIn(const std::vector<float>& x, double from, double to)
     return { windowSum(x, lo, hi), centroid(x, lo, hi) };
 }
 
-FunctionSourceNode::Signal impulseAt(int64_t at, Vec4 value)
-{
-    return [at, value](int64_t frame) { return frame == at ? value : Vec4(); };
-}
-
 constexpr int64_t settle = 352800; // 2 s: the smoothers have reached their targets
 } // namespace
 
@@ -142,7 +124,7 @@ TEST(DelayNode, SyncedQuarterNoteAt120BpmGivesHalfSecondEchoesOfAlternatingSign)
     s.sync = 1.0f;
     s.time = 6.5f / 11.0f; // note value 6: four sixteenths
     s.fed = 0.5f;
-    DelayRig rig(s, impulseAt(settle, Vec4(0.1f)));
+    DelayRig rig(s, impulse(settle, Vec4(0.1f)));
     ASSERT_EQ(rig.engine.graph.tempo, 120.0f);
 
     const double d = 4.0 * (15.0 / 120.0) * 0.71428573 * span44; // 0.5 s less a frame
@@ -152,7 +134,7 @@ TEST(DelayNode, SyncedQuarterNoteAt120BpmGivesHalfSecondEchoesOfAlternatingSign)
     for (int l = 0; l < 4; ++l)
     {
         SCOPED_TRACE("lane " + std::to_string(l));
-        const auto x = rig.lane(out, l);
+        const auto x = lane(out, l);
         const double t0 = static_cast<double>(settle);
         EXPECT_EQ(peak(x, 0, static_cast<size_t>(t0 + d - wobble[l] - 2)), 0.0) << "nothing before the first echo";
         const Echo first = echoIn(x, t0 + d - wobble[l] - 2, t0 + d + 2);
@@ -185,11 +167,11 @@ TEST(DelayNode, SyncedTimeStepsThroughElevenNoteValues)
         Settings s;
         s.sync = 1.0f;
         s.time = c.time;
-        DelayRig rig(s, impulseAt(settle, Vec4(0.1f)));
+        DelayRig rig(s, impulse(settle, Vec4(0.1f)));
         rig.engine.graph.tempo = c.tempo;
         const double t = c.sixteenths > 0 ? c.sixteenths * (15.0 / c.tempo) * 0.71428573 : 1.0;
         const double d = std::min(t, 1.0) * span44;
-        const auto x = rig.lane(rig.run(static_cast<int>(settle + d + 600)), 0);
+        const auto x = lane(rig.run(static_cast<int>(settle + d + 600)), 0);
         const double t0 = static_cast<double>(settle);
         const Echo echo = echoIn(x, t0 + d - wobble[0] - 2, t0 + d + 2);
         EXPECT_NEAR(echo.area, 0.1, 2e-4);
@@ -207,9 +189,9 @@ TEST(DelayNode, FeedbackIsLimitedTo095)
         Settings s;
         s.time = 0.25f;
         s.fed = fed;
-        DelayRig rig(s, impulseAt(settle, Vec4(0.1f)));
+        DelayRig rig(s, impulse(settle, Vec4(0.1f)));
         const double d = 0.25 * span44;
-        const auto x = rig.lane(rig.run(static_cast<int>(settle + 2 * d + 400)), 0);
+        const auto x = lane(rig.run(static_cast<int>(settle + 2 * d + 400)), 0);
         const double t0 = static_cast<double>(settle);
         const Echo first = echoIn(x, t0 + d - wobble[0] - 2, t0 + d + 2);
         const Echo second = echoIn(x, t0 + 2 * d - 2 * wobble[0] - 4, t0 + 2 * d + 4);
@@ -271,7 +253,7 @@ TEST(DelayNode, HighPassSpansFortyHertzToTwoKilohertz)
         DelayRig rig(s, [hz](int64_t k) {
             return Vec4(0.05f * static_cast<float>(std::sin(2.0 * pi * hz * static_cast<double>(k) / 176400.0)));
         });
-        const auto x = rig.lane(rig.run(2 * 176400), 0);
+        const auto x = lane(rig.run(2 * 176400), 0);
         const std::vector<float> tail(x.begin() + 176400, x.end());
         const double cutoff = 8.1757994 * std::exp(0.057762265 * (27.48682 + 67.72627 * c.h));
         if (c.h == 0.0f)
@@ -298,14 +280,14 @@ TEST(DelayNode, DuophonicPlayAveragesTheControlLanes)
         Settings s;
         s.time = 0.25f;
         s.poly = poly;
-        DelayRig rig(s, impulseAt(settle, Vec4(0.1f)));
+        DelayRig rig(s, impulse(settle, Vec4(0.1f)));
         rig.set(fedControl, fed);
         ASSERT_EQ(rig.engine.graph.isOperatingAsPoly(), poly);
         const double d = 0.25 * span44;
         const auto out = rig.run(static_cast<int>(settle + 2 * d + 400));
         for (int l : { 0, 2 })
         {
-            const auto x = rig.lane(out, l);
+            const auto x = lane(out, l);
             const double t0 = static_cast<double>(settle);
             const Echo first = echoIn(x, t0 + d - wobble[l] - 2, t0 + d + 2);
             const Echo second = echoIn(x, t0 + 2 * d - 2 * wobble[l] - 4, t0 + 2 * d + 4);
@@ -330,11 +312,11 @@ TEST(DelayNode, LanesAreIndependentLines)
     });
     const double d = 0.1 * span44;
     const auto out = rig.run(static_cast<int>(settle + 3 * d));
-    const auto silent = rig.lane(out, 0);
-    const auto lane2 = rig.lane(out, 2);
+    const auto silent = lane(out, 0);
+    const auto lane2 = lane(out, 2);
     EXPECT_EQ(peak(silent), 0.0);
     EXPECT_EQ(peak(lane2), 0.0);
-    const auto one = rig.lane(out, 1), three = rig.lane(out, 3);
+    const auto one = lane(out, 1), three = lane(out, 3);
     const double t0 = static_cast<double>(settle);
     const double atOne = echoIn(one, t0 + d - 60, t0 + d + 40).position;
     const double atThree = echoIn(three, t0 + 1000 + d - 60, t0 + 1000 + d + 40).position;
@@ -349,7 +331,7 @@ TEST(DelayNode, LanesAreIndependentLines)
 namespace
 {
 // Noise bursts that end when `playing` is cleared.
-FunctionSourceNode::Signal burst(const bool* playing)
+SourceNode::Function burst(const bool* playing)
 {
     return [playing](int64_t k) {
         if (!*playing)
@@ -357,15 +339,6 @@ FunctionSourceNode::Signal burst(const bool* playing)
         const float v = 0.5f * std::sin(0.013f * static_cast<float>(k)) * std::sin(0.0007f * static_cast<float>(k));
         return Vec4(v, -v, v * 0.5f, v * 0.25f);
     };
-}
-
-double lanePeak(const std::vector<Vec4>& x)
-{
-    double p = 0.0;
-    for (const Vec4& v : x)
-        for (int l = 0; l < 4; ++l)
-            p = std::max(p, static_cast<double>(std::fabs(v[l])));
-    return p;
 }
 } // namespace
 
@@ -384,18 +357,18 @@ TEST(DelayNode, ClearRequestEmptiesTheLineOnceAndAcknowledges)
         playing = false;
         if (clear)
         {
-            rig.node->requestClear();
-            EXPECT_FALSE(rig.node->isCleared());
+            rig.delay->requestClear();
+            EXPECT_FALSE(rig.delay->isCleared());
         }
         const auto after = rig.run(3 * 176400);
         if (clear)
         {
-            EXPECT_TRUE(rig.node->isCleared());
-            EXPECT_EQ(lanePeak(after), 0.0) << "no echo of the old sound survives";
+            EXPECT_TRUE(rig.delay->isCleared());
+            EXPECT_EQ(peak(after), 0.0) << "no echo of the old sound survives";
         }
         else
         {
-            EXPECT_GT(lanePeak(after), 0.05) << "echoes ring on without the clear";
+            EXPECT_GT(peak(after), 0.05) << "echoes ring on without the clear";
         }
     }
 }
@@ -412,18 +385,18 @@ TEST(DelayNode, StateSwitchMutesTheInputAndLeavesNoEcho)
 
     rig.engine.graph.stateSwitching.store(true);
     const auto during = rig.run(10 * 512);
-    EXPECT_EQ(lanePeak(during), 0.0) << "input muted and line empty while switching";
-    EXPECT_TRUE(rig.node->isCleared());
+    EXPECT_EQ(peak(during), 0.0) << "input muted and line empty while switching";
+    EXPECT_TRUE(rig.delay->isCleared());
 
     playing = false;
     rig.engine.graph.stateSwitching.store(false);
     const auto after = rig.run(2 * 176400);
-    EXPECT_EQ(lanePeak(after), 0.0);
+    EXPECT_EQ(peak(after), 0.0);
 
     // New sound after the switch plays and echoes again.
     playing = true;
     const auto again = rig.run(176400);
-    EXPECT_GT(lanePeak(again), 0.05);
+    EXPECT_GT(peak(again), 0.05);
 }
 
 TEST(DelayNode, RateChangesWrapTheWriteIndexAndClearsReachEveryUsedFrame)
@@ -440,17 +413,17 @@ TEST(DelayNode, RateChangesWrapTheWriteIndexAndClearsReachEveryUsedFrame)
     rig.engine.prepare(44100.0f, 512);
     playing = false;
     rig.run(512 * 4);
-    rig.node->requestClear();
+    rig.delay->requestClear();
     rig.run(512);
-    ASSERT_TRUE(rig.node->isCleared());
+    ASSERT_TRUE(rig.delay->isCleared());
     auto atLow = rig.run(176400 * 2);
-    EXPECT_EQ(lanePeak(atLow), 0.0);
+    EXPECT_EQ(peak(atLow), 0.0);
 
     // Back at 96 kHz the whole line is read again: the frames beyond the short line were
     // cleared as well.
     rig.engine.prepare(96000.0f, 512);
     const auto atHigh = rig.run(384000 * 2);
-    EXPECT_EQ(lanePeak(atHigh), 0.0);
+    EXPECT_EQ(peak(atHigh), 0.0);
 
     // An impulse at 44.1 kHz after a long 96 kHz run echoes at the 44.1 kHz time.
     Settings t;
@@ -460,9 +433,9 @@ TEST(DelayNode, RateChangesWrapTheWriteIndexAndClearsReachEveryUsedFrame)
     other.run(384000);
     other.engine.prepare(44100.0f, 512);
     const int64_t start = other.source->frame;
-    other.source->signal = impulseAt(start + 1000, Vec4(0.1f));
+    other.source->setFunction(impulse(start + 1000, Vec4(0.1f)));
     const double d = 0.5 * span44;
-    const auto x = other.lane(other.run(static_cast<int>(1000 + d + 100)), 0);
+    const auto x = lane(other.run(static_cast<int>(1000 + d + 100)), 0);
     EXPECT_NEAR(echoIn(x, 1000 + d - wobble[0] - 2, 1000 + d + 2).area, 0.1, 2e-4);
     EXPECT_TRUE(allFinite(x));
 }
@@ -473,14 +446,14 @@ TEST(DelayNode, BlinkTogglesOncePerPeriodAndItsCounterStaysBounded)
     s.time = 0.25f;
     DelayRig rig(s);
     int toggles = 0;
-    int last = rig.node->getPeriodToggle();
+    int last = rig.delay->getPeriodToggle();
     const int blocks = 2000; // about 5.8 s
     std::vector<float> out(256);
     for (int b = 0; b < blocks; ++b)
     {
         rig.engine.renderHostBlock(out.data(), 128);
-        toggles += rig.node->getPeriodToggle() != last ? 1 : 0;
-        last = rig.node->getPeriodToggle();
+        toggles += rig.delay->getPeriodToggle() != last ? 1 : 0;
+        last = rig.delay->getPeriodToggle();
     }
     const double period = 0.25 * span44;
     EXPECT_NEAR(toggles, blocks * 512.0 / period, 1.5);
@@ -491,8 +464,8 @@ TEST(DelayNode, BlinkTogglesOncePerPeriodAndItsCounterStaysBounded)
         rig.set(timeControl, Vec4(t));
         for (int b = 0; b < 3000; ++b)
             rig.engine.renderHostBlock(out.data(), 128);
-        EXPECT_GE(rig.node->effect.periodCounter, 0);
-        EXPECT_LE(rig.node->effect.periodCounter, static_cast<int32_t>(span44) + 512) << t;
+        EXPECT_GE(rig.delay->effect.periodCounter, 0);
+        EXPECT_LE(rig.delay->effect.periodCounter, static_cast<int32_t>(span44) + 512) << t;
     }
 }
 
@@ -518,7 +491,7 @@ TEST(DelayNode, EveryControlValueKeepsTheOutputFiniteAndBounded)
         });
         for (int round = 0; round < 120; ++round)
         {
-            for (int c = 0; c < 6; ++c)
+            for (int c = clocksync; c <= mixControl; ++c)
                 rig.set(c, Vec4(values[pick(rng)], values[pick(rng)], values[pick(rng)], values[pick(rng)]));
             rig.engine.graph.tempo = tempos[static_cast<size_t>(round) % std::size(tempos)];
             const auto out = rig.run(3 * 512);
@@ -540,22 +513,16 @@ TEST(DelayNode, ProcessAllocatesNothingAfterTheFirstSubBlock)
     s.fed = 0.7f;
     s.time = 0.3f;
     DelayRig rig(s, [](int64_t k) { return Vec4(std::sin(0.01f * static_cast<float>(k))); });
-    std::vector<float> out(2 * 128);
-    rig.engine.renderHostBlock(out.data(), 128);
-
-    AllocationScope scope;
-    for (int b = 0; b < 200; ++b)
-    {
+    const size_t allocations = allocationsWhileRendering(rig.engine, 128, 200, fullBlocks, [&](int b) {
         rig.set(hpfControl, Vec4(static_cast<float>(b % 10) * 0.1f));
         rig.set(clocksync, Vec4(static_cast<float>(b % 2)));
         if (b == 50)
-            rig.node->requestClear();
+            rig.delay->requestClear();
         rig.engine.graph.stateSwitching.store(b >= 100 && b < 110);
         if (b == 150)
             rig.engine.prepare(96000.0f, 512);
-        rig.engine.renderHostBlock(out.data(), 128);
-    }
-    EXPECT_EQ(scope.count(), 0u);
+    });
+    EXPECT_EQ(allocations, 0u);
 }
 
 TEST(DelayNode, LenShortensTheTimeOnlyWhenConnected)
@@ -574,9 +541,9 @@ TEST(DelayNode, LenShortensTheTimeOnlyWhenConnected)
         s.time = 0.5f;
         s.len = c.len;
         s.wireLen = c.wired;
-        DelayRig rig(s, impulseAt(settle, Vec4(0.1f)));
+        DelayRig rig(s, impulse(settle, Vec4(0.1f)));
         const double d = c.time * span44;
-        const auto x = rig.lane(rig.run(static_cast<int>(settle + d + 600)), 0);
+        const auto x = lane(rig.run(static_cast<int>(settle + d + 600)), 0);
         const double t0 = static_cast<double>(settle);
         const Echo echo = echoIn(x, t0 + d - wobble[0] - 2, t0 + d + 2);
         EXPECT_NEAR(echo.area, 0.1, 2e-4);

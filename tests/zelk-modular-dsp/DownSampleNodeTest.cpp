@@ -1,9 +1,6 @@
 #include "DownSampleNode.h"
 
-#include "support/AllocationCounter.h"
-#include "support/EngineFixture.h"
-#include "support/SignalAnalysis.h"
-#include "support/TestSources.h"
+#include "support/ModuleRig.h"
 
 #include <gtest/gtest.h>
 
@@ -51,26 +48,19 @@ std::complex<double> response(double f)
 }
 
 // The down-sampler (ports 0, 1) is the main output; its input plays a sequence.
-struct DownRig
+struct DownRig : ModuleRig
 {
     explicit DownRig(std::vector<Vec4> frames, Vec4 after = Vec4())
-        : engine({ 4, 8, 1 }, [&, this](TestGraph& g) {
-              source = new SequenceSourceNode(&g, 2, std::move(frames), after);
-              g.addNode("in", source, 0);
-              node = new zelk::DownSampleNode(&g, 0, g.dspGlobals.factor);
-              g.addNode("downsample", node, 1);
-              g.getPort(zelk::DownSampleNode::inPort).wire(g.getPort(2));
-          })
+        : ModuleRig([](TestGraph& g) { return new zelk::DownSampleNode(&g, 0, g.dspGlobals.factor); },
+                    { zelk::DownSampleNode::inPort })
     {
+        input(zelk::DownSampleNode::inPort).play(std::move(frames), after);
+        playOnHostOutput(zelk::DownSampleNode::outPort);
     }
 
     // Host output, left channel (lane 0).
     std::vector<float> left(int frames) { return channel(engine.render(frames, 128), 0); }
     std::vector<float> right(int frames) { return channel(engine.render(frames, 128), 1); }
-
-    SequenceSourceNode* source = nullptr;
-    zelk::DownSampleNode* node = nullptr;
-    EngineHarness engine;
 };
 } // namespace
 
@@ -147,10 +137,5 @@ TEST(DownSampleNode, OutputIsHeldWithinOneExceptAtFactorOne)
 TEST(DownSampleNode, ProcessAllocatesNothingAfterTheFirstSubBlock)
 {
     DownRig rig({}, Vec4(0.5f));
-    std::vector<float> out(2 * 512);
-    rig.engine.renderHostBlock(out.data(), 512);
-    AllocationScope scope;
-    for (int block = 0; block < 20; ++block)
-        rig.engine.renderHostBlock(out.data(), 100 + block);
-    EXPECT_EQ(scope.count(), 0u);
+    EXPECT_EQ(allocationsWhileRendering(rig.engine, 512, 20, growingBlocks), 0u);
 }

@@ -93,7 +93,7 @@ TEST(DynamicNoiseNode, WhiteAtColourHalfWithAmplitudeHalf)
     EXPECT_LE(peak(out), 0.5);
     EXPECT_NEAR(mean(out), 0.0, 0.003);
     const std::vector<float> head(out.begin(), out.begin() + 4096);
-    EXPECT_NEAR(spectralCentroid(head, rig.internalRate()), rig.internalRate() / 4.0, rig.internalRate() * 0.02);
+    EXPECT_NEAR(spectralCentroid(head, rig.fs()), rig.fs() / 4.0, rig.fs() * 0.02);
 }
 
 TEST(DynamicNoiseNode, ColourTiltsFromDarkToBrightWithTheLevelsOfItsBlend)
@@ -110,7 +110,7 @@ TEST(DynamicNoiseNode, ColourTiltsFromDarkToBrightWithTheLevelsOfItsBlend)
     {
         rig.render(c, 0.0f, 0.0f, 20000);
         const auto out = rig.output(2048);
-        const double centroid = spectralCentroid(out, rig.internalRate());
+        const double centroid = spectralCentroid(out, rig.fs());
         EXPECT_GT(centroid, previous) << c;
         previous = centroid;
     }
@@ -136,7 +136,7 @@ TEST(DynamicNoiseNode, FilterResponsesMatchTheStateVariableFilter)
     const int frames = 512 * 64;
     NoiseRig whiteRig;
     const auto white = whiteRig.render(0.5f, 0.0f, 0.5f, frames); // the same draws as the filtered renders
-    const double fs = whiteRig.internalRate();
+    const double fs = whiteRig.fs();
     const double fc = 200.0 + 11800.0 * 0.5;
     for (int mode = 1; mode <= 4; ++mode)
     {
@@ -219,5 +219,5 @@ TEST(DynamicNoiseNode, RendersWithoutAllocating)
     NoiseRig rig;
     rig.set(DynamicNoiseNode::filterPort, 2.0f);
     rig.set(DynamicNoiseNode::colorPort, 0.8f);
-    EXPECT_EQ(allocationsWhileRendering(rig.engine), 0u);
+    EXPECT_EQ(allocationsWhileRendering(rig.engine, 128, 16, mixedBlocks), 0u);
 }

@@ -1,6 +1,5 @@
 #include "EnvFollowerNode.h"
 
-#include "support/AllocationCounter.h"
 #include "support/ModuleRig.h"
 
 #include <gtest/gtest.h>
@@ -13,44 +12,23 @@ using zelk::EnvFollowerNode;
 
 namespace
 {
-// The follower reads its "in" buffer as the CV link leaves it; the rig writes it before
-// each sub-block from a function of the internal frame index.
-struct FollowerRig
+// The follower reads its "in" buffer as the CV link leaves it; a stand-in for the link
+// fills it before the follower runs, from a function of the internal frame index.
+struct FollowerRig : ModuleRig
 {
+    static constexpr int linkPort = firstFreePort;
+
     explicit FollowerRig(float hostRate = 44100.0f)
-        : engine({ 8, 16, 15 }, [](TestGraph& g) { g.addNode("env", new EnvFollowerNode(&g, 0), 0); }, hostRate)
+        : ModuleRig([](TestGraph& g) { return new EnvFollowerNode(&g, 0); }, {}, hostRate,
+                    [](TestGraph& g) { addSource(g, "link", firstFreeNode, linkPort)->fill(g.getPort(EnvFollowerNode::inPort)); }),
+          link(&input(linkPort))
     {
     }
 
-    EnvFollowerNode& follower() { return *static_cast<EnvFollowerNode*>(engine.graph.getNode("env")); }
-    float fs() const { return engine.graph.dspGlobals.fs; }
+    EnvFollowerNode& follower() { return node<EnvFollowerNode>(); }
+    std::vector<Vec4> run(int frames) { return lanes(EnvFollowerNode::outPort, frames); }
 
-    std::vector<Vec4> run(int frames)
-    {
-        std::vector<Vec4> out;
-        out.reserve(static_cast<size_t>(frames) + 512);
-        std::vector<float> host(2 * 128);
-        while (static_cast<int>(out.size()) < frames)
-            engine.renderHostBlock(
-                host.data(), 128,
-                [&](int) {
-                    Vec4* in = engine.graph.getPort(EnvFollowerNode::inPort).main;
-                    for (int f = 0; f < engine.graph.dspGlobals.blockFrames; ++f)
-                        in[f] = signal(frame + f);
-                },
-                [&](int) {
-                    const Vec4* o = engine.graph.getPort(EnvFollowerNode::outPort).main;
-                    for (int f = 0; f < engine.graph.dspGlobals.blockFrames; ++f)
-                        out.push_back(o[f]);
-                    frame += engine.graph.dspGlobals.blockFrames;
-                });
-        out.resize(static_cast<size_t>(frames));
-        return out;
-    }
-
-    EngineHarness engine;
-    std::function<Vec4(long)> signal = [](long) { return Vec4(); };
-    long frame = 0;
+    SourceNode* link;
 };
 
 // The ladder smoother's steady state: each stage passes DC, so y = 2 sat(x - 0.4 k y).
@@ -71,14 +49,14 @@ TEST(EnvFollowerNode, ConvergesOnASteadyInputAtEveryHostRate)
     for (float hostRate : { 44100.0f, 48000.0f, 96000.0f, 192000.0f })
     {
         FollowerRig constant(hostRate);
-        constant.signal = [](long) { return Vec4(0.5f, -0.5f, 0.9f, 0.9f); }; // lanes 2, 3 are ignored
+        constant.link->setFunction([](long) { return Vec4(0.5f, -0.5f, 0.9f, 0.9f); }); // lanes 2, 3 are ignored
         const auto out = constant.run(static_cast<int>(constant.fs()));
         EXPECT_NEAR(out.back()[0], 0.5f, 1e-3f) << hostRate;
         EXPECT_NEAR(constant.follower().currentValue(), 0.5f, 2e-3f) << hostRate;
 
         FollowerRig sine(hostRate);
         const double w = 2.0 * M_PI * 1250.0 / sine.fs(); // one period per 0.8 ms window
-        sine.signal = [w](long f) { return Vec4(static_cast<float>(0.5 * std::sin(w * static_cast<double>(f)))); };
+        sine.link->setFunction([w](long f) { return Vec4(static_cast<float>(0.5 * std::sin(w * static_cast<double>(f)))); });
         const auto tone = sine.run(static_cast<int>(sine.fs()));
         EXPECT_NEAR(tone.back()[0], 0.5 / std::sqrt(2.0), 5e-3) << hostRate;
     }
@@ -89,7 +67,7 @@ TEST(EnvFollowerNode, SmoothingTakesTheSameTimeAtEveryRate)
     for (float hostRate : { 44100.0f, 96000.0f })
     {
         FollowerRig rig(hostRate);
-        rig.signal = [](long) { return Vec4(1.0f); };
+        rig.link->setFunction([](long) { return Vec4(1.0f); });
         const auto out = rig.run(static_cast<int>(rig.fs() * 0.3f));
         int k = 0;
         while (k < static_cast<int>(out.size()) && out[static_cast<size_t>(k)][0] < 1.0f - std::exp(-1.0f))
@@ -103,7 +81,7 @@ TEST(EnvFollowerNode, SmoothingTakesTheSameTimeAtEveryRate)
 TEST(EnvFollowerNode, StereoSwitchSeparatesLeftAndRight)
 {
     FollowerRig rig;
-    rig.signal = [](long) { return Vec4(0.2f, 0.6f, 0.0f, 0.0f); };
+    rig.link->setFunction([](long) { return Vec4(0.2f, 0.6f, 0.0f, 0.0f); });
     auto out = rig.run(176400);
     for (int l = 0; l < 4; ++l)
         EXPECT_NEAR(out.back()[l], 0.6f, 1e-3f) << l; // mono: the louder side everywhere
@@ -121,10 +99,10 @@ TEST(EnvFollowerNode, FrozenFollowerHoldsItsTargets)
     for (float hostRate : { 44100.0f, 192000.0f })
     {
         FollowerRig rig(hostRate);
-        rig.signal = [](long) { return Vec4(0.5f); };
+        rig.link->setFunction([](long) { return Vec4(0.5f); });
         rig.run(static_cast<int>(rig.fs()));
         rig.follower().freeze = 1; // the CV link stops the gathering
-        rig.signal = [](long) { return Vec4(0.0f); };
+        rig.link->setFunction([](long) { return Vec4(0.0f); });
         auto out = rig.run(static_cast<int>(rig.fs() * 0.5f));
         for (const Vec4& v : out)
             ASSERT_NEAR(v[0], 0.5f, 1e-3f) << hostRate;
@@ -138,7 +116,7 @@ TEST(EnvFollowerNode, FrozenFollowerHoldsItsTargets)
 TEST(EnvFollowerNode, TakesSmoothingRateAndCutoffFromTheLink)
 {
     FollowerRig rig;
-    rig.signal = [](long f) { return Vec4(f < 3000 ? 0.8f : 0.3f); };
+    rig.link->setFunction([](long f) { return Vec4(f < 3000 ? 0.8f : 0.3f); });
     rig.follower().smoothing = 1.0f; // no smoothing: each window's RMS at once
     const auto out = rig.run(6000);
     EXPECT_NEAR(out[2000][0], 0.8f, 1e-6f);
@@ -157,7 +135,7 @@ TEST(EnvFollowerNode, TakesSmoothingRateAndCutoffFromTheLink)
     rig.follower().mode = 1;
     rig.follower().cutoffHz = 1000.0f;
     rig.follower().stereo = 1;
-    rig.signal = [](long) { return Vec4(0.5f); };
+    rig.link->setFunction([](long) { return Vec4(0.5f); });
     const auto ladder = rig.run(176400);
     EXPECT_NEAR(ladder.back()[0], 0.5 * ladderSteadyState(0.5, 0.5), 1e-3);
     rig.follower().stereo = 0;
@@ -170,10 +148,10 @@ TEST(EnvFollowerNode, FuzzedInputsAndFieldsStayFiniteAndBounded)
     for (float hostRate : { 8000.0f, 44100.0f, 192000.0f })
     {
         FollowerRig rig(hostRate);
-        rig.signal = [](long f) {
+        rig.link->setFunction([](long f) {
             const float x = static_cast<float>((f * 7919) % 2001 - 1000) * (f % 5000 < 2500 ? 1e-3f : 1e3f);
             return Vec4(x, -x, x, x);
-        };
+        });
         int step = 0;
         for (float smoothing : { 1e-4f, 1.0f, 0.0f, 3.0f, -2.0f })
             for (float cutoff : { 20.0f, -5.0f, 1e9f, std::nanf("") })
@@ -199,11 +177,7 @@ TEST(EnvFollowerNode, FuzzedInputsAndFieldsStayFiniteAndBounded)
 TEST(EnvFollowerNode, RendersWithoutAllocating)
 {
     FollowerRig rig(192000.0f);
-    rig.signal = [](long f) { return Vec4(static_cast<float>(f % 100) * 0.01f); };
+    rig.link->setFunction([](long f) { return Vec4(static_cast<float>(f % 100) * 0.01f); });
     rig.run(1024);
-    std::vector<float> host(2 * 128);
-    AllocationScope scope;
-    for (int b = 0; b < 16; ++b)
-        rig.engine.renderHostBlock(host.data(), 128);
-    EXPECT_EQ(scope.count(), 0u);
+    EXPECT_EQ(allocationsWhileRendering(rig.engine, 0, 16, fullBlocks), 0u);
 }

@@ -21,10 +21,10 @@ std::string nodeName(int i)
 }
 
 // A node that counts its instances, so tests see every node destroyed exactly once.
-struct CountedNode : ConstantNode
+struct CountedNode : SourceNode
 {
     static inline int alive = 0;
-    CountedNode(zelk::Graph* g, int base) : ConstantNode(g, base, Vec4(1.0f)) { ++alive; }
+    CountedNode(zelk::Graph* g, int base) : SourceNode(g, base, Vec4(1.0f)) { ++alive; }
     ~CountedNode() override { --alive; }
 };
 } // namespace
@@ -115,7 +115,7 @@ TEST(Graph, ARefusedParameterLeavesItsIndexEmpty)
 
 TEST(Graph, OutputGainGlidesTowardZeroUntilTheFrontStarts)
 {
-    EngineHarness engine({ 4, 8, 0 }, [](TestGraph& g) { g.addNode("one", new ConstantNode(&g, 0, Vec4(1.0f)), 0); }, 44100.0f,
+    EngineHarness engine({ 4, 8, 0 }, [](TestGraph& g) { g.addNode("one", new SourceNode(&g, 0, Vec4(1.0f)), 0); }, 44100.0f,
                          false);
     auto out = engine.render(256, 256);
     EXPECT_LT(out[0], 1.0f);
@@ -143,7 +143,7 @@ TEST(Graph, RenderingBeforeReadyIsSilence)
 
 TEST(Graph, AMainOutputOutsideThePortRangeOutputsTheSparePort)
 {
-    EngineHarness engine({ 4, 8, 99 }, [](TestGraph& g) { g.addNode("one", new ConstantNode(&g, 0, Vec4(1.0f)), 0); });
+    EngineHarness engine({ 4, 8, 99 }, [](TestGraph& g) { g.addNode("one", new SourceNode(&g, 0, Vec4(1.0f)), 0); });
     engine.graph.getPort(-5).main[0] = Vec4(0.25f, 0.5f, 0.0f, 0.0f);
     engine.graph.outputGain.current = 1.0f;
     std::vector<float> out(2);
@@ -155,16 +155,16 @@ TEST(Graph, AMainOutputOutsideThePortRangeOutputsTheSparePort)
 namespace
 {
 // Posts a message from inside its own process().
-struct PostingNode : ConstantNode
+struct PostingNode : SourceNode
 {
-    PostingNode(zelk::Graph* g, int base) : ConstantNode(g, base, Vec4()) {}
+    PostingNode(zelk::Graph* g, int base) : SourceNode(g, base, Vec4()) {}
     void process() override { graph->postSynthMessage(zelk::SynthMessage { 0, -136, 0, 0, 0 }); }
 };
 
 // Records how many messages the synth node had when it ran.
-struct ObservingNode : ConstantNode
+struct ObservingNode : SourceNode
 {
-    ObservingNode(zelk::Graph* g, int base, RecordingSynthNode* s) : ConstantNode(g, base, Vec4()), synth(s) {}
+    ObservingNode(zelk::Graph* g, int base, RecordingSynthNode* s) : SourceNode(g, base, Vec4()), synth(s) {}
     void process() override { seenAtProcess = synth->received.size(); }
     RecordingSynthNode* synth;
     size_t seenAtProcess = 0;
@@ -188,7 +188,7 @@ TEST(Graph, AMessagePostedBetweenTwoNodesReachesTheSynthBeforeTheSecondRuns)
 TEST(Graph, RewiringFromAnotherThreadWaitsForTheRender)
 {
     EngineHarness engine({ 4, 8, 1 }, [](TestGraph& g) {
-        g.addNode("one", new ConstantNode(&g, 0, Vec4(0.5f)), 0);
+        g.addNode("one", new SourceNode(&g, 0, Vec4(0.5f)), 0);
         g.addNode("gain", new GainNode(&g, 2), 1);
     });
     engine.graph.markAudioThread();

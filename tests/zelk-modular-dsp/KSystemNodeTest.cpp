@@ -1,8 +1,6 @@
 #include "KSystemNode.h"
 
-#include "support/AllocationCounter.h"
-#include "support/EngineFixture.h"
-#include "support/TestSources.h"
+#include "support/ModuleRig.h"
 
 #include <gtest/gtest.h>
 
@@ -12,29 +10,12 @@ using namespace testsupport;
 
 namespace
 {
-struct MeterRig
+struct MeterRig : ModuleRig
 {
-    MeterRig()
-        : engine({ 4, 8, 1 }, [this](TestGraph& g) {
-              source = new SequenceSourceNode(&g, 2, {});
-              g.addNode("in", source, 0);
-              meter = new zelk::KSystemNode(&g, 0);
-              g.addNode("ksystem", meter, 1);
-              g.getPort(zelk::KSystemNode::inPort).wire(g.getPort(2));
-          })
-    {
-    }
+    MeterRig() : ModuleRig([](TestGraph& g) { return new zelk::KSystemNode(&g, 0); }, { zelk::KSystemNode::inPort }) {}
 
-    void blocks(int count)
-    {
-        std::vector<float> o(2 * 128);
-        for (int b = 0; b < count; ++b)
-            engine.renderHostBlock(o.data(), 128);
-    }
-
-    SequenceSourceNode* source = nullptr;
-    zelk::KSystemNode* meter = nullptr;
-    EngineHarness engine;
+    SourceNode& source() { return input(zelk::KSystemNode::inPort); }
+    zelk::KSystemNode& meter() { return node<zelk::KSystemNode>(); }
 };
 } // namespace
 
@@ -42,24 +23,24 @@ TEST(KSystemNode, CoefficientsAreAOnePoleAtOnePointSixHertzOfTheBlockRateAndAPea
 {
     MeterRig rig;
     const double x = 1.6667 * 512.0 / (44100.0 * 4.0);
-    EXPECT_NEAR(rig.meter->rmsCoefficient(), x * (2.0 * M_PI + 17.7 * (x * x - x)), 1e-6);
-    EXPECT_NEAR(rig.meter->rmsCoefficient(), 0.0299832, 1e-6);
-    EXPECT_NEAR(rig.meter->peakDecay(), std::pow(0.998, 4.0), 1e-6);
+    EXPECT_NEAR(rig.meter().rmsCoefficient(), x * (2.0 * M_PI + 17.7 * (x * x - x)), 1e-6);
+    EXPECT_NEAR(rig.meter().rmsCoefficient(), 0.0299832, 1e-6);
+    EXPECT_NEAR(rig.meter().peakDecay(), std::pow(0.998, 4.0), 1e-6);
 }
 
 TEST(KSystemNode, RmsOfEachSideIsSmoothedBlockByBlock)
 {
     MeterRig rig;
-    rig.source->after = Vec4(0.5f, -0.25f, 7.0f, 7.0f); // lanes 2 and 3 are not metered
-    const double c = rig.meter->rmsCoefficient();
-    rig.blocks(1);
-    EXPECT_NEAR(rig.meter->rmsL.load(), c * 0.5, 1e-6);
-    EXPECT_NEAR(rig.meter->rmsR.load(), c * 0.25, 1e-6);
-    rig.blocks(9);
-    EXPECT_NEAR(rig.meter->rmsL.load(), 0.5 * (1.0 - std::pow(1.0 - c, 10.0)), 1e-5);
-    rig.blocks(600);
-    EXPECT_NEAR(rig.meter->rmsL.load(), 0.5, 1e-4);
-    EXPECT_NEAR(rig.meter->rmsR.load(), 0.25, 1e-4);
+    rig.source().set(Vec4(0.5f, -0.25f, 7.0f, 7.0f)); // lanes 2 and 3 are not metered
+    const double c = rig.meter().rmsCoefficient();
+    rig.renderBlocks(1);
+    EXPECT_NEAR(rig.meter().rmsL.load(), c * 0.5, 1e-6);
+    EXPECT_NEAR(rig.meter().rmsR.load(), c * 0.25, 1e-6);
+    rig.renderBlocks(9);
+    EXPECT_NEAR(rig.meter().rmsL.load(), 0.5 * (1.0 - std::pow(1.0 - c, 10.0)), 1e-5);
+    rig.renderBlocks(600);
+    EXPECT_NEAR(rig.meter().rmsL.load(), 0.5, 1e-4);
+    EXPECT_NEAR(rig.meter().rmsR.load(), 0.25, 1e-4);
 }
 
 TEST(KSystemNode, PeaksHoldTheBlockMaximumAndDecay)
@@ -67,18 +48,17 @@ TEST(KSystemNode, PeaksHoldTheBlockMaximumAndDecay)
     MeterRig rig;
     std::vector<Vec4> frames(512);
     frames[100] = Vec4(-0.8f, 0.3f, 0.0f, 0.0f);
-    rig.source->frames = frames;
-    rig.blocks(1);
-    EXPECT_FLOAT_EQ(rig.meter->peakL.load(), 0.8f);
-    EXPECT_FLOAT_EQ(rig.meter->peakR.load(), 0.3f);
-    rig.blocks(10);
-    const double d = rig.meter->peakDecay();
-    EXPECT_NEAR(rig.meter->peakL.load(), 0.8 * std::pow(d, 10.0), 1e-6);
+    rig.source().play(frames);
+    rig.renderBlocks(1);
+    EXPECT_FLOAT_EQ(rig.meter().peakL.load(), 0.8f);
+    EXPECT_FLOAT_EQ(rig.meter().peakR.load(), 0.3f);
+    rig.renderBlocks(10);
+    const double d = rig.meter().peakDecay();
+    EXPECT_NEAR(rig.meter().peakL.load(), 0.8 * std::pow(d, 10.0), 1e-6);
     // A new, higher peak replaces the held one at once.
-    rig.source->frames.assign(512, Vec4(0.9f));
-    rig.source->position = 0;
-    rig.blocks(1);
-    EXPECT_FLOAT_EQ(rig.meter->peakL.load(), 0.9f);
+    rig.source().play(std::vector<Vec4>(512, Vec4(0.9f)));
+    rig.renderBlocks(1);
+    EXPECT_FLOAT_EQ(rig.meter().peakL.load(), 0.9f);
 }
 
 TEST(KSystemNode, NonFiniteAndHugeInputsLeaveTheMetersFinite)
@@ -86,10 +66,9 @@ TEST(KSystemNode, NonFiniteAndHugeInputsLeaveTheMetersFinite)
     MeterRig rig;
     for (float x : { NAN, INFINITY, -INFINITY, 3e38f, -1e6f, 0.5f })
     {
-        rig.source->frames.assign(512, Vec4(x));
-        rig.source->position = 0;
-        rig.blocks(2);
-        for (float v : { rig.meter->rmsL.load(), rig.meter->rmsR.load(), rig.meter->peakL.load(), rig.meter->peakR.load() })
+        rig.source().play(std::vector<Vec4>(512, Vec4(x)));
+        rig.renderBlocks(2);
+        for (float v : { rig.meter().rmsL.load(), rig.meter().rmsR.load(), rig.meter().peakL.load(), rig.meter().peakR.load() })
             ASSERT_TRUE(std::isfinite(v)) << x;
     }
 }
@@ -97,11 +76,6 @@ TEST(KSystemNode, NonFiniteAndHugeInputsLeaveTheMetersFinite)
 TEST(KSystemNode, ProcessAllocatesNothingAfterTheFirstSubBlock)
 {
     MeterRig rig;
-    rig.source->after = Vec4(0.5f);
-    std::vector<float> out(2 * 512);
-    rig.engine.renderHostBlock(out.data(), 512);
-    AllocationScope scope;
-    for (int block = 0; block < 20; ++block)
-        rig.engine.renderHostBlock(out.data(), 100 + block);
-    EXPECT_EQ(scope.count(), 0u);
+    rig.source().set(Vec4(0.5f));
+    EXPECT_EQ(allocationsWhileRendering(rig.engine, 512, 20, growingBlocks), 0u);
 }

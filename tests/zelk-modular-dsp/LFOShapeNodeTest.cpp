@@ -13,9 +13,9 @@ using zelk::LFOShapeNode;
 
 namespace
 {
-constexpr int gatePort = 450;     // stands in for the synth node's gate output
-constexpr int gateSwitchNode = 40; // the gate-routing toggle
-constexpr int gateSwitchPort = 452;
+constexpr int gatePort = ModuleRig::firstFreePort; // stands in for the synth node's gate output
+constexpr int gateSwitchNode = ModuleRig::firstFreeNode; // the gate-routing toggle
+constexpr int gateSwitchPort = ModuleRig::firstFreePort + 2;
 
 double expectedFreeRate(double v)
 {
@@ -43,10 +43,10 @@ struct LfoRig : ModuleRig
                       LFOShapeNode::gateEnablePort, LFOShapeNode::gateInPort, LFOShapeNode::controlPort },
                     hostRate,
                     [](TestGraph& g) {
-                        g.addNode("gate", new SourceNode(&g, gatePort), 41);
+                        addSource(g, "gate", gateSwitchNode + 1, gatePort);
                         g.addTParam("controlsto0_envelopes_t", gateSwitchNode, gateSwitchPort, 0.0f, 0, 0, 0, {});
                     }),
-          gate(static_cast<SourceNode*>(engine.graph.getNode("gate")))
+          gate(&input(gatePort))
     {
     }
 
@@ -64,7 +64,7 @@ double frequencyOf(LfoRig& rig, int frames)
     rig.set(LFOShapeNode::gateInPort, 0.0f);
     rig.skip(512);
     rig.set(LFOShapeNode::gateInPort, 1.0f);
-    return rampFrequency(rig.output(frames), rig.internalRate());
+    return rampFrequency(rig.output(frames), rig.fs());
 }
 } // namespace
 
@@ -78,7 +78,7 @@ TEST(LFOShapeNode, FreeRatesOverTheRange)
         rig.skip(512);
         const double expected = expectedFreeRate(v);
         // The phase increment is a whole number of 2^-28 cycles per frame.
-        EXPECT_NEAR(frequencyOf(rig, 8192), expected, 1e-3 * expected + rig.internalRate() / 268435456.0) << v;
+        EXPECT_NEAR(frequencyOf(rig, 8192), expected, 1e-3 * expected + rig.fs() / 268435456.0) << v;
         EXPECT_NEAR(rig.lfo().lastRate, expected, 1e-4 * expected) << v;
     }
 }
@@ -88,8 +88,8 @@ TEST(LFOShapeNode, SineAtFullRateCrossesAt49point95Hz)
     LfoRig rig;
     rig.set(LFOShapeNode::shapePort, 0.0f);
     rig.set(LFOShapeNode::freqPort, 1.0f);
-    const auto out = rig.output(static_cast<int>(rig.internalRate()));
-    EXPECT_NEAR(zeroCrossingFrequency(out, rig.internalRate()), 49.945905, 0.01);
+    const auto out = rig.output(static_cast<int>(rig.fs()));
+    EXPECT_NEAR(zeroCrossingFrequency(out, rig.fs()), 49.945905, 0.01);
     EXPECT_NEAR(*std::max_element(out.begin(), out.end()), 1.0, 1e-3);
     EXPECT_NEAR(*std::min_element(out.begin(), out.end()), 0.0, 1e-3);
 }
@@ -108,7 +108,7 @@ TEST(LFOShapeNode, EveryTempoDivisionAt120Bpm)
         rig.set(LFOShapeNode::freqPort, 1.0f - (static_cast<float>(i) + 0.5f) / 20.0f);
         rig.skip(512);
         const double expected = 120.0 / (60.0 * beats[i]);
-        EXPECT_NEAR(frequencyOf(rig, 4096), expected, 1e-3 * expected + rig.internalRate() / 268435456.0) << i;
+        EXPECT_NEAR(frequencyOf(rig, 4096), expected, 1e-3 * expected + rig.fs() / 268435456.0) << i;
     }
     EXPECT_EQ(rig.lfo().syncFlag, 1);
     EXPECT_FLOAT_EQ(rig.lfo().sync.bpm.getTempo(), 120.0f);
@@ -132,7 +132,7 @@ TEST(LFOShapeNode, SixShapesAndOutputRange)
     LfoRig rig;
     rig.set(LFOShapeNode::freqPort, 0.7f);
     const double f = expectedFreeRate(0.7);
-    const double fs = rig.internalRate();
+    const double fs = rig.fs();
     for (int shape = 0; shape <= 5; ++shape)
     {
         rig.set(LFOShapeNode::shapePort, static_cast<float>(shape) + 0.6f); // truncated
@@ -275,7 +275,7 @@ TEST(LFOShapeNode, ControlInputAddsFiftyHertzPerUnitWithoutUpperLimit)
         rig.set(LFOShapeNode::controlPort, c.control);
         rig.skip(512);
         EXPECT_NEAR(rig.lfo().lastRate, c.hz, 1e-3) << c.control;
-        EXPECT_NEAR(frequencyOf(rig, 4096), c.hz, 1e-3 * c.hz + rig.internalRate() / 268435456.0) << c.control;
+        EXPECT_NEAR(frequencyOf(rig, 4096), c.hz, 1e-3 * c.hz + rig.fs() / 268435456.0) << c.control;
     }
 }
 
@@ -295,7 +295,7 @@ TEST(LFOShapeNode, HostTransportLocksThePhase)
     const auto out = rig.output(512);
     EXPECT_NEAR(out[0], 1.0f, 1e-5f); // half a cycle: the sine's top
     // Then it runs on at 2 Hz: a quarter cycle later it is back at the middle.
-    const int quarter = static_cast<int>(rig.internalRate() / 8.0f);
+    const int quarter = static_cast<int>(rig.fs() / 8.0f);
     const auto later = rig.output(quarter - 512);
     EXPECT_NEAR(later.back(), 0.5f, 5e-3f);
 }
@@ -339,5 +339,5 @@ TEST(LFOShapeNode, RendersWithoutAllocating)
     LfoRig rig;
     rig.set(LFOShapeNode::shapePort, 5.0f);
     rig.set(LFOShapeNode::freqPort, 0.9f);
-    EXPECT_EQ(allocationsWhileRendering(rig.engine), 0u);
+    EXPECT_EQ(allocationsWhileRendering(rig.engine, 128, 16, mixedBlocks), 0u);
 }

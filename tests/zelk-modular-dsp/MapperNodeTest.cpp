@@ -1,8 +1,6 @@
 #include "MapperNode.h"
 
-#include "support/AllocationCounter.h"
-#include "support/EngineFixture.h"
-#include "support/TestSources.h"
+#include "support/ModuleRig.h"
 
 #include <gtest/gtest.h>
 
@@ -14,24 +12,17 @@ namespace
 {
 const std::vector<Vec4> subWaves { Vec4(1.0f), Vec4(4.0f), Vec4(5.0f, 6.0f, 7.0f, 8.0f) };
 
-struct MapperRig
+struct MapperRig : ModuleRig
 {
-    explicit MapperRig(std::vector<Vec4> table, std::vector<Vec4> control)
-        : engine({ 4, 8, 1 }, [&, this](TestGraph& g) {
-              source = new SequenceSourceNode(&g, 2, std::move(control));
-              g.addNode("control", source, 0);
-              node = new zelk::MapperNode(&g, "mapper", 0, table, zelk::scaledMapping);
-              g.addNode("mapper", node, 1);
-              g.getPort(zelk::MapperNode::controlPort).wire(g.getPort(2));
-          })
+    MapperRig(std::vector<Vec4> table, std::vector<Vec4> control)
+        : ModuleRig([table](TestGraph& g) { return new zelk::MapperNode(&g, "mapper", 0, table, zelk::scaledMapping); },
+                    { zelk::MapperNode::controlPort })
     {
+        input(zelk::MapperNode::controlPort).play(std::move(control));
     }
 
-    std::vector<Vec4> out(int frames) { return engine.capturePortLanes(zelk::MapperNode::outPort, frames); }
-
-    SequenceSourceNode* source = nullptr;
-    zelk::MapperNode* node = nullptr;
-    EngineHarness engine;
+    zelk::MapperNode& mapper() { return node<zelk::MapperNode>(); }
+    std::vector<Vec4> out(int frames) { return lanes(zelk::MapperNode::outPort, frames); }
 };
 } // namespace
 
@@ -48,7 +39,7 @@ TEST(MapperNode, LaneZeroOfTheControlIndexesTheTableHeldToItsEnds)
     for (const Case& c : cases)
         control.push_back(Vec4(c.control, 2.0f, 2.0f, 2.0f)); // only lane 0 counts
     MapperRig rig(subWaves, control);
-    EXPECT_EQ(rig.node->mode, zelk::indexMapping); // whatever mode was asked for
+    EXPECT_EQ(rig.mapper().mode, zelk::indexMapping); // whatever mode was asked for
     const auto y = rig.out(static_cast<int>(control.size()));
     for (size_t i = 0; i < control.size(); ++i)
         for (int l = 0; l < 4; ++l)
@@ -58,12 +49,12 @@ TEST(MapperNode, LaneZeroOfTheControlIndexesTheTableHeldToItsEnds)
 TEST(MapperNode, ScaledMappingSpreadsZeroToOneOverTheTable)
 {
     MapperRig rig(subWaves, {});
-    rig.node->mode = zelk::scaledMapping;
-    EXPECT_EQ(rig.node->entryFor(0.0f), 0);
-    EXPECT_EQ(rig.node->entryFor(0.34f), 1);
-    EXPECT_EQ(rig.node->entryFor(0.7f), 2);
-    EXPECT_EQ(rig.node->entryFor(1.0f), 2);
-    EXPECT_EQ(rig.node->entryFor(-3.0f), 0);
+    rig.mapper().mode = zelk::scaledMapping;
+    EXPECT_EQ(rig.mapper().entryFor(0.0f), 0);
+    EXPECT_EQ(rig.mapper().entryFor(0.34f), 1);
+    EXPECT_EQ(rig.mapper().entryFor(0.7f), 2);
+    EXPECT_EQ(rig.mapper().entryFor(1.0f), 2);
+    EXPECT_EQ(rig.mapper().entryFor(-3.0f), 0);
 }
 
 TEST(MapperNode, AnEmptyTableGivesSilence)
@@ -77,10 +68,5 @@ TEST(MapperNode, AnEmptyTableGivesSilence)
 TEST(MapperNode, ProcessAllocatesNothingAfterTheFirstSubBlock)
 {
     MapperRig rig(subWaves, { Vec4(0.0f), Vec4(1.0f), Vec4(2.0f) });
-    std::vector<float> out(2 * 512);
-    rig.engine.renderHostBlock(out.data(), 512);
-    AllocationScope scope;
-    for (int block = 0; block < 20; ++block)
-        rig.engine.renderHostBlock(out.data(), 100 + block);
-    EXPECT_EQ(scope.count(), 0u);
+    EXPECT_EQ(allocationsWhileRendering(rig.engine, 512, 20, growingBlocks), 0u);
 }

@@ -111,20 +111,20 @@ struct ModMatrixRig
     static constexpr float hostRate = 44100.0f;
     static constexpr int blockFrames = 512; // internal frames of one 128-frame host block
 
-    ConstantNode* sourceNodes[rigSourceCount] {};
-    RampNode* ramp = nullptr;
+    SourceNode* sourceNodes[rigSourceCount] {};
+    SourceNode* ramp = nullptr;
 
     EngineHarness engine { { 40, 48, destinationOutputPort(cutoff1) },
                            [this](TestGraph& g) {
                                const Vec4 values[] = { velocityValue, keyTrackingValue, lfo1Value, lfo1Layer2Value, filterEnvValue };
                                for (int i = 0; i < 5; ++i)
                                {
-                                   sourceNodes[i] = new ConstantNode(&g, i, values[i]);
+                                   sourceNodes[i] = new SourceNode(&g, i, values[i]);
                                    g.addNode("source" + std::to_string(i), sourceNodes[i], i);
                                }
-                               ramp = new RampNode(&g, rampRow);
+                               ramp = new SourceNode(&g, rampRow, line(Vec4(), 1.0f));
                                g.addNode("ramp", ramp, rampRow);
-                               sourceNodes[cvRow] = new ConstantNode(&g, cvRow, cvValue);
+                               sourceNodes[cvRow] = new SourceNode(&g, cvRow, cvValue);
                                g.addNode("cv", sourceNodes[cvRow], cvRow);
                                for (int c = 0; c < rigDestinationCount; ++c)
                                    g.addNode("destination" + std::to_string(c), new GainNode(&g, destinationInputPort(c)), 10 + c);

@@ -7,7 +7,6 @@
 #include "support/AllocationCounter.h"
 #include "support/EngineFixture.h"
 #include "support/SignalAnalysis.h"
-#include "support/TestSources.h"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +22,14 @@ struct OutputChain
 {
     OutputChain()
         : engine({ 16, 48, 29 }, [this](TestGraph& g) {
-              left = new SineSourceNode(&g, 30, Vec4(440.0f), Vec4(0.02f));
-              right = new SineSourceNode(&g, 31, Vec4(660.0f), Vec4(0.02f));
+              left = new SourceNode(&g, 30);
+              right = new SourceNode(&g, 31);
+              left->setSine(Vec4(440.0f), Vec4(0.02f));
+              right->setSine(Vec4(660.0f), Vec4(0.02f));
               g.addNode("voiceL", left, 0);
               g.addNode("voiceR", right, 1);
-              g.addNode("one", new ConstantNode(&g, 32, Vec4(1.0f)), 2);
-              g.addNode("half", new ConstantNode(&g, 33, Vec4(0.5f)), 3);
+              g.addNode("one", new SourceNode(&g, 32, Vec4(1.0f)), 2);
+              g.addNode("half", new SourceNode(&g, 33, Vec4(0.5f)), 3);
               g.addNode("spread", new zelk::PanSpreadNode(&g, "synth1OscSpread", 0), 4);
               g.addNode("downMixer", new zelk::StereoDownMixerNode(&g, 4, 0), 5);
               meter = new zelk::KSystemNode(&g, 18);
@@ -50,7 +51,7 @@ struct OutputChain
     {
     }
 
-    SineSourceNode *left = nullptr, *right = nullptr;
+    SourceNode *left = nullptr, *right = nullptr;
     zelk::KSystemNode* meter = nullptr;
     EngineHarness engine;
 };
@@ -76,10 +77,5 @@ TEST(OutputStage, VoiceReachesTheHostChannelsWithTheTrunkGain)
 TEST(OutputStage, RenderAllocatesNothingAfterTheFirstSubBlock)
 {
     OutputChain chain;
-    std::vector<float> out(2 * 512);
-    chain.engine.renderHostBlock(out.data(), 512);
-    AllocationScope scope;
-    for (int block = 0; block < 20; ++block)
-        chain.engine.renderHostBlock(out.data(), 100 + block);
-    EXPECT_EQ(scope.count(), 0u);
+    EXPECT_EQ(allocationsWhileRendering(chain.engine, 512, 20, growingBlocks), 0u);
 }

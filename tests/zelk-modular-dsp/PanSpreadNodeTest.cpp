@@ -1,7 +1,6 @@
 #include "PanSpreadNode.h"
 
-#include "support/AllocationCounter.h"
-#include "support/EngineFixture.h"
+#include "support/ModuleRig.h"
 
 #include <gtest/gtest.h>
 
@@ -12,35 +11,16 @@ using namespace testsupport;
 
 namespace
 {
-struct SpreadRig
+struct SpreadRig : ModuleRig
 {
     SpreadRig()
-        : engine({ 6, 8, 3 }, [this](TestGraph& g) {
-              inL = new ConstantNode(&g, 4, Vec4());
-              inR = new ConstantNode(&g, 5, Vec4());
-              spread = new ConstantNode(&g, 6, Vec4());
-              g.addNode("inL", inL, 0);
-              g.addNode("inR", inR, 1);
-              g.addNode("spread", spread, 2);
-              node = new zelk::PanSpreadNode(&g, "synth1OscSpread", 0);
-              g.addNode("synth1OscSpread", node, 3);
-              g.getPort(zelk::PanSpreadNode::inLPort).wire(g.getPort(4));
-              g.getPort(zelk::PanSpreadNode::inRPort).wire(g.getPort(5));
-              g.getPort(zelk::PanSpreadNode::spreadControlPort).wire(g.getPort(6));
-          })
+        : ModuleRig([](TestGraph& g) { return new zelk::PanSpreadNode(&g, "synth1OscSpread", 0); },
+                    { zelk::PanSpreadNode::inLPort, zelk::PanSpreadNode::inRPort, zelk::PanSpreadNode::spreadControlPort })
     {
     }
 
-    Vec4 out()
-    {
-        std::vector<float> o(2 * 128);
-        engine.renderHostBlock(o.data(), 128);
-        return engine.graph.getPort(zelk::PanSpreadNode::outPort).main[11];
-    }
-
-    ConstantNode *inL = nullptr, *inR = nullptr, *spread = nullptr;
-    zelk::PanSpreadNode* node = nullptr;
-    EngineHarness engine;
+    zelk::PanSpreadNode& spread() { return node<zelk::PanSpreadNode>(); }
+    Vec4 out() { return nextBlockFrame(zelk::PanSpreadNode::outPort, 11); }
 };
 } // namespace
 
@@ -65,9 +45,9 @@ TEST(PanSpreadNode, SpreadPlacesTheVoiceBetweenSwapMonoAndStereo)
         const float h = 0.5f + s / 2.0f, l = 0.5f - s / 2.0f;
         ASSERT_NEAR(0.8f * h + 0.2f * l, c.left, 1e-6f);
         SpreadRig rig;
-        rig.inL->value = Vec4(0.8f, 9.0f, 9.0f, 9.0f);
-        rig.inR->value = Vec4(0.2f, 9.0f, 9.0f, 9.0f);
-        rig.spread->value = Vec4(c.spread, 5.0f, 5.0f, 5.0f); // lane 0 counts
+        rig.set(zelk::PanSpreadNode::inLPort, Vec4(0.8f, 9.0f, 9.0f, 9.0f));
+        rig.set(zelk::PanSpreadNode::inRPort, Vec4(0.2f, 9.0f, 9.0f, 9.0f));
+        rig.set(zelk::PanSpreadNode::spreadControlPort, Vec4(c.spread, 5.0f, 5.0f, 5.0f)); // lane 0 counts
         const Vec4 y = rig.out();
         EXPECT_NEAR(y[0], c.left, 1e-6f) << c.spread;
         EXPECT_NEAR(y[2], c.right, 1e-6f) << c.spread;
@@ -79,12 +59,12 @@ TEST(PanSpreadNode, SpreadPlacesTheVoiceBetweenSwapMonoAndStereo)
 TEST(PanSpreadNode, SourceLaneSelectsTheVoice)
 {
     SpreadRig rig;
-    rig.inL->value = Vec4(1.0f, 2.0f, 3.0f, 4.0f);
-    rig.inR->value = Vec4(5.0f, 6.0f, 7.0f, 8.0f);
-    rig.spread->value = Vec4(1.0f);
+    rig.set(zelk::PanSpreadNode::inLPort, Vec4(1.0f, 2.0f, 3.0f, 4.0f));
+    rig.set(zelk::PanSpreadNode::inRPort, Vec4(5.0f, 6.0f, 7.0f, 8.0f));
+    rig.set(zelk::PanSpreadNode::spreadControlPort, Vec4(1.0f));
     for (int lane = 0; lane < 4; ++lane)
     {
-        rig.node->setSourceLane(lane);
+        rig.spread().setSourceLane(lane);
         const Vec4 y = rig.out();
         EXPECT_EQ(y[0], static_cast<float>(lane + 1));
         EXPECT_EQ(y[2], static_cast<float>(lane + 5));
@@ -97,9 +77,9 @@ TEST(PanSpreadNode, ExtremeInputsAndSpreadsStayFinite)
     for (float x : { -1e30f, -1.0f, 0.0f, 1.0f, 1e30f })
         for (float s : { -1e30f, -10.0f, -1.0f, 0.0f, 0.5f, 1.0f, 10.0f, 1e30f, NAN })
         {
-            rig.inL->value = Vec4(x);
-            rig.inR->value = Vec4(-x);
-            rig.spread->value = Vec4(s);
+            rig.set(zelk::PanSpreadNode::inLPort, Vec4(x));
+            rig.set(zelk::PanSpreadNode::inRPort, Vec4(-x));
+            rig.set(zelk::PanSpreadNode::spreadControlPort, Vec4(s));
             const Vec4 y = rig.out();
             for (int l = 0; l < 4; ++l)
                 ASSERT_TRUE(std::isfinite(y[l])) << x << " " << s;
@@ -110,10 +90,5 @@ TEST(PanSpreadNode, ExtremeInputsAndSpreadsStayFinite)
 TEST(PanSpreadNode, ProcessAllocatesNothingAfterTheFirstSubBlock)
 {
     SpreadRig rig;
-    std::vector<float> out(2 * 512);
-    rig.engine.renderHostBlock(out.data(), 512);
-    AllocationScope scope;
-    for (int block = 0; block < 20; ++block)
-        rig.engine.renderHostBlock(out.data(), 100 + block);
-    EXPECT_EQ(scope.count(), 0u);
+    EXPECT_EQ(allocationsWhileRendering(rig.engine, 512, 20, growingBlocks), 0u);
 }

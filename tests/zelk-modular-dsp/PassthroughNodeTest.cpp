@@ -1,7 +1,6 @@
 #include "PassthroughNode.h"
 
-#include "support/AllocationCounter.h"
-#include "support/EngineFixture.h"
+#include "support/ModuleRig.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +9,7 @@ using namespace testsupport;
 TEST(PassthroughNode, CopiesTheCollectedInputToEveryReader)
 {
     EngineHarness engine({ 8, 16, 3 }, [](TestGraph& g) {
-        g.addNode("ramp", new RampNode(&g, 4), 0);
+        g.addNode("ramp", new SourceNode(&g, 4, line(Vec4(), 1.0f)), 0);
         g.addKParam("row", 1, 5, 0.0f, 1.0f, 0.25f, 0, {});
         g.addNode("splitter", new zelk::PassthroughNode(&g, "splitter", 0), 2);
         g.addNode("a", new GainNode(&g, 6), 3);
@@ -31,15 +30,7 @@ TEST(PassthroughNode, CopiesTheCollectedInputToEveryReader)
 
 TEST(PassthroughNode, ProcessAllocatesNothingAfterTheFirstSubBlock)
 {
-    EngineHarness engine({ 4, 8, 1 }, [](TestGraph& g) {
-        g.addNode("ramp", new RampNode(&g, 2), 0);
-        g.addNode("splitter", new zelk::PassthroughNode(&g, "splitter", 0), 1);
-        g.getPort(0).wire(g.getPort(2));
-    });
-    std::vector<float> out(2 * 512);
-    engine.renderHostBlock(out.data(), 512);
-    AllocationScope scope;
-    for (int block = 0; block < 20; ++block)
-        engine.renderHostBlock(out.data(), 100 + block);
-    EXPECT_EQ(scope.count(), 0u);
+    ModuleRig rig([](TestGraph& g) { return new zelk::PassthroughNode(&g, "splitter", 0); }, { zelk::PassthroughNode::inputPort });
+    rig.input(zelk::PassthroughNode::inputPort).setFunction(line(Vec4(), 1.0f));
+    EXPECT_EQ(allocationsWhileRendering(rig.engine, 512, 20, growingBlocks), 0u);
 }

@@ -11,9 +11,9 @@ struct PortFixture : ::testing::Test
 {
     EngineHarness engine { { 16, 32, 5 },
                            [](TestGraph& g) {
-                               g.addNode("a", new ConstantNode(&g, 0, Vec4(1.0f, 2.0f, 3.0f, 4.0f)), 0);
-                               g.addNode("b", new ConstantNode(&g, 1, Vec4(10.0f)), 1);
-                               g.addNode("c", new ConstantNode(&g, 2, Vec4(100.0f)), 2);
+                               g.addNode("a", new SourceNode(&g, 0, Vec4(1.0f, 2.0f, 3.0f, 4.0f)), 0);
+                               g.addNode("b", new SourceNode(&g, 1, Vec4(10.0f)), 1);
+                               g.addNode("c", new SourceNode(&g, 2, Vec4(100.0f)), 2);
                                g.addNode("gain", new GainNode(&g, 4), 3);
                                g.addKParam("p", 4, 6, 0.0f, 10.0f, 5.0f, 0, {});
                            } };
@@ -138,7 +138,7 @@ TEST(PortHistory, LateReadIsExactly512FramesLate)
     {
         EngineHarness engine({ 8, 8, 1 }, [](TestGraph& g) {
             g.addNode("reader", new GainNode(&g, 0), 0); // created first: reads its source late
-            g.addNode("ramp", new RampNode(&g, 3), 1);
+            g.addNode("ramp", new SourceNode(&g, 3, line(Vec4(), 1.0f)), 1);
             g.getPort(0).wire(g.getPort(3));
         });
         std::vector<float> seen; // every internal frame the reader wrote, lane 0

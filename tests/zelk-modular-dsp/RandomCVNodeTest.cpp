@@ -67,7 +67,7 @@ TEST(RandomCVNode, SteppedModeHoldsEachValueForOneCycle)
     RandomRig rig;
     rig.set(RandomCVNode::typePort, 0.0f);
     rig.set(RandomCVNode::freqPort, controlForHz(1.0));
-    const int fs = static_cast<int>(rig.internalRate());
+    const int fs = static_cast<int>(rig.fs());
     const auto out = rig.output(3 * fs + 1000);
     std::vector<int> changes;
     for (size_t k = 1; k < out.size(); ++k)
@@ -91,10 +91,10 @@ TEST(RandomCVNode, SlewGlidesWithTheSlowCoefficientAtEveryRate)
         rig.set(RandomCVNode::typePort, 0.0f);
         rig.set(RandomCVNode::freqPort, controlForHz(20.0));
         rig.set(RandomCVNode::slewPort, 1.0f);
-        const int cycle = static_cast<int>(rig.internalRate() / 20.0);
+        const int cycle = static_cast<int>(rig.fs() / 20.0);
         const auto out = rig.output(cycle * 2);
         // Inside each held step the output approaches the held value geometrically.
-        const double a = smootherCoefficient(1e-4, rig.internalRate());
+        const double a = smootherCoefficient(1e-4, rig.fs());
         // Rises over m frames shrink by (1 - a)^m (long spans keep float rounding out).
         const int m = 400;
         int checked = 0;
@@ -141,7 +141,7 @@ TEST(RandomCVNode, SmoothModeFollowsThreeSinesFoldedTo0To1point26)
     rig.set(RandomCVNode::typePort, 2.0f);
     rig.set(RandomCVNode::freqPort, 0.8f);
     const double rate = 0.05 + 49.895905 * std::pow(0.8, 6.265364);
-    const double fs = rig.internalRate();
+    const double fs = rig.fs();
     const auto out = rig.output(static_cast<int>(fs) * 2);
     double top = 0.0;
     for (size_t k = 0; k < out.size(); ++k)
@@ -160,7 +160,7 @@ TEST(RandomCVNode, SmoothModeFollowsARateModulatedPerFrame)
     RandomRig rig;
     rig.set(RandomCVNode::typePort, 2.0f);
     rig.input(RandomCVNode::freqPort).setFunction([](long f) { return Vec4(0.5f + 0.4f * std::sin(0.0007f * static_cast<float>(f))); });
-    const double fs = rig.internalRate();
+    const double fs = rig.fs();
     const auto out = rig.output(100000);
     double phase = 0.0;
     for (size_t k = 0; k < out.size(); ++k)
@@ -178,7 +178,7 @@ TEST(RandomCVNode, SyncAtRateControl0FollowsEightBars)
     rig.set(RandomCVNode::typePort, 2.0f);
     rig.set(RandomCVNode::syncEnablePort, 1.0f);
     rig.set(RandomCVNode::freqPort, 0.0f);
-    const double fs = rig.internalRate();
+    const double fs = rig.fs();
     const auto out = rig.output(static_cast<int>(fs));
     for (size_t k = 0; k < out.size(); k += 97)
         ASSERT_NEAR(out[k], smoothTarget(static_cast<double>(k + 1) * 0.0625 / fs), 2e-5) << k;
@@ -285,6 +285,6 @@ TEST(RandomCVNode, RendersWithoutAllocating)
         rig.set(RandomCVNode::typePort, type);
         rig.set(RandomCVNode::slewPort, 1.0f);
         rig.input(RandomCVNode::freqPort).setFunction([](long frame) { return Vec4(static_cast<float>(frame % 512) / 512.0f); });
-        EXPECT_EQ(allocationsWhileRendering(rig.engine), 0u) << type;
+        EXPECT_EQ(allocationsWhileRendering(rig.engine, 128, 16, mixedBlocks), 0u) << type;
     }
 }

@@ -1,8 +1,6 @@
 #include "RelayNode.h"
 
-#include "support/AllocationCounter.h"
-#include "support/EngineFixture.h"
-#include "support/TestSources.h"
+#include "support/ModuleRig.h"
 
 #include <gtest/gtest.h>
 
@@ -12,26 +10,25 @@ using namespace testsupport;
 
 namespace
 {
-struct RelayRig
+struct RelayRig : ModuleRig
 {
     RelayRig(std::vector<Vec4> input, float threshold)
-        : engine({ 4, 8, 2 }, [&, this](TestGraph& g) {
-              source = new SequenceSourceNode(&g, 3, std::move(input));
-              g.addNode("velocity", source, 0);
-              g.addKParam("synthAccentRelayThreshold", 1, 4, 0.0f, 1.0f, threshold, 0, {});
-              node = new zelk::RelayNode(&g, 0);
-              g.addNode("synthAccentRelay", node, 2);
-              g.getPort(zelk::RelayNode::inputPort).wire(g.getPort(3));
-              g.getPort(zelk::RelayNode::thresholdInPort).wire(g.getPort(4));
-          })
+        : ModuleRig(
+              [threshold](TestGraph& g) {
+                  g.addKParam("synthAccentRelayThreshold", firstFreeNode, firstFreePort, 0.0f, 1.0f, threshold, 0, {});
+                  auto* relay = new zelk::RelayNode(&g, 0);
+                  relay->name = "synthAccentRelay";
+                  g.getPort(zelk::RelayNode::thresholdInPort).wire(g.getPort(firstFreePort));
+                  return relay;
+              },
+              { zelk::RelayNode::inputPort })
     {
+        play(std::move(input));
     }
 
-    std::vector<Vec4> out(int frames) { return engine.capturePortLanes(zelk::RelayNode::outputPort, frames); }
-
-    SequenceSourceNode* source = nullptr;
-    zelk::RelayNode* node = nullptr;
-    EngineHarness engine;
+    void play(std::vector<Vec4> velocities) { ModuleRig::input(zelk::RelayNode::inputPort).play(std::move(velocities)); }
+    zelk::RelayNode& relay() { return node<zelk::RelayNode>(); }
+    std::vector<Vec4> out(int frames) { return lanes(zelk::RelayNode::outputPort, frames); }
 };
 } // namespace
 
@@ -41,7 +38,7 @@ TEST(RelayNode, GatesEachLaneAtTheThreshold)
                                          Vec4(NAN, 2.0f, 0.7f, 0.75f) };
     const float expected[3][4] = { { 1, 0, 1, 0 }, { 0, 1, 1, 0 }, { 0, 1, 0, 1 } };
     RelayRig rig(velocities, 0.75f);
-    EXPECT_EQ(rig.node->name, "synthAccentRelay");
+    EXPECT_EQ(rig.relay().name, "synthAccentRelay");
     const auto y = rig.out(3);
     for (int i = 0; i < 3; ++i)
         for (int l = 0; l < 4; ++l)
@@ -51,7 +48,7 @@ TEST(RelayNode, GatesEachLaneAtTheThreshold)
 TEST(RelayNode, InvertedRelayOpensBelowTheThreshold)
 {
     RelayRig rig({ Vec4(0.75f, 0.7499f, 1.0f, 0.0f) }, 0.75f);
-    rig.node->invert = 1;
+    rig.relay().invert = 1;
     const Vec4 y = rig.out(1)[0];
     EXPECT_EQ(y[0], 0.0f);
     EXPECT_EQ(y[1], 1.0f);
@@ -62,12 +59,7 @@ TEST(RelayNode, InvertedRelayOpensBelowTheThreshold)
 TEST(RelayNode, ProcessAllocatesNothingAfterTheFirstSubBlock)
 {
     RelayRig rig({ Vec4(0.8f) }, 0.5f);
-    std::vector<float> out(2 * 512);
-    rig.engine.renderHostBlock(out.data(), 512);
-    AllocationScope scope;
-    for (int block = 0; block < 20; ++block)
-        rig.engine.renderHostBlock(out.data(), 100 + block);
-    EXPECT_EQ(scope.count(), 0u);
+    EXPECT_EQ(allocationsWhileRendering(rig.engine, 512, 20, growingBlocks), 0u);
 }
 
 TEST(RelayNode, OutputIsAlwaysZeroOrOneForExtremeInputsAndThresholds)
@@ -81,8 +73,8 @@ TEST(RelayNode, OutputIsAlwaysZeroOrOneForExtremeInputsAndThresholds)
         for (int invert = 0; invert < 2; ++invert)
         {
             threshold->setValue(t);
-            rig.node->invert = invert;
-            rig.source->position = 0;
+            rig.relay().invert = invert;
+            rig.play(inputs);
             for (const Vec4& v : rig.out(static_cast<int>(inputs.size())))
                 for (int l = 0; l < 4; ++l)
                     ASSERT_TRUE(v[l] == 0.0f || v[l] == 1.0f) << t << " " << invert;

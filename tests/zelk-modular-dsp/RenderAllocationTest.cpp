@@ -13,25 +13,19 @@ TEST(RenderAllocation, SubBlocksAndQueueDrainsAllocateNothingAfterTheFirst)
         g.addNode("synth", synth, 0);
         g.testSynth = synth;
         g.addNode("late", new GainNode(&g, 2), 1); // reads its source late: history copies
-        g.addNode("one", new ConstantNode(&g, 0, Vec4(0.5f)), 2);
+        g.addNode("one", new SourceNode(&g, 0, Vec4(0.5f)), 2);
         g.addNode("out", new GainNode(&g, 4, 0.5f), 3);
         g.addKParam("gliding", 4, 10, 0.0f, 1.0f, 0.0f, 0, {});
         g.getPort(2).wire(g.getPort(0));
         g.getPort(4).wire(g.getPort(3));
         g.getPort(4).wire(g.getPort(10));
     });
-    std::vector<float> out(2 * 512);
-    engine.renderHostBlock(out.data(), 512);
-
     zelk::Param* p = engine.graph.getParam("gliding");
-    testsupport::AllocationScope scope;
-    for (int block = 0; block < 20; ++block)
-    {
+    const size_t allocations = allocationsWhileRendering(engine, 512, 20, growingBlocks, [&](int block) {
         p->setValue(block % 2 == 0 ? 1.0f : 0.0f);
         for (int i = 0; i < 20; ++i)
             engine.graph.postSynthMessage(zelk::SynthMessage { 0, -144, i, 60.0f, 1.0f });
-        engine.renderHostBlock(out.data(), 100 + block);
-    }
-    EXPECT_EQ(scope.count(), 0u);
+    });
+    EXPECT_EQ(allocations, 0u);
     EXPECT_EQ(synth->received.size(), 400u);
 }

@@ -1,9 +1,6 @@
 #include "SVFNode.h"
 
-#include "support/AllocationCounter.h"
-#include "support/EngineFixture.h"
-#include "support/SignalAnalysis.h"
-#include "support/TestSources.h"
+#include "support/ModuleRig.h"
 
 #include <gtest/gtest.h>
 
@@ -44,53 +41,33 @@ double response(int mode, double fc, double res, double f)
 }
 
 // An SVFNode (ports 0..5) fed by a sine and constants.
-struct SvfRig
+struct SvfRig : ModuleRig
 {
     SvfRig()
-        : engine({ 8, 16, 5 }, [this](TestGraph& g) {
-              in = new SineSourceNode(&g, 6, Vec4(), Vec4());
-              g.addNode("in", in, 0);
-              freq = new ConstantNode(&g, 7, Vec4(0.5f));
-              res = new ConstantNode(&g, 8, Vec4());
-              type = new ConstantNode(&g, 9, Vec4());
-              control = new ConstantNode(&g, 10, Vec4());
-              g.addNode("freq", freq, 1);
-              g.addNode("res", res, 2);
-              g.addNode("type", type, 3);
-              g.addNode("control", control, 4);
-              svf = new zelk::SVFNode(&g, 0, zelk::svfLowPass);
-              g.addNode("svf", svf, 5);
-              g.getPort(zelk::SVFNode::inPort).wire(g.getPort(6));
-              g.getPort(zelk::SVFNode::freqPort).wire(g.getPort(7));
-              g.getPort(zelk::SVFNode::resPort).wire(g.getPort(8));
-              g.getPort(zelk::SVFNode::typePort).wire(g.getPort(9));
-              g.getPort(zelk::SVFNode::controlPort).wire(g.getPort(10));
-          })
+        : ModuleRig([](TestGraph& g) { return new zelk::SVFNode(&g, 0, zelk::svfLowPass); },
+                    { zelk::SVFNode::inPort, zelk::SVFNode::freqPort, zelk::SVFNode::resPort, zelk::SVFNode::typePort,
+                      zelk::SVFNode::controlPort }),
+          in(&input(zelk::SVFNode::inPort)),
+          freq(&input(zelk::SVFNode::freqPort)),
+          res(&input(zelk::SVFNode::resPort)),
+          type(&input(zelk::SVFNode::typePort)),
+          control(&input(zelk::SVFNode::controlPort)),
+          svf(&node<zelk::SVFNode>())
     {
+        freq->set(0.5f);
     }
 
-    std::vector<Vec4> out(int frames) { return engine.capturePortLanes(zelk::SVFNode::outPort, frames); }
-
-    static std::vector<float> lane(const std::vector<Vec4>& x, int l)
-    {
-        std::vector<float> one(x.size());
-        for (size_t i = 0; i < x.size(); ++i)
-            one[i] = x[i][l];
-        return one;
-    }
+    std::vector<Vec4> out(int frames) { return lanes(zelk::SVFNode::outPort, frames); }
 
     double gain(double hz)
     {
-        in->hz = Vec4(static_cast<float>(hz));
-        in->amplitude = Vec4(0.1f);
-        out(static_cast<int>(fs * 0.15));
-        return toneAmplitude(lane(out(static_cast<int>(fs * 0.2)), 0), fs, hz) / 0.1;
+        in->setSine(Vec4(static_cast<float>(hz)), Vec4(0.1f));
+        out(static_cast<int>(fs() * 0.15));
+        return toneAmplitude(lane(out(static_cast<int>(fs() * 0.2)), 0), fs(), hz) / 0.1;
     }
 
-    SineSourceNode* in = nullptr;
-    ConstantNode *freq = nullptr, *res = nullptr, *type = nullptr, *control = nullptr;
-    zelk::SVFNode* svf = nullptr;
-    EngineHarness engine;
+    SourceNode *in, *freq, *res, *type, *control;
+    zelk::SVFNode* svf;
 };
 } // namespace
 
@@ -100,8 +77,8 @@ TEST(SVFNode, SixResponsesFollowTheirTransferFunctions)
     for (int mode = 0; mode < 6; ++mode)
     {
         SvfRig rig;
-        rig.type->value = Vec4(static_cast<float>(mode));
-        rig.res->value = Vec4(0.5f);
+        rig.type->set(Vec4(static_cast<float>(mode)));
+        rig.res->set(Vec4(0.5f));
         for (double ratio : { 0.25, 0.5, 1.0, 2.0, 4.0 })
         {
             const double expected = response(mode, fc, 0.5, ratio * fc);
@@ -133,8 +110,8 @@ TEST(SVFNode, CutoffMapsSixteenHertzToEightKilohertzPlusFifteenSemitonesPerContr
                           Case { 0.5f, -1.0f }, Case { 2.0f, 0.0f }, Case { -1.0f, 0.0f } })
     {
         SvfRig rig;
-        rig.freq->value = Vec4(c.freq);
-        rig.control->value = Vec4(c.control);
+        rig.freq->set(Vec4(c.freq));
+        rig.control->set(Vec4(c.control));
         const double fc = cutoffHz(std::clamp(c.freq, 0.0f, 1.0f), c.control);
         EXPECT_NEAR(toDb(rig.gain(fc)), toDb(response(0, fc, 0.0, fc)), 0.1) << c.freq << " " << c.control;
     }
@@ -146,10 +123,9 @@ TEST(SVFNode, TypeIsTruncatedAndAnUnknownTypeLeavesTheOutputUntouched)
     for (int r = 0; r < 2; ++r)
     {
         SvfRig rig;
-        rig.type->value = Vec4(r == 0 ? 2.0f : 2.9f);
-        rig.in->hz = Vec4(200.0f);
-        rig.in->amplitude = Vec4(0.5f);
-        renders[r] = SvfRig::lane(rig.out(4096), 0);
+        rig.type->set(Vec4(r == 0 ? 2.0f : 2.9f));
+        rig.in->setSine(Vec4(200.0f), Vec4(0.5f));
+        renders[r] = lane(rig.out(4096), 0);
         EXPECT_EQ(rig.svf->currentMode(), 2);
     }
     EXPECT_EQ(renders[0], renders[1]);
@@ -157,13 +133,12 @@ TEST(SVFNode, TypeIsTruncatedAndAnUnknownTypeLeavesTheOutputUntouched)
     for (float unknown : { 6.0f, -1.0f, 1e9f, NAN })
     {
         SvfRig rig;
-        rig.in->hz = Vec4(200.0f);
-        rig.in->amplitude = Vec4(0.5f);
+        rig.in->setSine(Vec4(200.0f), Vec4(0.5f));
         rig.out(2048);
         const auto before = rig.out(512);
-        rig.type->value = Vec4(unknown);
+        rig.type->set(Vec4(unknown));
         const auto after = rig.out(512);
-        EXPECT_EQ(SvfRig::lane(before, 0), SvfRig::lane(after, 0)) << unknown;
+        EXPECT_EQ(lane(before, 0), lane(after, 0)) << unknown;
         EXPECT_EQ(rig.svf->currentMode(), -1);
     }
 }
@@ -174,10 +149,9 @@ TEST(SVFNode, DampingOfLaneZeroServesAllLanes)
     for (int r = 0; r < 2; ++r)
     {
         SvfRig rig;
-        rig.type->value = Vec4(1.0f);
-        rig.res->value = r == 0 ? Vec4(0.8f) : Vec4(0.8f, 0.0f, 0.3f, 1.0f);
-        rig.in->hz = Vec4(300.0f, 400.0f, 500.0f, 600.0f);
-        rig.in->amplitude = Vec4(0.4f);
+        rig.type->set(Vec4(1.0f));
+        rig.res->set(r == 0 ? Vec4(0.8f) : Vec4(0.8f, 0.0f, 0.3f, 1.0f));
+        rig.in->setSine(Vec4(300.0f, 400.0f, 500.0f, 600.0f), Vec4(0.4f));
         renders[r] = rig.out(4096);
     }
     for (size_t i = 0; i < renders[0].size(); ++i)
@@ -192,13 +166,11 @@ TEST(SVFNode, FullResonanceRingsUndampedAndStaysBoundedWhenDrivenAtResonance)
     for (float res : { 1.0f, 4.0f })
     {
         SvfRig rig;
-        rig.freq->value = Vec4(0.4f);
-        rig.res->value = Vec4(res);
-        rig.type->value = Vec4(1.0f);
-        rig.in->hz = Vec4(static_cast<float>(fc * 1.1));
-        rig.in->amplitude = Vec4(0.01f);
-        rig.in->offFrame = 2000;
-        const auto y = SvfRig::lane(rig.out(static_cast<int>(fs)), 0);
+        rig.freq->set(Vec4(0.4f));
+        rig.res->set(Vec4(res));
+        rig.type->set(Vec4(1.0f));
+        rig.in->setSine(Vec4(static_cast<float>(fc * 1.1)), Vec4(0.01f), 2000);
+        const auto y = lane(rig.out(static_cast<int>(fs)), 0);
         const double early = peak(y, 17640, 35280), late = peak(y, 158760, 176400);
         EXPECT_GT(early, 1e-3) << res;
         EXPECT_NEAR(late / early, 1.0, 0.01) << res; // float rounding only
@@ -206,14 +178,13 @@ TEST(SVFNode, FullResonanceRingsUndampedAndStaysBoundedWhenDrivenAtResonance)
     // Driven exactly at its resonance an undamped filter would grow without end; its
     // integrators are held, so the output stays finite and bounded.
     SvfRig rig;
-    rig.freq->value = Vec4(0.4f);
-    rig.res->value = Vec4(1.0f);
-    rig.in->hz = Vec4(static_cast<float>(fc));
-    rig.in->amplitude = Vec4(1.0f);
+    rig.freq->set(Vec4(0.4f));
+    rig.res->set(Vec4(1.0f));
+    rig.in->setSine(Vec4(static_cast<float>(fc)), Vec4(1.0f));
     for (int mode = 0; mode < 6; ++mode)
     {
-        rig.type->value = Vec4(static_cast<float>(mode));
-        const auto y = SvfRig::lane(rig.out(static_cast<int>(fs * 2)), 0);
+        rig.type->set(Vec4(static_cast<float>(mode)));
+        const auto y = lane(rig.out(static_cast<int>(fs * 2)), 0);
         EXPECT_TRUE(allFinite(y));
         EXPECT_LT(peak(y), 4.0 * zelk::SVFNode::stateLimit) << mode;
     }
@@ -222,7 +193,7 @@ TEST(SVFNode, FullResonanceRingsUndampedAndStaysBoundedWhenDrivenAtResonance)
 TEST(SVFNode, EveryControlWithinAndBeyondItsRangeKeepsTheOutputFiniteAndBounded)
 {
     SvfRig rig;
-    rig.in->hz = Vec4(50.0f, 400.0f, 3000.0f, 15000.0f);
+    const Vec4 hz(50.0f, 400.0f, 3000.0f, 15000.0f);
     float worst = 0.0f;
     for (float a : { 0.0f, 1.0f, 1e4f, 1e8f })
         for (float type : { -3.0f, 0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 5.99f, 100.0f })
@@ -230,11 +201,11 @@ TEST(SVFNode, EveryControlWithinAndBeyondItsRangeKeepsTheOutputFiniteAndBounded)
                 for (float r : { -10.0f, 0.0f, 0.9f, 1.0f, 10.0f })
                     for (float c : { -1e6f, -10.0f, 0.0f, 1.0f, 10.0f, 1e6f })
                     {
-                        rig.in->amplitude = Vec4(a);
-                        rig.type->value = Vec4(type);
-                        rig.freq->value = Vec4(f);
-                        rig.res->value = Vec4(r, 0.0f, 0.0f, 0.0f);
-                        rig.control->value = Vec4(c, -c, c * 0.5f, 0.0f);
+                        rig.in->setSine(hz, Vec4(a));
+                        rig.type->set(Vec4(type));
+                        rig.freq->set(Vec4(f));
+                        rig.res->set(Vec4(r, 0.0f, 0.0f, 0.0f));
+                        rig.control->set(Vec4(c, -c, c * 0.5f, 0.0f));
                         for (const Vec4& v : rig.out(256))
                             for (int l = 0; l < 4; ++l)
                             {
@@ -249,16 +220,10 @@ TEST(SVFNode, EveryControlWithinAndBeyondItsRangeKeepsTheOutputFiniteAndBounded)
 TEST(SVFNode, ProcessAllocatesNothingAfterTheFirstSubBlock)
 {
     SvfRig rig;
-    rig.in->hz = Vec4(100.0f);
-    rig.in->amplitude = Vec4(0.5f);
-    std::vector<float> out(2 * 512);
-    rig.engine.renderHostBlock(out.data(), 512);
-    AllocationScope scope;
-    for (int block = 0; block < 20; ++block)
-    {
-        rig.type->value = Vec4(static_cast<float>(block % 7));
-        rig.control->value = Vec4(static_cast<float>(block) * 0.1f);
-        rig.engine.renderHostBlock(out.data(), 100 + block);
-    }
-    EXPECT_EQ(scope.count(), 0u);
+    rig.in->setSine(Vec4(100.0f), Vec4(0.5f));
+    const size_t allocations = allocationsWhileRendering(rig.engine, 512, 20, growingBlocks, [&](int block) {
+        rig.type->set(Vec4(static_cast<float>(block % 7)));
+        rig.control->set(Vec4(static_cast<float>(block) * 0.1f));
+    });
+    EXPECT_EQ(allocations, 0u);
 }

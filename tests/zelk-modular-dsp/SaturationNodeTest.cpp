@@ -198,5 +198,5 @@ TEST(SaturationNode, RendersWithoutAllocating)
     SaturationRig rig;
     rig.set(SaturationNode::typePort, 1.0f);
     rig.set(SaturationNode::drivePort, 0.4f);
-    EXPECT_EQ(allocationsWhileRendering(rig.engine), 0u);
+    EXPECT_EQ(allocationsWhileRendering(rig.engine, 128, 16, mixedBlocks), 0u);
 }

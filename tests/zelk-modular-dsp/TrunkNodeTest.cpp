@@ -2,10 +2,7 @@
 
 #include "Platform/Random.h"
 
-#include "support/AllocationCounter.h"
-#include "support/EngineFixture.h"
-#include "support/SignalAnalysis.h"
-#include "support/TestSources.h"
+#include "support/ModuleRig.h"
 
 #include <gtest/gtest.h>
 
@@ -19,46 +16,44 @@ namespace
 {
 constexpr double fs = 4.0 * 44100.0;
 
-// A trunk (ports 0..3) with sines on left and right (ports 10, 11), a constant volume
-// (12) and a constant gate port (13); "monoPolyParam" switches duophonic play.
-struct TrunkRig
+// A trunk with sines on left and right, a constant volume and a constant stand-in for the
+// synth node's gate port; "monoPolyParam" switches duophonic play.
+struct TrunkRig : ModuleRig
 {
+    static constexpr int gatePort = firstFreePort;
+
     explicit TrunkRig(bool wireLeft = true, bool wireRight = true)
-        : engine({ 8, 24, 3 }, [=, this](TestGraph& g) {
-              left = new SineSourceNode(&g, 10, Vec4(), Vec4());
-              right = new SineSourceNode(&g, 11, Vec4(), Vec4());
-              volume = new ConstantNode(&g, 12, Vec4(1.0f));
-              gate = new ConstantNode(&g, 13, Vec4());
-              g.addNode("left", left, 0);
-              g.addNode("right", right, 1);
-              g.addNode("volume", volume, 2);
-              g.addNode("gate", gate, 3);
-              trunk = new zelk::TrunkNode(&g, 0, 13);
-              g.addNode("trunk", trunk, 4);
-              g.monoPolyParam = static_cast<zelk::Param*>(g.addTParam("monoPolyParam", 5, 14, 0.0f, 0, 0, 0, {}));
-              if (wireLeft)
-                  g.getPort(zelk::TrunkNode::leftPort).wire(g.getPort(10));
-              if (wireRight)
-                  g.getPort(zelk::TrunkNode::rightPort).wire(g.getPort(11));
-              g.getPort(zelk::TrunkNode::volumePort).wire(g.getPort(12));
-          })
+        : ModuleRig([](TestGraph& g) { return new zelk::TrunkNode(&g, 0, gatePort); }, drivenInputs(wireLeft, wireRight),
+                    44100.0f,
+                    [](TestGraph& g) {
+                        addSource(g, "gate", firstFreeNode, gatePort);
+                        g.monoPolyParam = static_cast<zelk::Param*>(
+                            g.addTParam("monoPolyParam", firstFreeNode + 1, firstFreePort + 1, 0.0f, 0, 0, 0, {}));
+                    }),
+          left(wireLeft ? &input(zelk::TrunkNode::leftPort) : nullptr),
+          right(wireRight ? &input(zelk::TrunkNode::rightPort) : nullptr),
+          volume(&input(zelk::TrunkNode::volumePort)),
+          gate(&input(gatePort)),
+          trunk(&node<zelk::TrunkNode>())
     {
+        volume->set(1.0f);
     }
 
-    std::vector<Vec4> out(int frames) { return engine.capturePortLanes(zelk::TrunkNode::outPort, frames); }
-
-    static std::vector<float> lane(const std::vector<Vec4>& x, int l)
+    static std::vector<int> drivenInputs(bool left, bool right)
     {
-        std::vector<float> one(x.size());
-        for (size_t i = 0; i < x.size(); ++i)
-            one[i] = x[i][l];
-        return one;
+        std::vector<int> inputs;
+        if (left)
+            inputs.push_back(zelk::TrunkNode::leftPort);
+        if (right)
+            inputs.push_back(zelk::TrunkNode::rightPort);
+        inputs.push_back(zelk::TrunkNode::volumePort);
+        return inputs;
     }
 
-    SineSourceNode *left = nullptr, *right = nullptr;
-    ConstantNode *volume = nullptr, *gate = nullptr;
-    zelk::TrunkNode* trunk = nullptr;
-    EngineHarness engine;
+    std::vector<Vec4> out(int frames) { return lanes(zelk::TrunkNode::outPort, frames); }
+
+    SourceNode *left, *right, *volume, *gate;
+    zelk::TrunkNode* trunk;
 };
 
 // The trunk's soft clip: slope 1.5 at 0, exactly 1 from 1 on.
@@ -83,15 +78,13 @@ TEST(TrunkNode, SmallSignalGainIsOneAndAHalfTimesTheVolumeOnLaneZeroOfEachSide)
     for (float v : { 1.0f, 0.5f, 0.0f, -0.7f })
     {
         TrunkRig rig;
-        rig.left->hz = Vec4(1000.0f, 300.0f, 300.0f, 300.0f); // only lane 0 counts
-        rig.left->amplitude = Vec4(0.01f, 0.5f, 0.5f, 0.5f);
-        rig.right->hz = Vec4(1500.0f, 300.0f, 300.0f, 300.0f);
-        rig.right->amplitude = Vec4(0.01f, 0.5f, 0.5f, 0.5f);
-        rig.volume->value = Vec4(v);
+        rig.left->setSine(Vec4(1000.0f, 300.0f, 300.0f, 300.0f), Vec4(0.01f, 0.5f, 0.5f, 0.5f)); // only lane 0 counts
+        rig.right->setSine(Vec4(1500.0f, 300.0f, 300.0f, 300.0f), Vec4(0.01f, 0.5f, 0.5f, 0.5f));
+        rig.volume->set(Vec4(v));
         rig.out(8192);
         const auto y = rig.out(static_cast<int>(fs * 0.2));
         const double gain = 1.5 * std::max(v, 0.0f) * dcBlockerGain(1000.0);
-        const auto l = TrunkRig::lane(y, 0), r = TrunkRig::lane(y, 1);
+        const auto l = lane(y, 0), r = lane(y, 1);
         EXPECT_NEAR(toneAmplitude(l, fs, 1000.0), 0.01 * gain, 2e-5) << v;
         EXPECT_NEAR(toneAmplitude(r, fs, 1500.0), 0.01 * gain, 2e-5) << v;
         EXPECT_LT(toneAmplitude(l, fs, 300.0), 1e-6) << v;
@@ -107,10 +100,8 @@ TEST(TrunkNode, SmallSignalGainIsOneAndAHalfTimesTheVolumeOnLaneZeroOfEachSide)
 TEST(TrunkNode, DuophonicPlaySumsAllLanesAtFourTenthsReachedSmoothly)
 {
     TrunkRig rig;
-    rig.left->hz = Vec4(1000.0f);
-    rig.left->amplitude = Vec4(0.004f, 0.003f, 0.002f, 0.001f);
-    rig.right->hz = Vec4(2000.0f);
-    rig.right->amplitude = Vec4(0.001f);
+    rig.left->setSine(Vec4(1000.0f), Vec4(0.004f, 0.003f, 0.002f, 0.001f));
+    rig.right->setSine(Vec4(2000.0f), Vec4(0.001f));
     rig.engine.graph.setPolyphonic(true);
     ASSERT_TRUE(rig.engine.graph.isOperatingAsPoly());
 
@@ -120,9 +111,9 @@ TEST(TrunkNode, DuophonicPlaySumsAllLanesAtFourTenthsReachedSmoothly)
     const auto late = rig.out(static_cast<int>(fs * 0.2));
     const double expectedL = 1.5 * 0.4 * 0.010 * dcBlockerGain(1000.0);
     const double expectedR = 1.5 * 0.4 * 0.004 * dcBlockerGain(2000.0);
-    EXPECT_NEAR(toneAmplitude(TrunkRig::lane(late, 0), fs, 1000.0), expectedL, 2e-6);
-    EXPECT_NEAR(toneAmplitude(TrunkRig::lane(late, 1), fs, 2000.0), expectedR, 2e-6);
-    EXPECT_GT(peak(TrunkRig::lane(early, 0)), 1.2 * expectedL);
+    EXPECT_NEAR(toneAmplitude(lane(late, 0), fs, 1000.0), expectedL, 2e-6);
+    EXPECT_NEAR(toneAmplitude(lane(late, 1), fs, 2000.0), expectedR, 2e-6);
+    EXPECT_GT(peak(lane(early, 0)), 1.2 * expectedL);
 }
 
 TEST(TrunkNode, OneInputAloneFillsAllFourLanes)
@@ -131,38 +122,31 @@ TEST(TrunkNode, OneInputAloneFillsAllFourLanes)
     {
         TrunkRig rig(true, false);
         rig.engine.graph.setPolyphonic(poly);
-        rig.left->hz = Vec4(500.0f);
-        rig.left->amplitude = Vec4(0.01f, 0.02f, 0.0f, 0.0f);
+        rig.left->setSine(Vec4(500.0f), Vec4(0.01f, 0.02f, 0.0f, 0.0f));
         rig.out(static_cast<int>(fs * 0.5));
         const auto y = rig.out(8192);
         const double expected = 1.5 * (poly ? 0.4 * 0.03 : 0.01) * dcBlockerGain(500.0);
         for (int l = 0; l < 4; ++l)
-            EXPECT_NEAR(toneAmplitude(TrunkRig::lane(y, l), fs, 500.0), expected, 2e-6) << poly << " " << l;
+            EXPECT_NEAR(toneAmplitude(lane(y, l), fs, 500.0), expected, 2e-6) << poly << " " << l;
     }
 }
 
 TEST(TrunkNode, LoudInputIsSoftClippedToExactlyOne)
 {
     TrunkRig rig;
-    rig.left->hz = Vec4(200.0f);
-    rig.left->amplitude = Vec4(5.0f);
+    rig.left->setSine(Vec4(200.0f), Vec4(5.0f));
     rig.out(8192);
-    const auto l = TrunkRig::lane(rig.out(8192), 0);
+    const auto l = lane(rig.out(8192), 0);
     EXPECT_LE(peak(l), 1.0 + 1.2e-7);
     EXPECT_GE(peak(l), 1.0 - 1.2e-7);
 }
 
 TEST(TrunkNode, DcIsBlockedWithAOneHertzTimeConstant)
 {
-    EngineHarness engine({ 4, 16, 2 }, [](TestGraph& g) {
-        g.addNode("dc", new ConstantNode(&g, 10, Vec4(0.1f)), 0);
-        g.addNode("volume", new ConstantNode(&g, 11, Vec4(1.0f)), 1);
-        g.addNode("trunk", new zelk::TrunkNode(&g, 0, 12), 2);
-        g.getPort(zelk::TrunkNode::leftPort).wire(g.getPort(10));
-        g.getPort(zelk::TrunkNode::rightPort).wire(g.getPort(10));
-        g.getPort(zelk::TrunkNode::volumePort).wire(g.getPort(11));
-    });
-    const auto y = TrunkRig::lane(engine.capturePortLanes(zelk::TrunkNode::outPort, static_cast<int>(fs * 3.0)), 0);
+    TrunkRig rig;
+    rig.left->set(0.1f);
+    rig.right->set(0.1f);
+    const auto y = lane(rig.out(static_cast<int>(fs * 3.0)), 0);
     EXPECT_NEAR(y[0], softClip(0.1), 1e-4);
     // The one-pole high-pass at 1 Hz decays with e^(-2 pi t).
     const size_t half = static_cast<size_t>(fs * 0.5);
@@ -174,19 +158,18 @@ TEST(TrunkNode, DcIsBlockedWithAOneHertzTimeConstant)
 TEST(TrunkNode, FadeTakesTheOutputToSilenceAndBack)
 {
     TrunkRig rig;
-    rig.left->hz = Vec4(300.0f);
-    rig.left->amplitude = Vec4(0.3f);
+    rig.left->setSine(Vec4(300.0f), Vec4(0.3f));
     rig.out(8192);
     rig.trunk->setFadeTarget(0.0f);
     rig.out(2048); // a time constant of about 110 frames
     EXPECT_LT(rig.trunk->fadeLevel(), 1e-7f);
     // Only the DC blocker's state still bleeds out, far below the faded tone.
-    const auto faded = TrunkRig::lane(rig.out(8192), 0);
+    const auto faded = lane(rig.out(8192), 0);
     EXPECT_LT(toneAmplitude(faded, fs, 300.0), 1e-7);
     EXPECT_LT(peak(faded), 1e-3);
     rig.trunk->setFadeTarget(1.0f);
     rig.out(2048);
-    EXPECT_NEAR(peak(TrunkRig::lane(rig.out(8192), 0)), softClip(0.3), 1e-3);
+    EXPECT_NEAR(peak(lane(rig.out(8192), 0)), softClip(0.3), 1e-3);
     EXPECT_EQ(rig.trunk->fadeLevel(), 1.0f);
 }
 
@@ -210,9 +193,9 @@ TEST(TrunkNode, DitherAddsAboutOneUnitInTheLastPlace)
     // Silence comes out as dither noise below -140 dB on lanes 0 and 1.
     TrunkRig rig;
     const auto y = rig.out(8192);
-    EXPECT_LT(peak(TrunkRig::lane(y, 0)), 5.5e-8);
-    EXPECT_GT(peak(TrunkRig::lane(y, 0)), 0.0);
-    EXPECT_GT(peak(TrunkRig::lane(y, 1)), 0.0);
+    EXPECT_LT(peak(lane(y, 0)), 5.5e-8);
+    EXPECT_GT(peak(lane(y, 0)), 0.0);
+    EXPECT_GT(peak(lane(y, 1)), 0.0);
 }
 
 TEST(TrunkNode, DitherIsReproducibleFromInjectedSeeds)
@@ -223,7 +206,7 @@ TEST(TrunkNode, DitherIsReproducibleFromInjectedSeeds)
         platform::setRandomSeedSequence(42u);
         TrunkRig rig;
         platform::setRandomSeedSequence(std::nullopt);
-        renders[r] = TrunkRig::lane(rig.out(2048), 0);
+        renders[r] = lane(rig.out(2048), 0);
     }
     EXPECT_EQ(renders[0], renders[1]);
 }
@@ -231,8 +214,7 @@ TEST(TrunkNode, DitherIsReproducibleFromInjectedSeeds)
 TEST(TrunkNode, OutputLevelFollowsTheBlockRms)
 {
     TrunkRig rig;
-    rig.left->hz = Vec4(1000.0f);
-    rig.left->amplitude = Vec4(0.2f);
+    rig.left->setSine(Vec4(1000.0f), Vec4(0.2f));
     rig.out(512);
     // One block: 0.1 of the block RMS.
     double squares = 0.0;
@@ -247,47 +229,41 @@ TEST(TrunkNode, OutputLevelFollowsTheBlockRms)
 TEST(TrunkNode, OutputStateTellsHeldNotesThatAreNotHeardYet)
 {
     TrunkRig rig;
-    rig.left->hz = Vec4(1000.0f);
-    rig.left->amplitude = Vec4(0.2f);
-    rig.volume->value = Vec4(0.0f);
+    rig.left->setSine(Vec4(1000.0f), Vec4(0.2f));
+    rig.volume->set(Vec4(0.0f));
     rig.out(512);
     EXPECT_EQ(rig.engine.graph.outputState, 0); // no gate
 
-    rig.gate->value = Vec4(1.0f, 0.0f, 0.0f, 0.0f);
+    rig.gate->set(Vec4(1.0f, 0.0f, 0.0f, 0.0f));
     rig.out(512 * 20);
     EXPECT_EQ(rig.engine.graph.outputState, 1); // held, silent
 
-    rig.volume->value = Vec4(1.0f);
+    rig.volume->set(Vec4(1.0f));
     rig.out(512 * 5);
     EXPECT_EQ(rig.engine.graph.outputState, 2); // held and heard
-    rig.volume->value = Vec4(0.0f);
+    rig.volume->set(Vec4(0.0f));
     rig.out(512 * 400);
     EXPECT_LT(rig.engine.graph.outputLevel, 2e-6f);
     EXPECT_EQ(rig.engine.graph.outputState, 2); // stays while the gate is held
 
-    rig.gate->value = Vec4(0.0f, 1.0f, 0.0f, 0.0f); // a new note on lane 1, still silent
+    rig.gate->set(Vec4(0.0f, 1.0f, 0.0f, 0.0f)); // a new note on lane 1, still silent
     rig.out(512);
     EXPECT_EQ(rig.engine.graph.outputState, 1);
-    rig.gate->value = Vec4();
+    rig.gate->set(Vec4());
     rig.out(512);
     EXPECT_EQ(rig.engine.graph.outputState, 0);
 }
 
 TEST(TrunkNode, NonFiniteInputIsSilencedAndDoesNotStickInTheDcBlocker)
 {
-    EngineHarness engine({ 4, 16, 2 }, [](TestGraph& g) {
-        std::vector<Vec4> frames(4096, Vec4(0.1f));
-        for (size_t i = 512; i < 1024; ++i)
-            frames[i] = Vec4(i % 2 == 0 ? NAN : INFINITY);
-        for (size_t i = 1024; i < 1536; ++i)
-            frames[i] = Vec4(-INFINITY);
-        g.addNode("in", new SequenceSourceNode(&g, 10, frames, Vec4(0.1f)), 0);
-        g.addNode("volume", new ConstantNode(&g, 11, Vec4(1.0f)), 1);
-        g.addNode("trunk", new zelk::TrunkNode(&g, 0, 12), 2);
-        g.getPort(zelk::TrunkNode::leftPort).wire(g.getPort(10));
-        g.getPort(zelk::TrunkNode::volumePort).wire(g.getPort(11));
-    });
-    const auto y = engine.capturePortLanes(zelk::TrunkNode::outPort, 8192);
+    TrunkRig rig(true, false);
+    std::vector<Vec4> frames(4096, Vec4(0.1f));
+    for (size_t i = 512; i < 1024; ++i)
+        frames[i] = Vec4(i % 2 == 0 ? NAN : INFINITY);
+    for (size_t i = 1024; i < 1536; ++i)
+        frames[i] = Vec4(-INFINITY);
+    rig.left->play(frames, Vec4(0.1f));
+    const auto y = rig.out(8192);
     for (const Vec4& v : y)
         for (int l = 0; l < 4; ++l)
             ASSERT_TRUE(std::isfinite(v[l]));
@@ -300,14 +276,13 @@ TEST(TrunkNode, ExtremeVolumesAndInputsStayFiniteAndWithinOne)
     {
         TrunkRig rig;
         rig.engine.graph.setPolyphonic(poly);
-        rig.left->hz = Vec4(100.0f, 200.0f, 300.0f, 400.0f);
-        rig.right->hz = Vec4(150.0f);
+        const Vec4 leftHz(100.0f, 200.0f, 300.0f, 400.0f), rightHz(150.0f);
         for (float a : { 0.0f, 1.0f, 1e6f, 3e38f })
             for (float v : { -1e6f, -1.0f, 0.0f, 0.75f, 1.0f, 10.0f, 1e6f, 3e38f })
             {
-                rig.left->amplitude = Vec4(a);
-                rig.right->amplitude = Vec4(-a);
-                rig.volume->value = Vec4(v);
+                rig.left->setSine(leftHz, Vec4(a));
+                rig.right->setSine(rightHz, Vec4(-a));
+                rig.volume->set(Vec4(v));
                 for (const Vec4& x : rig.out(512))
                     for (int l = 0; l < 4; ++l)
                     {
@@ -322,15 +297,9 @@ TEST(TrunkNode, ExtremeVolumesAndInputsStayFiniteAndWithinOne)
 TEST(TrunkNode, ProcessAllocatesNothingAfterTheFirstSubBlock)
 {
     TrunkRig rig;
-    rig.left->amplitude = Vec4(0.5f);
-    rig.left->hz = Vec4(100.0f);
-    std::vector<float> out(2 * 512);
-    rig.engine.renderHostBlock(out.data(), 512);
-    AllocationScope scope;
-    for (int block = 0; block < 20; ++block)
-    {
+    rig.left->setSine(Vec4(100.0f), Vec4(0.5f));
+    const size_t allocations = allocationsWhileRendering(rig.engine, 512, 20, growingBlocks, [&](int block) {
         rig.trunk->setFadeTarget(block % 2 == 0 ? 0.0f : 1.0f);
-        rig.engine.renderHostBlock(out.data(), 100 + block);
-    }
-    EXPECT_EQ(scope.count(), 0u);
+    });
+    EXPECT_EQ(allocations, 0u);
 }

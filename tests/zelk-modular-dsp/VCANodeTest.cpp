@@ -1,7 +1,6 @@
 #include "VCANode.h"
 
-#include "VoiceModuleRig.h"
-#include "support/AllocationCounter.h"
+#include "support/ModuleRig.h"
 
 #include <gtest/gtest.h>
 
@@ -30,18 +29,19 @@ struct Amplifier
                        std::vector<int> fed = { VCANode::in0, VCANode::in1, VCANode::curve, VCANode::fixedcv,
                                                 VCANode::gain },
                        bool rampedGain = false)
-        : rig(fed, [=](TestGraph& g) {
+        : rig([=](TestGraph& g) {
               auto* vca = new VCANode(&g, "vca", 0, clipping);
               if (rampedGain)
               {
                   // A gain rising by 0.01 per frame, like an envelope's attack.
-                  g.addNode("ramp", new RampNode(&g, 210), 45);
+                  g.addNode("ramp", new SourceNode(&g, 210, line(Vec4(), 1.0f)), 45);
                   g.addNode("rampScale", new GainNode(&g, 211, 0.01f), 46);
                   g.getPort(211).wire(g.getPort(210));
                   g.getPort(VCANode::gain).wire(g.getPort(212));
               }
               return vca;
-          })
+          },
+          fed)
     {
     }
     std::vector<std::vector<Vec4>> run(int blocks) { return rig.render(blocks, { VCANode::outNeg, VCANode::outPos }); }
@@ -152,12 +152,8 @@ TEST(VCANode, ProcessAllocatesNothing)
     Amplifier vca;
     vca.rig.set(VCANode::gain, 3.0f);
     vca.run(1);
-    std::vector<float> out(256);
-    AllocationScope scope;
-    for (int block = 0; block < 20; ++block)
-    {
+    const size_t allocations = allocationsWhileRendering(vca.rig.engine, 0, 20, fullBlocks, [&](int block) {
         vca.rig.set(VCANode::curve, block % 2 == 0 ? 1.0f : 0.0f);
-        vca.rig.engine.renderHostBlock(out.data(), 128);
-    }
-    EXPECT_EQ(scope.count(), 0u);
+    });
+    EXPECT_EQ(allocations, 0u);
 }

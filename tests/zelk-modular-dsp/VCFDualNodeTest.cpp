@@ -1,9 +1,6 @@
 #include "VCFDualNode.h"
 
-#include "support/AllocationCounter.h"
-#include "support/EngineFixture.h"
-#include "support/SignalAnalysis.h"
-#include "support/TestSources.h"
+#include "support/ModuleRig.h"
 
 #include <gtest/gtest.h>
 
@@ -49,74 +46,49 @@ double lowPassGain(double hz, double f)
     return std::abs(lp * lp * dc * dc);
 }
 
-// A VCFDualNode (ports 0..10) fed by sines on in1/in2 and constants on every control.
-struct VcfRig
+// A VCFDualNode fed by sines on in1/in2 and constants on every control.
+struct VcfRig : ModuleRig
 {
     explicit VcfRig(zelk::VCFType type, double rate = hostRate)
-        : engine({ 16, 40, 9 },
-                 [this, type](TestGraph& g) {
-                     in1 = new SineSourceNode(&g, 11, Vec4(), Vec4());
-                     in2 = new SineSourceNode(&g, 12, Vec4(), Vec4());
-                     g.addNode("in1", in1, 0);
-                     g.addNode("in2", in2, 1);
-                     const int controls[6] = { zelk::VCFDualNode::freq1Port, zelk::VCFDualNode::freq2Port,
-                                               zelk::VCFDualNode::regen1Port, zelk::VCFDualNode::regen2Port,
-                                               zelk::VCFDualNode::control1Port, zelk::VCFDualNode::control2Port };
-                     for (int i = 0; i < 6; ++i)
-                     {
-                         constants[i] = new ConstantNode(&g, 13 + i, Vec4());
-                         g.addNode(std::string("c").append(std::to_string(i)), constants[i], 2 + i);
-                         g.getPort(controls[i]).wire(g.getPort(13 + i));
-                     }
-                     vcf = new zelk::VCFDualNode(&g, 0, 0.0f, 0.0f, type);
-                     g.addNode("vcf", vcf, 8);
-                     g.getPort(zelk::VCFDualNode::in1Port).wire(g.getPort(11));
-                     g.getPort(zelk::VCFDualNode::in2Port).wire(g.getPort(12));
-                 },
-                 static_cast<float>(rate))
+        : ModuleRig([type](TestGraph& g) { return new zelk::VCFDualNode(&g, 0, 0.0f, 0.0f, type); },
+                    { zelk::VCFDualNode::in1Port, zelk::VCFDualNode::in2Port, zelk::VCFDualNode::freq1Port,
+                      zelk::VCFDualNode::freq2Port, zelk::VCFDualNode::regen1Port, zelk::VCFDualNode::regen2Port,
+                      zelk::VCFDualNode::control1Port, zelk::VCFDualNode::control2Port },
+                    static_cast<float>(rate)),
+          in1(&input(zelk::VCFDualNode::in1Port)),
+          in2(&input(zelk::VCFDualNode::in2Port)),
+          vcf(&node<zelk::VCFDualNode>())
     {
     }
 
-    ConstantNode& freq1() { return *constants[0]; }
-    ConstantNode& freq2() { return *constants[1]; }
-    ConstantNode& regen1() { return *constants[2]; }
-    ConstantNode& regen2() { return *constants[3]; }
-    ConstantNode& control1() { return *constants[4]; }
-    ConstantNode& control2() { return *constants[5]; }
+    SourceNode& freq1() { return input(zelk::VCFDualNode::freq1Port); }
+    SourceNode& freq2() { return input(zelk::VCFDualNode::freq2Port); }
+    SourceNode& regen1() { return input(zelk::VCFDualNode::regen1Port); }
+    SourceNode& regen2() { return input(zelk::VCFDualNode::regen2Port); }
+    SourceNode& control1() { return input(zelk::VCFDualNode::control1Port); }
+    SourceNode& control2() { return input(zelk::VCFDualNode::control2Port); }
 
     void setLayer1(float freq, float regen, float control = 0.0f)
     {
-        freq1().value = Vec4(freq);
-        regen1().value = Vec4(regen);
-        control1().value = Vec4(control);
+        freq1().set(freq);
+        regen1().set(regen);
+        control1().set(control);
     }
 
-    std::vector<Vec4> out1(int frames) { return engine.capturePortLanes(zelk::VCFDualNode::out1Port, frames); }
-    std::vector<Vec4> out2(int frames) { return engine.capturePortLanes(zelk::VCFDualNode::out2Port, frames); }
+    std::vector<Vec4> out1(int frames) { return lanes(zelk::VCFDualNode::out1Port, frames); }
+    std::vector<Vec4> out2(int frames) { return lanes(zelk::VCFDualNode::out2Port, frames); }
 
     // Gain of layer 1 left (lane 0) for a small sine at hz, after the filter settled.
     double layer1Gain(double hz)
     {
-        in1->hz = Vec4(static_cast<float>(hz));
-        in1->amplitude = Vec4(0.01f);
-        out1(static_cast<int>(fs * 0.1));
-        const auto y = lane(out1(static_cast<int>(fs * 0.25)), 0);
-        return toneAmplitude(y, fs, hz) / 0.01;
+        in1->setSine(Vec4(static_cast<float>(hz)), Vec4(0.01f));
+        out1(static_cast<int>(fs() * 0.1));
+        const auto y = lane(out1(static_cast<int>(fs() * 0.25)), 0);
+        return toneAmplitude(y, fs(), hz) / 0.01;
     }
 
-    static std::vector<float> lane(const std::vector<Vec4>& x, int l)
-    {
-        std::vector<float> one(x.size());
-        for (size_t i = 0; i < x.size(); ++i)
-            one[i] = x[i][l];
-        return one;
-    }
-
-    SineSourceNode* in1 = nullptr;
-    SineSourceNode* in2 = nullptr;
-    ConstantNode* constants[6] {};
-    zelk::VCFDualNode* vcf = nullptr;
-    EngineHarness engine;
+    SourceNode *in1, *in2;
+    zelk::VCFDualNode* vcf;
 };
 
 std::vector<float> flatten(const std::vector<Vec4>& x)
@@ -159,8 +131,7 @@ TEST(VCFDualNode, ControlEndsGiveTheExactBoundsAndControlsBeyondAreClamped)
             VcfRig rig(zelk::lowPassVCF);
             platform::setRandomSeedSequence(std::nullopt);
             rig.setLayer1(r == 0 ? inside : beyond, 0.5f);
-            rig.in1->hz = Vec4(300.0f);
-            rig.in1->amplitude = Vec4(0.5f);
+            rig.in1->setSine(Vec4(300.0f), Vec4(0.5f));
             renders[r] = rig.out1(4096);
         }
         EXPECT_EQ(flatten(renders[0]), flatten(renders[1])) << inside << " vs " << beyond;
@@ -189,10 +160,9 @@ TEST(VCFDualNode, PassbandWithoutResonanceInvertsAtUnityGain)
 {
     VcfRig rig(zelk::lowPassVCF);
     rig.setLayer1(1.0f, 0.0f);
-    rig.in1->hz = Vec4(440.0f);
-    rig.in1->amplitude = Vec4(0.01f);
+    rig.in1->setSine(Vec4(440.0f), Vec4(0.01f));
     rig.out1(8192);
-    const auto y = VcfRig::lane(rig.out1(44100), 0);
+    const auto y = lane(rig.out1(44100), 0);
     const double gain = toneAmplitude(y, fs, 440.0) / 0.01;
     EXPECT_NEAR(toDb(gain), toDb(lowPassGain(cutoffHz(1.0), 440.0)), 0.05);
     EXPECT_NEAR(gain, 1.0, 0.01);
@@ -220,7 +190,7 @@ TEST(VCFDualNode, LowPassSelfOscillatesAboveTheResonanceThresholdFromSilence)
         VcfRig rig(zelk::lowPassVCF);
         rig.setLayer1(0.6f, c.regen);
         rig.out1(static_cast<int>(fs * 1.0));
-        const auto y = VcfRig::lane(rig.out1(static_cast<int>(fs * 0.2)), 0);
+        const auto y = lane(rig.out1(static_cast<int>(fs * 0.2)), 0);
         if (c.oscillates)
         {
             EXPECT_GT(rms(y), 0.1) << "regen " << c.regen;
@@ -245,7 +215,7 @@ TEST(VCFDualNode, NoSelfOscillationBelowFourHundredHertzOrOnTheHighPass)
         rig.setLayer1(0.34f, 0.9f);
         ASSERT_LT(cutoffHz(0.34), 274.0);
         rig.out1(static_cast<int>(fs * 1.0));
-        EXPECT_LT(rms(VcfRig::lane(rig.out1(static_cast<int>(fs * 0.2)), 0)), 1e-3);
+        EXPECT_LT(rms(lane(rig.out1(static_cast<int>(fs * 0.2)), 0)), 1e-3);
     }
     // The high-pass holds resonance at 0.74 (k = 0.493), whatever arrives.
     for (float regen : { 0.74f, 1.0f, 10.0f })
@@ -253,11 +223,9 @@ TEST(VCFDualNode, NoSelfOscillationBelowFourHundredHertzOrOnTheHighPass)
         VcfRig rig(zelk::highPassVCF);
         rig.setLayer1(0.6f, regen);
         // A burst at the cutoff excites the resonance, which then has to die away.
-        rig.in1->hz = Vec4(static_cast<float>(cutoffHz(0.6)));
-        rig.in1->amplitude = Vec4(0.5f);
-        rig.in1->offFrame = static_cast<long long>(fs * 0.05);
+        rig.in1->setSine(Vec4(static_cast<float>(cutoffHz(0.6))), Vec4(0.5f), static_cast<int64_t>(fs * 0.05));
         rig.out1(static_cast<int>(fs * 1.5));
-        EXPECT_LT(rms(VcfRig::lane(rig.out1(static_cast<int>(fs * 0.2)), 0)), 1e-3) << "regen " << regen;
+        EXPECT_LT(rms(lane(rig.out1(static_cast<int>(fs * 0.2)), 0)), 1e-3) << "regen " << regen;
     }
 }
 
@@ -279,8 +247,7 @@ TEST(VCFDualNode, ResonanceIsClippedToTheCeilingOfEachType)
             platform::setRandomSeedSequence(std::nullopt);
             EXPECT_FLOAT_EQ(rig.vcf->resonanceCeiling(), c.ceiling);
             rig.setLayer1(0.55f, r == 0 ? c.ceiling : c.beyond);
-            rig.in1->hz = Vec4(200.0f);
-            rig.in1->amplitude = Vec4(0.3f);
+            rig.in1->setSine(Vec4(200.0f), Vec4(0.3f));
             renders[r] = rig.out1(8192);
         }
         EXPECT_EQ(flatten(renders[0]), flatten(renders[1])) << "type " << c.type;
@@ -304,12 +271,10 @@ TEST(VCFDualNode, LayersAndStereoSidesAreIndependentLanes)
     VcfRig rig(zelk::lowPassVCF);
     // Layer 1: left 300 Hz, right 500 Hz, open; layer 2: left 700 Hz, right 900 Hz, closed
     // down to about 40 Hz. Lanes 1 and 3 of the inputs are not read.
-    rig.in1->hz = Vec4(300.0f, 0.0f, 500.0f, 0.0f);
-    rig.in1->amplitude = Vec4(0.05f, 1.0f, 0.05f, 1.0f);
-    rig.in2->hz = Vec4(700.0f, 0.0f, 900.0f, 0.0f);
-    rig.in2->amplitude = Vec4(0.05f, 1.0f, 0.05f, 1.0f);
+    rig.in1->setSine(Vec4(300.0f, 0.0f, 500.0f, 0.0f), Vec4(0.05f, 1.0f, 0.05f, 1.0f));
+    rig.in2->setSine(Vec4(700.0f, 0.0f, 900.0f, 0.0f), Vec4(0.05f, 1.0f, 0.05f, 1.0f));
     rig.setLayer1(1.0f, 0.0f);
-    rig.freq2().value = Vec4(0.2f);
+    rig.freq2().set(Vec4(0.2f));
     rig.out1(8192);
 
     std::vector<Vec4> o1, o2;
@@ -323,13 +288,13 @@ TEST(VCFDualNode, LayersAndStereoSidesAreIndependentLanes)
             }
         });
 
-    const auto l1 = VcfRig::lane(o1, 0), r1 = VcfRig::lane(o1, 2);
+    const auto l1 = lane(o1, 0), r1 = lane(o1, 2);
     EXPECT_NEAR(toneAmplitude(l1, fs, 300.0), 0.05, 0.002);
     EXPECT_LT(toneAmplitude(l1, fs, 500.0), 1e-4);
     EXPECT_NEAR(toneAmplitude(r1, fs, 500.0), 0.05, 0.002);
     EXPECT_LT(toneAmplitude(r1, fs, 300.0), 1e-4);
 
-    const auto l2 = VcfRig::lane(o2, 0), r2 = VcfRig::lane(o2, 2);
+    const auto l2 = lane(o2, 0), r2 = lane(o2, 2);
     const double expected700 = 0.05 * lowPassGain(cutoffHz(0.2), 700.0);
     EXPECT_NEAR(toneAmplitude(l2, fs, 700.0), expected700, 0.1 * expected700);
     EXPECT_LT(toneAmplitude(l2, fs, 900.0), 1e-5);
@@ -349,7 +314,7 @@ TEST(VCFDualNode, SilentInputStillDriftsTheCutoffWithinTwoHertz)
 {
     VcfRig rig(zelk::lowPassVCF);
     rig.setLayer1(0.5f, 0.0f);
-    rig.freq2().value = Vec4(0.5f);
+    rig.freq2().set(Vec4(0.5f));
     const double expected = cutoffHz(0.5);
     double lo = 1e9, hi = -1e9;
     std::vector<float> out(2 * 128);
@@ -367,7 +332,7 @@ TEST(VCFDualNode, SilentInputStillDriftsTheCutoffWithinTwoHertz)
     EXPECT_LE(hi, expected + 2.0);
     EXPECT_GT(hi - lo, 0.05); // it moves
     // The output of a silent input is the tiny input noise at most.
-    EXPECT_LT(peak(VcfRig::lane(rig.out1(4096), 0)), 1e-5);
+    EXPECT_LT(peak(lane(rig.out1(4096), 0)), 1e-5);
 }
 
 TEST(VCFDualNode, EveryControlWithinAndBeyondItsRangeKeepsTheOutputFiniteAndBounded)
@@ -380,20 +345,19 @@ TEST(VCFDualNode, EveryControlWithinAndBeyondItsRangeKeepsTheOutputFiniteAndBoun
         for (zelk::VCFType type : { zelk::lowPassVCF, zelk::highPassVCF })
         {
             VcfRig rig(type, rate);
-            rig.in1->hz = Vec4(110.0f, 0.0f, 3000.0f, 0.0f);
-            rig.in2->hz = Vec4(55.0f, 0.0f, 9000.0f, 0.0f);
+            const Vec4 hz1(110.0f, 0.0f, 3000.0f, 0.0f), hz2(55.0f, 0.0f, 9000.0f, 0.0f);
             float worst = 0.0f;
             for (float a : amplitudes)
                 for (float f : freqs)
                     for (float r : regens)
                         for (float c : controls)
                         {
-                            rig.in1->amplitude = Vec4(a);
-                            rig.in2->amplitude = Vec4(a * 0.5f);
+                            rig.in1->setSine(hz1, Vec4(a));
+                            rig.in2->setSine(hz2, Vec4(a * 0.5f));
                             rig.setLayer1(f, r, c);
-                            rig.freq2().value = Vec4(1.0f - f);
-                            rig.regen2().value = Vec4(r * 0.5f);
-                            rig.control2().value = Vec4(-c);
+                            rig.freq2().set(Vec4(1.0f - f));
+                            rig.regen2().set(Vec4(r * 0.5f));
+                            rig.control2().set(Vec4(-c));
                             std::vector<float> out(2 * 64);
                             rig.engine.renderHostBlock(out.data(), 64);
                             for (int p : { zelk::VCFDualNode::out1Port, zelk::VCFDualNode::out2Port })
@@ -441,15 +405,9 @@ TEST(VCFDualNode, ProcessAllocatesNothingAfterTheFirstSubBlock)
 {
     VcfRig rig(zelk::lowPassVCF);
     rig.setLayer1(0.5f, 0.9f, 0.3f);
-    rig.in1->amplitude = Vec4(0.5f);
-    rig.in1->hz = Vec4(100.0f);
-    std::vector<float> out(2 * 512);
-    rig.engine.renderHostBlock(out.data(), 512);
-    AllocationScope scope;
-    for (int block = 0; block < 20; ++block)
-    {
-        rig.control1().value = Vec4(static_cast<float>(block) * 0.05f);
-        rig.engine.renderHostBlock(out.data(), 100 + block);
-    }
-    EXPECT_EQ(scope.count(), 0u);
+    rig.in1->setSine(Vec4(100.0f), Vec4(0.5f));
+    const size_t allocations = allocationsWhileRendering(rig.engine, 512, 20, growingBlocks, [&](int block) {
+        rig.control1().set(Vec4(static_cast<float>(block) * 0.05f));
+    });
+    EXPECT_EQ(allocations, 0u);
 }

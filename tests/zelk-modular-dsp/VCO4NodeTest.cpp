@@ -1,7 +1,6 @@
 #include "VCO4Node.h"
 
-#include "VoiceModuleRig.h"
-#include "support/AllocationCounter.h"
+#include "support/ModuleRig.h"
 #include "support/SignalAnalysis.h"
 
 #include <gtest/gtest.h>
@@ -44,12 +43,11 @@ struct Oscillator
 {
     explicit Oscillator(float hostRate = 44100.0f, std::vector<int> fed = inputsWithoutWidth(), float routing = 1.0f)
         : rig(
-              fed,
               [](TestGraph& g) {
                   return new VCO4Node(&g, "vco", zelk::VCONodeVariation::standard, 0, VoiceModuleRig::keyboardGatePort,
                                       VoiceModuleRig::keyboardTriggerPort, VoiceModuleRig::routingNode);
               },
-              hostRate, routing)
+              fed, hostRate, routing)
     {
         rig.set(VCO4Node::wave, 1.0f);
     }
@@ -109,7 +107,7 @@ TEST(VCO4Node, FrequencyFollowsPitchSemiAndRangeWithinTwoCents)
             for (int lane = 0; lane < 4; ++lane)
             {
                 const double expected = expectedHz(pitch[lane] + c.semi + c.range);
-                const double measured = zeroCrossingFrequency(VoiceModuleRig::lane(out, lane), osc.rig.fs(), 512);
+                const double measured = zeroCrossingFrequency(testsupport::lane(out, lane), osc.rig.fs(), 512);
                 EXPECT_LT(std::fabs(cents(measured, expected)), 2.0)
                     << "host " << hostRate << " lane " << lane << " expected " << expected << " Hz, got " << measured;
             }
@@ -127,7 +125,7 @@ TEST(VCO4Node, DriftStaysWithinItsDepthAndVanishesWithoutIt)
         Oscillator osc;
         osc.node().driftDepth = depth;
         osc.rig.set(VCO4Node::in, 6.0f);
-        const auto out = VoiceModuleRig::lane(osc.run(6 * 345), 0); // six seconds
+        const auto out = lane(osc.run(6 * 345), 0); // six seconds
         const size_t window = 88200;                                // half a second
         double lowest = 1e9, highest = -1e9;
         for (size_t begin = 0; begin + window <= out.size(); begin += window)
@@ -172,7 +170,7 @@ TEST(VCO4Node, WaveformsSpanTheirRanges)
         Oscillator osc;
         osc.rig.set(VCO4Node::in, 3.6f); // about 99 Hz
         osc.rig.set(VCO4Node::wave, c.wave);
-        const auto out = VoiceModuleRig::lane(osc.run(40), 0);
+        const auto out = lane(osc.run(40), 0);
         const auto [lo, hi] = std::minmax_element(out.begin() + 512, out.end());
         EXPECT_NEAR(*lo, c.lowest, c.tolerance) << "wave " << c.wave;
         EXPECT_NEAR(*hi, c.highest, c.tolerance) << "wave " << c.wave;
@@ -192,8 +190,8 @@ TEST(VCO4Node, WaveShapesFollowThePhase)
     for (float wave : { 1.0f, 4.0f, 5.0f })
     {
         osc.rig.set(VCO4Node::wave, wave);
-        const auto out = VoiceModuleRig::lane(osc.run(1), 0);
-        const auto phases = VoiceModuleRig::lane(
+        const auto out = lane(osc.run(1), 0);
+        const auto phases = lane(
             std::vector<Vec4>(osc.rig.port(VCO4Node::out).phase, osc.rig.port(VCO4Node::out).phase + 512), 0);
         for (size_t i = 0; i < out.size(); ++i)
         {
@@ -276,7 +274,7 @@ TEST(VCO4Node, SquareWidthIsTheDutyCycle)
     const auto flat = osc.run(20);
     for (int lane = 0; lane < 4; ++lane)
     {
-        const auto x = VoiceModuleRig::lane(flat, lane);
+        const auto x = testsupport::lane(flat, lane);
         const double level = lane < 2 ? 0.0 : 1.3;
         const double off = static_cast<double>(std::count_if(x.begin() + 512, x.end(),
                                                             [&](float v) { return std::fabs(v - level) > 1e-6; }));
@@ -381,7 +379,7 @@ TEST(VCO4Node, WaveNumberIsTruncatedAndOutOfRangeWritesNothing)
     Oscillator osc;
     osc.rig.set(VCO4Node::in, 3.6f);
     osc.rig.set(VCO4Node::wave, 2.9f);
-    const auto triangle = VoiceModuleRig::lane(osc.run(6), 0);
+    const auto triangle = lane(osc.run(6), 0);
     EXPECT_NEAR(peak(triangle, 512), 1.105, 0.005);
 
     const Vec4 last = osc.rig.port(VCO4Node::out).main[511];
@@ -446,13 +444,9 @@ TEST(VCO4Node, ProcessAllocatesNothing)
     osc.rig.set(VCO4Node::in, 3.0f);
     osc.rig.set(VCO4Node::syncEnabled, 1.0f);
     osc.run(1);
-    std::vector<float> out(256);
-    AllocationScope scope;
-    for (int block = 0; block < 20; ++block)
-    {
+    const size_t allocations = allocationsWhileRendering(osc.rig.engine, 0, 20, fullBlocks, [&](int block) {
         osc.rig.set(VCO4Node::wave, static_cast<float>(1 + block % 5));
         osc.rig.set(VCO4Node::sync, block % 2 == 0 ? 1.0f : -1.0f);
-        osc.rig.engine.renderHostBlock(out.data(), 128);
-    }
-    EXPECT_EQ(scope.count(), 0u);
+    });
+    EXPECT_EQ(allocations, 0u);
 }

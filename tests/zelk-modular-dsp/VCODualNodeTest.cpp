@@ -1,7 +1,6 @@
 #include "VCODualNode.h"
 
-#include "VoiceModuleRig.h"
-#include "support/AllocationCounter.h"
+#include "support/ModuleRig.h"
 #include "support/SignalAnalysis.h"
 
 #include <gtest/gtest.h>
@@ -43,13 +42,12 @@ struct DualOscillator
 {
     explicit DualOscillator(float hostRate = 44100.0f, std::vector<int> fed = inputsWithoutWidth())
         : rig(
-              fed,
               [](TestGraph& g) {
                   return new VCODualNode(&g, "vco", zelk::VCONodeVariation::standard, 0,
                                          VoiceModuleRig::keyboardGatePort, VoiceModuleRig::keyboardTriggerPort,
                                          VoiceModuleRig::routingNode);
               },
-              hostRate)
+              fed, hostRate)
     {
         rig.set(VCODualNode::wave, 4.0f);
     }
@@ -123,9 +121,9 @@ TEST(VCODualNode, BothOscillatorsOfBothVoicesSoundTheirPitchWithinTwoCents)
             {
                 const double a = expectedHz(pitch[voice] + semi[voice] + c.range);
                 const double b = expectedHz(pitch[voice] * c.ratio + semi[voice] + c.semi2 + c.range2 * c.ratio);
-                const double measuredA = zeroCrossingFrequency(VoiceModuleRig::lane(out, voice), osc.rig.fs(), 512);
+                const double measuredA = zeroCrossingFrequency(lane(out, voice), osc.rig.fs(), 512);
                 const double measuredB =
-                    zeroCrossingFrequency(VoiceModuleRig::lane(out, voice + 2), osc.rig.fs(), 512);
+                    zeroCrossingFrequency(lane(out, voice + 2), osc.rig.fs(), 512);
                 EXPECT_LT(std::fabs(cents(measuredA, a)), 2.0) << "host " << hostRate << " voice " << voice << " A";
                 EXPECT_LT(std::fabs(cents(measuredB, b)), 2.0) << "host " << hostRate << " voice " << voice << " B";
             }
@@ -254,12 +252,8 @@ TEST(VCODualNode, ProcessAllocatesNothing)
     osc.rig.set(VCODualNode::range, 3.0f);
     osc.rig.set(VCODualNode::syncEnabled, 1.0f);
     osc.run(1);
-    std::vector<float> out(256);
-    AllocationScope scope;
-    for (int block = 0; block < 20; ++block)
-    {
+    const size_t allocations = allocationsWhileRendering(osc.rig.engine, 0, 20, fullBlocks, [&](int block) {
         osc.rig.set(VCODualNode::wave, static_cast<float>(1 + block % 5));
-        osc.rig.engine.renderHostBlock(out.data(), 128);
-    }
-    EXPECT_EQ(scope.count(), 0u);
+    });
+    EXPECT_EQ(allocations, 0u);
 }
