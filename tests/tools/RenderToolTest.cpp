@@ -1,4 +1,5 @@
 #include "RenderJob.h"
+#include "dsp/SharedLaneRandom.h"
 #include "support/SignalAnalysis.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -52,6 +53,11 @@ TEST(RenderTool, ArgumentsAreReadAndCheckedStrictly)
         { { "--set", "id=nan" }, false },
         { { "--bogus", "1" }, false },
         { { "--note" }, false },
+        { { "--seed", "0" }, true },
+        { { "--seed", "4294967295" }, true },
+        { { "--seed", "-1" }, false },
+        { { "--seed", "1.5" }, false },
+        { { "--seed", "4294967296" }, false },
     };
     for (const Case& c : cases)
     {
@@ -67,6 +73,35 @@ TEST(RenderTool, ArgumentsAreReadAndCheckedStrictly)
     ASSERT_EQ(job.settings.size(), 2u);
     EXPECT_EQ(job.settings[1].first, "compMix");
     EXPECT_FLOAT_EQ(job.settings[1].second, 0.5f);
+}
+
+// The tool renders once per process; here two renders share a process, so the generators
+// that live for the process are put back to their start before each.
+TEST(RenderTool, TheSameSeedRendersTheSameFileAndAnotherSeedAnotherTake)
+{
+    const auto render = [](uint32_t seed, const char* name) {
+        zelk::restartSharedGeneratorsForTesting();
+        RenderJob job;
+        std::string error;
+        EXPECT_TRUE(brevina::tools::parseRenderArguments({ "--note", "36", "--seconds", "0.5", "--tail", "0.25", "--seed",
+                                                           std::to_string(seed) },
+                                                         job, error))
+            << error;
+        job.outputFile = tempFile(name).getFullPathName().toStdString();
+        const auto result = brevina::tools::runRender(job);
+        EXPECT_TRUE(result.ok) << result.error;
+        juce::MemoryBlock bytes;
+        juce::File(juce::String(job.outputFile)).loadFileAsData(bytes);
+        juce::File(juce::String(job.outputFile)).deleteFile();
+        return bytes;
+    };
+    const juce::MemoryBlock first = render(1, "brevina-seed-a.wav");
+    const juce::MemoryBlock second = render(1, "brevina-seed-b.wav");
+    const juce::MemoryBlock other = render(2, "brevina-seed-c.wav");
+    ASSERT_GT(first.getSize(), 44u);
+    EXPECT_TRUE(first == second);
+    EXPECT_EQ(first.getSize(), other.getSize());
+    EXPECT_FALSE(first == other);
 }
 
 TEST(RenderTool, AHeldNoteSoundsAndReleases)

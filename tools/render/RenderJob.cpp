@@ -5,6 +5,8 @@
 #include "front/SoundDevice.h"
 #include "front/Sugar.h"
 
+#include "Platform/Random.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -69,7 +71,7 @@ bool collectMidiFile(const RenderJob& job, std::vector<TimedEvent>& events, std:
 std::string renderUsage()
 {
     return "usage: brevina-render [--midi FILE.mid | --note N --velocity V --seconds S] [--tail S]\n"
-           "                      [--rate HZ] [--block FRAMES] [--set ID=VALUE]... [--out FILE.wav]\n"
+           "                      [--rate HZ] [--block FRAMES] [--set ID=VALUE]... [--seed N] [--out FILE.wav]\n"
            "Renders the instrument offline, as a host would drive it, into a 24-bit stereo WAV file.\n";
 }
 
@@ -118,6 +120,8 @@ bool parseRenderArguments(const std::vector<std::string>& args, RenderJob& job, 
             job.sampleRate = number;
         else if (a == "--block" && number >= 1 && number <= 8192)
             job.blockSize = static_cast<int>(number);
+        else if (a == "--seed" && number >= 0 && number <= 4294967295.0 && number == std::floor(number))
+            job.seed = static_cast<uint32_t>(number);
         else
         {
             error = "unknown option or value out of range: " + a + " " + v;
@@ -146,6 +150,8 @@ RenderResult runRender(const RenderJob& job)
     const long long lastFrame = events.empty() ? 0 : events.back().frame;
     const long long total = lastFrame + static_cast<long long>(std::llround(job.tailSeconds * job.sampleRate));
 
+    // Every system draw of the engine comes from this sequence: the render repeats exactly.
+    platform::setRandomSeedSequence(job.seed);
     auto graph = std::make_unique<BrevinaGraph>();
     zelk::SoundDevice device;
     zelk::Sugar front(&device, "brevinaSettings", "brevinaPatch", "Brevina", {}, graph.get());

@@ -3,6 +3,7 @@
 // An offline render of the instrument: a standard MIDI file, or one held note, played
 // through the engine host at a chosen host rate and block size into a WAV file.
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@ struct RenderJob
     int blockSize = 512;
     std::string outputFile = "brevina-render.wav";
     std::vector<std::pair<std::string, float>> settings; // parameter id = value
+    uint32_t seed = 1; // starts the platform seed source: the same seed renders the same take
 };
 
 struct RenderResult

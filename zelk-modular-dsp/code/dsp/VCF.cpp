@@ -5,11 +5,11 @@
 
 namespace zelk
 {
-VCF::VCF(DspGlobals* globals, uint32_t seed) noexcept : dsp(globals), random(seed)
+VCF::VCF(DspGlobals* globals, uint32_t seed) noexcept
+    : dsp(globals), noiseSeed(seed), random(sharedGenerator(SharedGenerator::ladderFilter))
 {
-    slowDrift.phase = Vec4(random.nextBipolar(), random.nextBipolar(), random.nextBipolar(), random.nextBipolar());
-    fastDrift.phase = Vec4(random.nextBipolar(), random.nextBipolar(), random.nextBipolar(), random.nextBipolar());
-    noiseSeed = random.next();
+    slowDrift.phase = random.next();
+    fastDrift.phase = random.next();
 }
 
 void VCF::beginBlock() noexcept

@@ -12,6 +12,8 @@
 #include "dsp/CutoffNoteCache.h"
 #include "graph/DspGlobals.h"
 #include "dsp/DspMath.h"
+#include "dsp/SharedLaneRandom.h"
+
 #include "Platform/Random.h"
 #include "Platform/Vec4.h"
 #include "dsp/Vec4Math.h"
@@ -34,7 +36,8 @@ public:
         float coefficient = 0.99999988f;
     };
 
-    explicit VCF(DspGlobals* dsp, uint32_t seed = platform::randomSeed()) noexcept;
+    // The drift draws from the generator all ladders share; `noiseSeed` starts the input noise.
+    explicit VCF(DspGlobals* dsp, uint32_t noiseSeed = platform::randomSeed()) noexcept;
 
     // A block runs in three steps: beginBlock(), prepareFrame() for frames 0 .. n - 1 (the
     // cutoff, resonance and conditioned input of each frame), then solveBlock(), the ladder
@@ -84,23 +87,17 @@ private:
     CutoffNoteCache cutoffCache;
     Vec4 cutoffHz;
     float driftStep = 0.0f; // 1 / fs
-    platform::RandomGenerator random;
+    SharedLaneRandom& random;
 };
 
 inline Vec4 VCF::drift(DriftGenerator& d) noexcept
 {
+    // The shared generator advances on every frame, taken or not.
     d.phase += Vec4(d.rate * driftStep);
+    const Vec4 candidate = random.next();
     const Vec4 wrapped = vec4::greaterThan(d.phase, Vec4(1.0f));
-    const int mask = vec4::movemask(wrapped);
-    if (mask != 0)
-    {
-        d.phase = vec4::select(wrapped, d.phase - 2.0f, d.phase);
-        Vec4 candidate;
-        for (int lane = 0; lane < 4; ++lane)
-            if ((mask >> lane) & 1)
-                candidate.set(lane, random.nextBipolar());
-        d.target = vec4::select(wrapped, candidate, d.target);
-    }
+    d.phase = vec4::select(wrapped, d.phase - 2.0f, d.phase);
+    d.target = vec4::select(wrapped, candidate, d.target);
     d.smoothed = (d.smoothed - d.target) * d.coefficient + d.target;
     return d.smoothed;
 }

@@ -37,6 +37,7 @@ struct ChorusRig : ModuleRig
         : ModuleRig(
               [s](TestGraph& g) {
                   platform::setRandomSeedSequence(42u);
+                  zelk::restartSharedGeneratorsForTesting();
                   auto* c = new zelk::ChorusNode(&g, 0);
                   platform::setRandomSeedSequence(std::nullopt);
                   c->setExpand(s.expand);

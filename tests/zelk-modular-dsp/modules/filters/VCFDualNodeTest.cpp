@@ -128,6 +128,7 @@ TEST(VCFDualNode, ControlEndsGiveTheExactBoundsAndControlsBeyondAreClamped)
         for (int r = 0; r < 2; ++r)
         {
             platform::setRandomSeedSequence(7u);
+            zelk::restartSharedGeneratorsForTesting();
             VcfRig rig(zelk::lowPassVCF);
             platform::setRandomSeedSequence(std::nullopt);
             rig.setLayer1(r == 0 ? inside : beyond, 0.5f);
@@ -243,6 +244,7 @@ TEST(VCFDualNode, ResonanceIsClippedToTheCeilingOfEachType)
         for (int r = 0; r < 2; ++r)
         {
             platform::setRandomSeedSequence(11u);
+            zelk::restartSharedGeneratorsForTesting();
             VcfRig rig(c.type);
             platform::setRandomSeedSequence(std::nullopt);
             EXPECT_FLOAT_EQ(rig.vcf->resonanceCeiling(), c.ceiling);
@@ -391,9 +393,13 @@ TEST(VCFDualNode, KernelRunsAnyLengthFrameByFrameAlike)
         in[i] = Vec4(static_cast<float>(std::sin(0.01 * static_cast<double>(i))));
         control[i] = Vec4(static_cast<float>(i) / 1500.0f);
     }
-    zelk::VCF whole(&globals, 5u), pieces(&globals, 5u);
+    // Both kernels start from the shared drift generator's start.
     std::vector<Vec4> a(1500), b(1500);
+    zelk::restartSharedGeneratorsForTesting();
+    zelk::VCF whole(&globals, 5u);
     whole.process(17.623684f, 141.07623f, in.data(), freq.data(), regen.data(), control.data(), a.data(), 1500);
+    zelk::restartSharedGeneratorsForTesting();
+    zelk::VCF pieces(&globals, 5u);
     for (int start = 0; start < 1500; start += 300)
         pieces.process(17.623684f, 141.07623f, in.data() + start, freq.data() + start, regen.data() + start,
                        control.data() + start, b.data() + start, 300);

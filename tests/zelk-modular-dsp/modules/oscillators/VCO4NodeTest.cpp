@@ -94,7 +94,7 @@ TEST(VCO4Node, FrequencyFollowsPitchSemiAndRangeWithinTwoCents)
         { 5.75f, 0.0f, 0.0f },       // MIDI note 69: 440 Hz
         { 4.0f, 0.25f, 3.0f },       // 1480 Hz
     };
-    platform::setRandomSeedSequence(42u);
+    zelk::restartSharedGeneratorsForTesting();
     for (float hostRate : { 44100.0f, 48000.0f })
         for (const Case& c : cases)
         {
@@ -112,13 +112,12 @@ TEST(VCO4Node, FrequencyFollowsPitchSemiAndRangeWithinTwoCents)
                     << "host " << hostRate << " lane " << lane << " expected " << expected << " Hz, got " << measured;
             }
         }
-    platform::setRandomSeedSequence(std::nullopt);
 }
 
 // The drift moves the pitch by at most 1 +- 0.0012 (about 2 cents); with no depth it is exact.
 TEST(VCO4Node, DriftStaysWithinItsDepthAndVanishesWithoutIt)
 {
-    platform::setRandomSeedSequence(7u);
+    zelk::restartSharedGeneratorsForTesting();
     const double expected = expectedHz(6.0);
     for (float depth : { 0.0f, 0.0006f })
     {
@@ -147,7 +146,6 @@ TEST(VCO4Node, DriftStaysWithinItsDepthAndVanishesWithoutIt)
             EXPECT_GT(highest - lowest, 0.01); // it does drift
         }
     }
-    platform::setRandomSeedSequence(std::nullopt);
 }
 
 // Peak ranges of the five waveforms at width 0.5 (the unconnected default).

@@ -102,7 +102,7 @@ TEST(VCODualNode, BothOscillatorsOfBothVoicesSoundTheirPitchWithinTwoCents)
         { 1.0f, 0.0f, 0.1f, -0.1f, 0.5f, 3.0f, 5.0f, 1.0f },
         { 1.0f, 0.5f, 0.0f, 0.0f, 0.0f, 3.0f, 4.0f, 0.75f },
     };
-    platform::setRandomSeedSequence(42u);
+    zelk::restartSharedGeneratorsForTesting();
     for (float hostRate : { 44100.0f, 48000.0f })
         for (const Case& c : cases)
         {
@@ -128,7 +128,6 @@ TEST(VCODualNode, BothOscillatorsOfBothVoicesSoundTheirPitchWithinTwoCents)
                 EXPECT_LT(std::fabs(cents(measuredB, b)), 2.0) << "host " << hostRate << " voice " << voice << " B";
             }
         }
-    platform::setRandomSeedSequence(std::nullopt);
 }
 
 // The phase input shifts oscillator B only, and both oscillators of a voice drift together:

@@ -1,6 +1,6 @@
 #include "modules/output/TrunkNode.h"
 
-#include "Platform/Random.h"
+#include "dsp/SharedLaneRandom.h"
 
 #include "support/ModuleRig.h"
 
@@ -198,14 +198,14 @@ TEST(TrunkNode, DitherAddsAboutOneUnitInTheLastPlace)
     EXPECT_GT(peak(lane(y, 1)), 0.0);
 }
 
-TEST(TrunkNode, DitherIsReproducibleFromInjectedSeeds)
+// The dither seed comes from the C library generator, which starts alike in every process.
+TEST(TrunkNode, DitherRepeatsFromTheLibraryGeneratorsStart)
 {
     std::vector<float> renders[2];
     for (int r = 0; r < 2; ++r)
     {
-        platform::setRandomSeedSequence(42u);
+        zelk::restartSharedGeneratorsForTesting();
         TrunkRig rig;
-        platform::setRandomSeedSequence(std::nullopt);
         renders[r] = lane(rig.out(2048), 0);
     }
     EXPECT_EQ(renders[0], renders[1]);

@@ -81,11 +81,10 @@ chorus::chorus(DspGlobals* globals)
       depthSmoother(globals, 1e-4f, 0.0f),
       centreSmoother(globals, 1e-4f, 0.0f),
       feedbackSmoother(globals, 1e-4f, 0.0f),
-      random(platform::randomSeed())
+      random(sharedGenerator(SharedGenerator::chorus))
 {
     std::memset(static_cast<void*>(line.get()), 0, sizeof(Vec4) * capacity);
-    for (int lane = 0; lane < 4; ++lane)
-        randomPhase.set(lane, random.nextBipolar());
+    randomPhase = random.next();
     Line::Reserve(left, expandBufferSize(maxExpandRate));
     Line::Reserve(right, expandBufferSize(maxExpandRate));
     setUpForHostRate(globals != nullptr ? globals->sampleRate : 44100.0f);
@@ -222,18 +221,13 @@ void chorus::processNormal(const Vec4* in, const Controls& c, Vec4* out, float w
         lfoGlide.target = clampf(lfo.step(lfoShape::sine, e, 0.0f, false), 0.0f, 1.0f);
         const float lfoOut = lfoGlide.step();
 
-        // Random offsets: each lane draws a new value when its ramp passes 1.
+        // Random offsets: the shared generator advances every frame; a lane takes its value
+        // when its ramp passes 1.
         phase += phaseStep;
-        const int wrapped = vec4::movemask(vec4::greaterThan(phase, Vec4(1.0f)));
-        if (wrapped != 0)
-        {
-            for (int lane = 0; lane < 4; ++lane)
-                if ((wrapped >> lane) & 1)
-                {
-                    held.set(lane, random.nextBipolar());
-                    phase.set(lane, phase[lane] - 2.0f);
-                }
-        }
+        const Vec4 drawn = random.next();
+        const Vec4 wrapped = vec4::greaterThan(phase, Vec4(1.0f));
+        held = vec4::select(wrapped, drawn, held);
+        phase = vec4::select(wrapped, phase - Vec4(2.0f), phase);
         smoothed = (smoothed - held) * cr + held;
 
         const Vec4 offset = tapScale * (smoothed + 99.2f) * (lfoOut * d);

@@ -19,7 +19,7 @@
 #include "dsp/SecondOrder.h"
 #include "dsp/TempoSync.h"
 
-#include "Platform/Random.h"
+#include "dsp/SharedLaneRandom.h"
 #include "Platform/Vec4.h"
 
 #include <atomic>
@@ -107,7 +107,7 @@ private:
     RateSmoother depthSmoother;
     RateSmoother centreSmoother;
     RateSmoother feedbackSmoother;
-    platform::RandomGenerator random;
+    SharedLaneRandom& random;
     Vec4 randomPhase;
     Vec4 randomHeld;
     Vec4 randomSmoothed;

@@ -6,14 +6,16 @@
 
 namespace zelk
 {
-VCOBase::VCOBase(Graph* g, int base, int keyboardGatePort, int keyboardTriggerPort, int gateRoutingParamNode)
+VCOBase::VCOBase(Graph* g, int base, int keyboardGatePort, int keyboardTriggerPort, int gateRoutingParamNode,
+                 SharedLaneRandom& driftRandom)
     : Node(g, base),
       routing(keyboardGatePort, keyboardTriggerPort, gateRoutingParamNode),
-      phaseTracking(g != nullptr && g->phaseTracking != 0)
+      phaseTracking(g != nullptr && g->phaseTracking != 0),
+      random(driftRandom)
 {
     // Nodes built one after another start their drift at different points.
-    state.slowDrift.phase = Vec4(random.nextBipolar(), random.nextBipolar(), random.nextBipolar(), random.nextBipolar());
-    state.fastDrift.phase = Vec4(random.nextBipolar(), random.nextBipolar(), random.nextBipolar(), random.nextBipolar());
+    state.slowDrift.phase = random.next();
+    state.fastDrift.phase = random.next();
     state.fastDrift.rate = 0.5f;
 }
 

@@ -12,7 +12,7 @@
 #include "graph/PhaseTracking.h"
 #include "dsp/Vec4Math.h"
 
-#include "Platform/Random.h"
+#include "dsp/SharedLaneRandom.h"
 
 namespace zelk
 {
@@ -172,7 +172,9 @@ public:
     float driftDepth = 0.0006f;
 
 protected:
-    VCOBase(Graph* graph, int basePort, int keyboardGatePort, int keyboardTriggerPort, int gateRoutingParamNode);
+    // `driftRandom` is the generator the node's class shares among its instances.
+    VCOBase(Graph* graph, int basePort, int keyboardGatePort, int keyboardTriggerPort, int gateRoutingParamNode,
+            SharedLaneRandom& driftRandom);
 
     // A slow or fast random source: a new held value whenever its phase passes 1, smoothed.
     struct DriftGenerator
@@ -228,7 +230,7 @@ protected:
     Vec4 previousGate;
     GateRouting routing;
     bool phaseTracking;
-    platform::RandomGenerator random;
+    SharedLaneRandom& random;
 
 private:
     static Vec4 frequency(FrameState& s, Vec4 octaves) noexcept
@@ -246,14 +248,12 @@ private:
 
     void stepGenerator(DriftGenerator& g, Vec4 step) noexcept
     {
+        // The shared generator advances on every frame, taken or not.
         g.phase += step;
+        const Vec4 r = random.next();
         const Vec4 wrapped = vec4::greaterThan(g.phase, Vec4(1.0f));
-        if (vec4::anyTrue(wrapped))
-        {
-            const Vec4 r(random.nextBipolar(), random.nextBipolar(), random.nextBipolar(), random.nextBipolar());
-            g.held = vec4::select(wrapped, r, g.held);
-            g.phase = vec4::select(wrapped, g.phase - Vec4(2.0f), g.phase);
-        }
+        g.held = vec4::select(wrapped, r, g.held);
+        g.phase = vec4::select(wrapped, g.phase - Vec4(2.0f), g.phase);
         g.smoothed = (g.smoothed - g.held) * g.coefficient + g.held;
     }
 

@@ -29,7 +29,8 @@ struct ExternalSync
 
 VCO4Node::VCO4Node(Graph* g, const std::string& nodeName, VCONodeVariation, int base, int keyboardGatePort,
                    int keyboardTriggerPort, int gateRoutingParamNode)
-    : VCOBase(g, base, keyboardGatePort, keyboardTriggerPort, gateRoutingParamNode)
+    : VCOBase(g, base, keyboardGatePort, keyboardTriggerPort, gateRoutingParamNode,
+              sharedGenerator(SharedGenerator::vco4Node))
 {
     name = nodeName;
     claimPort(in, "in", 1);

@@ -24,7 +24,8 @@ struct PairSync
 
 VCODualNode::VCODualNode(Graph* g, const std::string& nodeName, VCONodeVariation, int base, int keyboardGatePort,
                          int keyboardTriggerPort, int gateRoutingParamNode)
-    : VCOBase(g, base, keyboardGatePort, keyboardTriggerPort, gateRoutingParamNode)
+    : VCOBase(g, base, keyboardGatePort, keyboardTriggerPort, gateRoutingParamNode,
+              sharedGenerator(SharedGenerator::vcoDualNode))
 {
     name = nodeName;
     claimPort(freq, "freq", 1);

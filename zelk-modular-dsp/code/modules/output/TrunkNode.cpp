@@ -1,7 +1,7 @@
 #include "modules/output/TrunkNode.h"
 
 #include "graph/Graph.h"
-#include "Platform/Random.h"
+#include "dsp/SharedLaneRandom.h"
 #include "dsp/Vec4Math.h"
 
 #include <algorithm>
@@ -47,10 +47,10 @@ TrunkNode::TrunkNode(Graph* g, int base, int gate) : Node(g, base), gatePort(gat
     voiceGain.init(&g->dspGlobals, 0.0002f, 1.0f);
     fade.init(&g->dspGlobals, 0.009f, 1.0f);
 
-    // The seed is 2^32 - rand(); small states give a poor start to the xorshift.
-    platform::RandomGenerator random(platform::randomSeed());
+    // The seed is 2^32 - rand() from the C library generator; small states give a poor start
+    // to the xorshift.
     do
-        ditherState = 0u - static_cast<uint32_t>(random.nextRand());
+        ditherState = 0u - static_cast<uint32_t>(libraryRand());
     while (ditherState < 16386u);
 }
 
