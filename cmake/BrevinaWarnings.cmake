@@ -8,5 +8,18 @@ endfunction()
 
 option(BREVINA_WARNINGS_AS_ERRORS "Treat warnings in our own code as errors" ON)
 
-# Flags of the sanitized engine build (address and undefined behaviour).
-set(BREVINA_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+# A sanitizer for every target of the build folder: "address" (with undefined behaviour) or
+# "thread"; empty for none.
+function(brevina_apply_sanitizer sanitizer)
+    if(sanitizer STREQUAL "address")
+        set(flags -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    elseif(sanitizer STREQUAL "thread")
+        set(flags -fsanitize=thread -fno-omit-frame-pointer)
+    elseif(NOT sanitizer STREQUAL "")
+        message(FATAL_ERROR "BREVINA_SANITIZER must be empty, address or thread, not ${sanitizer}")
+    endif()
+    if(flags)
+        add_compile_options(${flags})
+        add_link_options(${flags})
+    endif()
+endfunction()

@@ -202,18 +202,10 @@ void BrevinaGraph::beginStateSwitch()
             return false;
         for (const SynthLayerNodes& layer : layers)
         {
-            const int gates[] = {
-                layer.ampEnvelope != nullptr ? layer.ampEnvelope->getBasePort() + zelk::ADSRNode::gateOut : -1,
-                layer.filterEnvelope != nullptr ? layer.filterEnvelope->getBasePort() + zelk::ADSRNode::gateOut : -1,
-                layer.modEnvelope != nullptr ? layer.modEnvelope->getBasePort() + zelk::DAHDSRNode::gateOut : -1,
-            };
-            for (int gate : gates)
-            {
-                if (gate < 0)
-                    continue;
-                if (vec4::movemask(vec4::notEqual(getPort(gate).main[0], Vec4())) != 0)
+            const zelk::EnvelopeBase* envelopes[] = { layer.ampEnvelope, layer.filterEnvelope, layer.modEnvelope };
+            for (const zelk::EnvelopeBase* envelope : envelopes)
+                if (envelope != nullptr && envelope->openGateLanes != 0)
                     return false;
-            }
         }
         return true;
     });

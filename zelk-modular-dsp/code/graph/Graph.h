@@ -17,6 +17,7 @@
 #include "graph/Param.h"
 #include "graph/Port.h"
 #include "graph/RateSmoother.h"
+#include "graph/RelaxedAtomic.h"
 #include "graph/RecordQueue.h"
 #include "graph/SynthMessage.h"
 
@@ -190,7 +191,8 @@ public:
     uint8_t firstSubBlock = 0;
 
     // Host block timing, written by the processor before each host block's sub-blocks.
-    int32_t hostBlockSize = 0;
+    RelaxedAtomic<int32_t> hostBlockSize { 0 }; // the message thread waits on it
+
     double blockSamplePosition = -1.0;
     uint64_t blockStartTime = 0;
     uint64_t blockEndTime = 0;

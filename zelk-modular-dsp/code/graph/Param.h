@@ -71,10 +71,11 @@ public:
     int midiCC = -1;
     int midiCCFlag = 0;     // 1: 14-bit controller pair (midiCC high byte, midiCC + 32 low byte)
     uint8_t midiLock = 0;   // 1: mapped controllers leave the value alone
-    float value;
+    // Set on the message thread, read on the audio thread.
+    RelaxedAtomic<float> value;
     float resetValue;
     float offset = 1.0f; // keeps the smoothed quantity away from zero
-    RateSmoother smoother;
+    BasicRateSmoother<RelaxedAtomic<float>> smoother;
     Range range;
     int writePos = 0;
     int needsProcess = 1;

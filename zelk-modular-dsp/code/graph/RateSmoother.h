@@ -7,6 +7,7 @@
 // double precision.
 
 #include "graph/DspGlobals.h"
+#include "graph/RelaxedAtomic.h"
 #include "Platform/Vec4.h"
 
 namespace zelk
@@ -20,17 +21,19 @@ inline float rescaledSmootherCoefficient(float r, float referenceRate, float fs)
     return k / (k + fs);
 }
 
-struct RateSmoother
+// Value is float, or RelaxedAtomic<float> where another thread sets the target (parameters).
+template <typename Value>
+struct BasicRateSmoother
 {
     DspGlobals* dsp = nullptr;
-    float current = 0.0f;
-    float target = 0.0f;
+    Value current { 0.0f };
+    Value target { 0.0f };
     float rate = 0.0005f;
     float lastFs = 0.0f;
     float coeff = 0.0005f;
 
-    RateSmoother() = default;
-    RateSmoother(DspGlobals* globals, float rate, float value) noexcept { init(globals, rate, value); }
+    BasicRateSmoother() = default;
+    BasicRateSmoother(DspGlobals* globals, float rate, float value) noexcept { init(globals, rate, value); }
 
     void init(DspGlobals* globals, float newRate, float value) noexcept
     {
@@ -60,13 +63,18 @@ struct RateSmoother
     float step() noexcept
     {
         updateCoefficient();
-        const float next = current + (target - current) * coeff;
-        current = next == current ? target : next;
-        return current;
+        const float c = current;
+        const float t = target;
+        const float next = c + (t - c) * coeff;
+        const float stepped = next == c ? t : next;
+        current = stepped;
+        return stepped;
     }
 
     bool isGliding() const noexcept { return current != target; }
 };
+
+using RateSmoother = BasicRateSmoother<float>;
 
 struct RateSmoother4
 {

@@ -17,7 +17,7 @@ ADSRNode::ADSRNode(Graph* g, const std::string& nodeName, ADSRNodeVariation v, i
     claimPort(trigger, "trigger", 5);
     claimPort(pOut, "p_out", 2, 10000.0f);
     claimPort(gateOut, "gate_out", 2);
-    for (int32_t& s : stage)
+    for (auto& s : stage)
         s = release;
 }
 
@@ -151,6 +151,12 @@ void ADSRNode::renderFrames() noexcept
 
 void ADSRNode::process()
 {
+    renderBlock();
+    publishGate(port(gateOut));
+}
+
+void ADSRNode::renderBlock() noexcept
+{
     if (skipIdle(pOut, 2))
         return;
 
@@ -187,7 +193,7 @@ void ADSRNode::process()
     }
 
     if (variation == ADSRNodeVariation::curveT && dsp->blockFrames > 0)
-        for (int32_t& flag : releaseStart)
+        for (auto& flag : releaseStart)
             flag = 0;
 }
 } // namespace zelk

@@ -46,6 +46,7 @@ public:
     float dampTime = 0.0634f;
 
 private:
+    void renderBlock() noexcept;
     struct Coefficients
     {
         float attack = 0.0f; // multiplier, or the step per sample of the linear attack

@@ -23,7 +23,7 @@ DAHDSRNode::DAHDSRNode(Graph* g, const std::string& nodeName, ADSRNodeVariation 
     claimPort(trigger, "trigger", 5);
     claimPort(pOut, "p_out", 2, 10000.0f);
     claimPort(gateOut, "gate_out", 2);
-    for (int32_t& s : stage)
+    for (auto& s : stage)
         s = release;
 }
 
@@ -203,6 +203,12 @@ void DAHDSRNode::renderFrames() noexcept
 
 void DAHDSRNode::process()
 {
+    renderBlock();
+    publishGate(port(gateOut));
+}
+
+void DAHDSRNode::renderBlock() noexcept
+{
     if (skipIdle(pOut, 2))
         return;
 
@@ -239,7 +245,7 @@ void DAHDSRNode::process()
     }
 
     if (dsp->blockFrames > 0)
-        for (int32_t& flag : releaseStart)
+        for (auto& flag : releaseStart)
             flag = 0;
 }
 } // namespace zelk

@@ -52,6 +52,7 @@ public:
     static double stageSeconds(float x) noexcept;
 
 private:
+    void renderBlock() noexcept;
     struct Coefficients
     {
         float attack = 0.0f; // multiplier, or the step per sample of the linear attack

@@ -128,6 +128,11 @@ void EnvelopeBase::renderSettled(Vec4 target, Vec4 coefficient, Port& out, Port&
     level = j;
 }
 
+void EnvelopeBase::publishGate(const Port& gateOut) noexcept
+{
+    openGateLanes = vec4::movemask(vec4::notEqual(gateOut.main[0], Vec4()));
+}
+
 bool EnvelopeBase::legato() noexcept
 {
     return auxLegato ? graph->getLegatoAux() : graph->getLegato();

@@ -10,6 +10,7 @@
 #include "modules/GateRouting.h"
 #include "graph/Node.h"
 #include "graph/PhaseTracking.h"
+#include "graph/RelaxedAtomic.h"
 #include "graph/Port.h"
 
 namespace zelk
@@ -84,9 +85,12 @@ public:
     // Lane whose gate drives the node in trigger modes 0, 2 and 3; written by the patch.
     int sourceLane = 0;
     // Stage of each lane and the flag set when a lane enters release. The patch forces
-    // release before a state switch by writing both.
-    int32_t stage[4] = {};
-    int32_t releaseStart[4] = {};
+    // release before a state switch by writing both, from the message thread.
+    RelaxedAtomic<int32_t> stage[4] {};
+    RelaxedAtomic<int32_t> releaseStart[4] {};
+    // Lanes (bit per lane) whose gate output was open at the first frame of the last block,
+    // for the message thread, which must not read the audio thread's buffers.
+    RelaxedAtomic<int32_t> openGateLanes { 0 };
 
 protected:
     EnvelopeBase(Graph* graph, int basePort, ADSRNodeVariation variation, int keyboardGatePort,
@@ -110,6 +114,8 @@ protected:
     // toward its target by its coefficient per frame (the same arithmetic as the full loop,
     // without stage changes).
     void renderSettled(Vec4 target, Vec4 coefficient, Port& out, Port& gateOut) noexcept;
+    // Publishes openGateLanes from the gate output (after each block).
+    void publishGate(const Port& gateOut) noexcept;
 
     ADSRNodeVariation variation;
     ADSRTriggerMode triggerMode;
