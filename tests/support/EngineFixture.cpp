@@ -7,8 +7,8 @@ namespace testsupport
 {
 GainNode::GainNode(zelk::Graph* g, int base, float k) : zelk::Node(g, base), gain(k)
 {
-    claimPort(0, "in", 1);
-    claimPort(1, "out", 2);
+    claimPort(0, "in", zelk::PortDirection::input);
+    claimPort(1, "out", zelk::PortDirection::output);
 }
 
 void GainNode::process()
@@ -21,8 +21,8 @@ void GainNode::process()
 
 RecordingSynthNode::RecordingSynthNode(zelk::Graph* g, int base) : zelk::Node(g, base)
 {
-    claimPort(0, "in", 1);
-    claimPort(1, "gate", 2);
+    claimPort(0, "in", zelk::PortDirection::input);
+    claimPort(1, "gate", zelk::PortDirection::output);
     received.reserve(4096);
 }
 

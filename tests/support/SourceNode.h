@@ -26,7 +26,7 @@ public:
 
     SourceNode(zelk::Graph* graph, int basePort, Vec4 constant = Vec4()) : zelk::Node(graph, basePort), value(constant)
     {
-        claimPort(0, "out", 2);
+        claimPort(0, "out", zelk::PortDirection::output);
     }
     SourceNode(zelk::Graph* graph, int basePort, Function f) : SourceNode(graph, basePort) { function = std::move(f); }
 

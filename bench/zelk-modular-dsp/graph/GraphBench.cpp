@@ -10,8 +10,8 @@ class ChainNode : public zelk::Node
 public:
     ChainNode(zelk::Graph* g, int base) : zelk::Node(g, base)
     {
-        claimPort(0, "in", 1);
-        claimPort(1, "out", 2);
+        claimPort(0, "in", zelk::PortDirection::input);
+        claimPort(1, "out", zelk::PortDirection::output);
     }
     void process() override
     {

@@ -1,3 +1,5 @@
+#include "graph/EngineLog.h"
+#include "support/AllocationCounter.h"
 #include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -117,16 +119,50 @@ TEST_F(PortFixture, CollectOneWithNothingConnectedIsTheResetMainBuffer)
     EXPECT_EQ(port(4).collect(), port(4).main);
 }
 
-TEST_F(PortFixture, AFullSourceListRefusesWithAMessage)
+// The refusal may happen on the audio thread: its text waits in the log ring, without an
+// allocation, until the ring is drained.
+TEST_F(PortFixture, AFullSourceListRefusesWithAMessageThroughTheLogRing)
 {
     for (size_t i = 0; i < zelk::Port::maxSources; ++i)
         port(4).wire(port(1));
+    zelk::drainEngineLog();
     ::testing::internal::CaptureStderr();
-    port(4).wire(port(2));
+    size_t allocations = 0;
+    {
+        AllocationScope scope;
+        port(4).wire(port(2));
+        allocations = scope.count();
+    }
+    const std::string beforeDrain = ::testing::internal::GetCapturedStderr();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(zelk::drainEngineLog(), 1u);
     const std::string message = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(beforeDrain, "");
     EXPECT_EQ(port(4).sources.size(), zelk::Port::maxSources);
     EXPECT_FALSE(port(2).feeds.contains(&port(4)));
     EXPECT_NE(message.find("Can't connect port 'in'"), std::string::npos) << message;
+}
+
+// More texts than the ring holds: the rest are counted and the drain says how many.
+TEST(EngineLogRing, TextsBeyondTheRoomAreCountedAndReported)
+{
+    zelk::drainEngineLog();
+    const uint64_t droppedBefore = zelk::droppedEngineLogTexts();
+    int posted = 0;
+    for (int i = 0; i < 40; ++i)
+        posted += zelk::postEngineLog("text ", i, "\n") ? 1 : 0;
+    EXPECT_EQ(posted, 32);
+    EXPECT_EQ(zelk::droppedEngineLogTexts() - droppedBefore, 8u);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(zelk::drainEngineLog(), 32u);
+    const std::string out = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out.find("text 0\n"), 0u);
+    EXPECT_LT(out.find("text 30\n"), out.find("text 31\n"));
+    EXPECT_NE(out.find("8 engine log texts found no room"), std::string::npos) << out;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(zelk::drainEngineLog(), 0u);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 // A reader created before its source hears it exactly 512 internal frames late, whatever the

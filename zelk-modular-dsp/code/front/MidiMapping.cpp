@@ -3,6 +3,7 @@
 
 #include "front/Midi.h"
 
+#include "graph/EngineLog.h"
 #include "graph/Graph.h"
 #include "graph/Param.h"
 #include "front/Sugar.h"
@@ -358,7 +359,7 @@ void Midi::applyControllerStep(const ControllerStep& step) noexcept
         }
         else
         {
-            std::fprintf(stderr, "Warning: Couldn't add Midi learn for param %s\n", target->name.c_str());
+            postEngineLog("Warning: Couldn't add Midi learn for param ", target->name, "\n");
         }
     }
     refreshMappedMask();

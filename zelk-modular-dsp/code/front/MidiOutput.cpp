@@ -3,6 +3,7 @@
 
 #include "front/Midi.h"
 
+#include "graph/EngineLog.h"
 #include "graph/Graph.h"
 #include "Platform/HostClock.h"
 #include "front/SoundDevice.h"
@@ -15,14 +16,16 @@ namespace zelk
 {
 void Midi::reportError(const char* text) noexcept
 {
-    // errorText has room reserved for every text of this layer, so this never allocates.
+    // errorText has room reserved for every text of this layer, so this never allocates;
+    // the print waits in the engine log ring, as this may run on the audio thread.
     errorText.assign(text);
-    MidiError::print(text);
+    postEngineLog("\n", text, "\n\n");
 }
 
 void Midi::fail(const char* text)
 {
-    reportError(text);
+    errorText.assign(text);
+    MidiError::print(text);
     throw MidiError(text, MidiError::serviceError);
 }
 

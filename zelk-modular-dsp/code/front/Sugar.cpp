@@ -3,6 +3,7 @@
 #include "front/Bundle.h"
 #include "front/Midi.h"
 #include "front/SoundDevice.h"
+#include "graph/EngineLog.h"
 #include "graph/Graph.h"
 
 #include "Platform/HostClock.h"
@@ -103,6 +104,7 @@ void Sugar::start(const std::string& bank, const std::string& preset)
     if (graph->initStoragePaths())
     {
         graph->createSignalPath();
+        drainEngineLog();
         presetAuthor.clear();
         presetCategory.clear();
         ensureMidiPorts();

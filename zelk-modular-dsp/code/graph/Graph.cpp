@@ -31,6 +31,7 @@ Graph::~Graph()
     }
     // Parameters are destroyed with the other nodes; ports outlive every node.
     nodes.clear();
+    drainEngineLog();
 }
 
 void Graph::allocateTables(FrontLink* link, Sugar* handle)
@@ -61,7 +62,7 @@ void Graph::discardNode(Node* node)
             p.owner = nullptr;
             p.name.clear();
             p.index = 0;
-            p.direction = 0;
+            p.direction = static_cast<int>(PortDirection::none);
             p.weight = 0.0f;
             p.scaleEnabled = 0.0f;
             p.scale = 0.0f;

@@ -20,14 +20,14 @@ Port& Node::port(int k) const noexcept
     return graph->getPort(basePort + k);
 }
 
-Port& Node::claimPort(int k, const char* portName, int direction, float weight)
+Port& Node::claimPort(int k, const char* portName, PortDirection direction, float weight)
 {
     const int index = basePort + k;
     Port& p = graph->getPort(index);
     p.owner = this;
     p.name = portName;
     p.index = index;
-    p.direction = direction;
+    p.direction = static_cast<int>(direction);
     p.weight = weight;
     p.reset();
     if (index < firstClaimedPort)

@@ -9,6 +9,7 @@
 // throw.
 
 #include "graph/DspGlobals.h"
+#include "graph/PortDirection.h"
 
 #include <cstdint>
 #include <string>
@@ -54,7 +55,7 @@ public:
 protected:
     // Claims port base + k for this node: owner, name, index, direction (1 in, 2 out),
     // weight, and a reset of its buffers.
-    Port& claimPort(int k, const char* portName, int direction, float weight = 0.0f);
+    Port& claimPort(int k, const char* portName, PortDirection direction, float weight = 0.0f);
 
     // The idle-node skip at the start of process(): true when the node may skip this block;
     // its output ports [firstOut, firstOut + outCount) have then been reset.

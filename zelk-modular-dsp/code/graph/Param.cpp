@@ -34,7 +34,7 @@ Param::Param(Graph* g, int index, int paramType, int nodeIdx, int port, const st
     p.owner = this;
     p.name = portName;
     p.index = portIndex;
-    p.direction = 2;
+    p.direction = static_cast<int>(PortDirection::output);
     p.weight = 0.0f;
     p.reset();
     firstClaimedPort = portIndex;

@@ -40,8 +40,9 @@ bool Port::canAddSource(const Port& source) const noexcept
 
 void Port::reportFull(const Port& source) const
 {
-    engineLog("Can't connect port '", name, "' with index '", index, "' to source '", source.name,
-              "' with index '", source.index, "' because a connection list is full.");
+    // Rewiring runs on the audio thread too: the text waits in the ring.
+    postEngineLog("Can't connect port '", name, "' with index '", index, "' to source '", source.name,
+                  "' with index '", source.index, "' because a connection list is full.");
 }
 
 void Port::wire(Port& source)

@@ -10,6 +10,7 @@
 
 #include "graph/BoundedList.h"
 #include "graph/DspGlobals.h"
+#include "graph/PortDirection.h"
 #include "Platform/Vec4.h"
 
 #include <string>
@@ -67,7 +68,7 @@ public:
     Node* owner = nullptr;
     std::string name;
     int index = 0;
-    int direction = 0; // 1 input, 2 output; modules may use further codes
+    int direction = 0; // a PortDirection code; the engine stores it and does not act on it
     DspGlobals* dsp = nullptr;
 
     alignas(16) Vec4 main[blockCapacity];

@@ -7,20 +7,28 @@
 
 namespace zelk
 {
+namespace
+{
+// An output port with nothing wired into it would hand back its own last output. Built when
+// the program loads, so the audio thread never meets a guarded first use.
+const Vec4 silence[Port::blockCapacity] {};
+} // namespace
+
 SynthNode::SynthNode(InstrumentGraph* g, int base, Param* modWheelParam, Param* pitchWheelParam, ArpParameters* arpParameters)
     : Node(g, base), modWheel(modWheelParam), pitchWheel(pitchWheelParam)
 {
+    constexpr PortDirection in = PortDirection::input, out = PortDirection::output, frameOut = PortDirection::frameOutput;
     static const struct
     {
         const char* name;
-        int direction;
+        PortDirection direction;
         float weight;
     } layout[portCount] = {
-        { "pitch", 2, 1000.0f },     { "gate", 6, 0.0f },          { "trigger", 6, 0.0f },       { "pitchwheel", 2, 1000.0f },
-        { "modwheel", 2, 1000.0f },  { "velocity", 2, 1000.0f },   { "pressure", 2, 1000.0f },   { "ribbon1", 2, 1000.0f },
-        { "ribbon1_gate", 6, 0.0f }, { "ribbon2", 2, 1000.0f },    { "ribbon2_gate", 6, 0.0f },  { "glide", 1, 0.0f },
-        { "pitch_aux", 2, 1000.0f }, { "glide_aux", 1, 0.0f },     { "key_tracking", 2, 1000.0f }, { "velocity_off", 2, 1000.0f },
-        { "mpe_dim3", 2, 1000.0f },
+        { "pitch", out, 1000.0f },     { "gate", frameOut, 0.0f },          { "trigger", frameOut, 0.0f },       { "pitchwheel", out, 1000.0f },
+        { "modwheel", out, 1000.0f },  { "velocity", out, 1000.0f },   { "pressure", out, 1000.0f },   { "ribbon1", out, 1000.0f },
+        { "ribbon1_gate", frameOut, 0.0f }, { "ribbon2", out, 1000.0f },    { "ribbon2_gate", frameOut, 0.0f },  { "glide", in, 0.0f },
+        { "pitch_aux", out, 1000.0f }, { "glide_aux", in, 0.0f },     { "key_tracking", out, 1000.0f }, { "velocity_off", out, 1000.0f },
+        { "mpe_dim3", out, 1000.0f },
     };
     name = "syn";
     for (int k = 0; k < portCount; ++k)
@@ -40,44 +48,40 @@ void SynthNode::onMessage(unsigned long long time, int type, int data, float a, 
     KeyBoard& k = *keyBoard;
     // A reset asked for since the last block comes before the messages queued after it.
     k.applyPendingReset();
-    switch (type)
+    using M = SynthMessageType;
+    switch (static_cast<M>(type))
     {
-        case -144: k.voiceOn(data, a, b); break;
-        case -128: k.voiceOff(data, b); break;
-        case -129: k.voiceNoteChange(data, b); break;
-        case -130: k.voiceNoteOffset(data, b); break;
-        case -131: k.voicePressure(data, b); break;
-        case -132: k.voiceTimbre(data, b); break;
-        case -133: k.voiceAngle(data, b); break;
-        case -134:
+        case M::VOICE_ON: k.voiceOn(data, a, b); break;
+        case M::VOICE_OFF: k.voiceOff(data, b); break;
+        case M::VOICE_NOTE_CHANGE: k.voiceNoteChange(data, b); break;
+        case M::VOICE_NOTE_OFFSET: k.voiceNoteOffset(data, b); break;
+        case M::VOICE_PRESSURE: k.voicePressure(data, b); break;
+        case M::VOICE_TIMBRE: k.voiceTimbre(data, b); break;
+        case M::VOICE_ANGLE: k.voiceAngle(data, b); break;
+        case M::GLIDE_FROM:
             for (int lane = 0; lane < 4; ++lane)
                 voices->mainPitch.target[lane] = static_cast<double>(a);
             break;
-        case -135: k.setHeld(data); break;
-        case -136: k.releaseHeld(); break;
-        case -137: k.voiceOffAll(); break;
-        case -138:
+        case M::VOICE_HELD_RELEASE: k.setHeld(data); break;
+        case M::RELEASE_HELD: k.releaseHeld(); break;
+        case M::ALL_VOICES_OFF: k.voiceOffAll(); break;
+        case M::CONTROLLER_CV:
             if (data >= 0 && data < 6 && controllerTargets[data] != nullptr)
                 controllerTargets[data]->onMessage(-1, 0, a);
             break;
-        case -176:
+        case M::CONTROL_CHANGE:
             if (a >= 0.0f && a <= 119.0f && static_cast<int>(a) == 1 && modWheel != nullptr)
                 modWheel->updateValue(b);
             break;
-        case -208: k.globalPressure(a); break;
-        case -224:
+        case M::GLOBAL_PRESSURE: k.globalPressure(a); break;
+        case M::PITCH_BEND:
             if (pitchWheel != nullptr)
                 pitchWheel->updateValue(b);
             break;
-        case 128:
-        case 144:
-        case 160:
-        case 176:
-        case 224:
-        case 208:
-            sendMidiOut(time, type, data);
-            break;
         default:
+            // MIDI status bytes ask for output.
+            if (type == 128 || type == 144 || type == 160 || type == 176 || type == 208 || type == 224)
+                sendMidiOut(time, type, data);
             break;
     }
 }
@@ -92,8 +96,6 @@ void SynthNode::process()
         pitchWheel->process();
 
     const int n = dsp->blockFrames;
-    // An output port with nothing wired into it would hand back its own last output.
-    static const Vec4 silence[Port::blockCapacity] {};
     auto collectInput = [this](int k) -> const Vec4* {
         Port& p = port(k);
         return p.hasWiredOrParamSource() || !p.modSources.empty() ? p.collect() : silence;

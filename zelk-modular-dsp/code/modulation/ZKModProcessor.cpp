@@ -42,7 +42,7 @@ ZKModProcessor::ZKModProcessor(InstrumentGraph* g, const std::string& name)
         p.owner = &node;
         p.name = "out";
         p.index = portBase + k;
-        p.direction = 2;
+        p.direction = static_cast<int>(PortDirection::output);
         p.weight = 0.0f;
         p.dsp = graph != nullptr ? &graph->dspGlobals : nullptr;
         p.modulates.reserve(1); // one destination per live route

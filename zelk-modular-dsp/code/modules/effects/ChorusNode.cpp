@@ -362,14 +362,14 @@ ChorusNode::ChorusNode(Graph* g, int base, const std::string& nodeName)
     : Node(g, base), syncedEffect(g != nullptr ? &g->dspGlobals : nullptr), effect(Node::dsp)
 {
     name = nodeName;
-    claimPort(0, "in", 1);
-    claimPort(1, "rate", 1);
-    claimPort(2, "depth", 1);
-    claimPort(3, "rateCv", 1);
-    claimPort(4, "sync", 1);
-    claimPort(5, "hpfreq", 1);
-    claimPort(6, "mix", 1);
-    claimPort(7, "out", 2);
+    claimPort(0, "in", PortDirection::input);
+    claimPort(1, "rate", PortDirection::input);
+    claimPort(2, "depth", PortDirection::input);
+    claimPort(3, "rateCv", PortDirection::input);
+    claimPort(4, "sync", PortDirection::input);
+    claimPort(5, "hpfreq", PortDirection::input);
+    claimPort(6, "mix", PortDirection::input);
+    claimPort(7, "out", PortDirection::output);
 }
 
 ChorusNode::~ChorusNode() = default;

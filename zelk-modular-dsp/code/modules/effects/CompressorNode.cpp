@@ -22,16 +22,16 @@ constexpr float makeupFloorDb = -30.006258f;
 CompressorNode::CompressorNode(Graph* g, int base) : Node(g, base)
 {
     name = "compressor";
-    claimPort(in0Port, "in0", 1);
-    claimPort(in1Port, "in1", 1);
-    claimPort(enabledPort, "enabled", 1);
-    claimPort(threshPort, "thresh", 1);
-    claimPort(ratioPort, "ratio", 1);
-    claimPort(attackPort, "attack", 1);
-    claimPort(releasePort, "release", 1);
-    claimPort(typePort, "type", 2);
-    claimPort(out0Port, "out0", 2);
-    claimPort(out1Port, "out1", 2);
+    claimPort(in0Port, "in0", PortDirection::input);
+    claimPort(in1Port, "in1", PortDirection::input);
+    claimPort(enabledPort, "enabled", PortDirection::input);
+    claimPort(threshPort, "thresh", PortDirection::input);
+    claimPort(ratioPort, "ratio", PortDirection::input);
+    claimPort(attackPort, "attack", PortDirection::input);
+    claimPort(releasePort, "release", PortDirection::input);
+    claimPort(typePort, "type", PortDirection::output);
+    claimPort(out0Port, "out0", PortDirection::output);
+    claimPort(out1Port, "out1", PortDirection::output);
 }
 
 void CompressorNode::process()

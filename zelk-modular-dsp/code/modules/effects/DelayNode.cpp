@@ -228,14 +228,14 @@ void delay::process(const Vec4* in, float clocksync, const Vec4* time, const Vec
 DelayNode::DelayNode(Graph* g, int base) : Node(g, base), effect(dsp)
 {
     name = "delay";
-    claimPort(0, "in", 1, 10000.0f);
-    claimPort(1, "clocksync", 1, 0.0f);
-    claimPort(2, "time", 1, 0.0f);
-    claimPort(3, "len", 1, 250.0f);
-    claimPort(4, "fed", 1, 1750.0f);
-    claimPort(5, "hpfreq", 1, 0.0f);
-    claimPort(6, "mix", 1, 1750.0f);
-    claimPort(7, "out", 2, 680.0f);
+    claimPort(0, "in", PortDirection::input, 10000.0f);
+    claimPort(1, "clocksync", PortDirection::input, 0.0f);
+    claimPort(2, "time", PortDirection::input, 0.0f);
+    claimPort(3, "len", PortDirection::input, 250.0f);
+    claimPort(4, "fed", PortDirection::input, 1750.0f);
+    claimPort(5, "hpfreq", PortDirection::input, 0.0f);
+    claimPort(6, "mix", PortDirection::input, 1750.0f);
+    claimPort(7, "out", PortDirection::output, 680.0f);
 }
 
 DelayNode::~DelayNode() = default;

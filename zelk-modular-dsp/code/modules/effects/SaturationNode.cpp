@@ -18,10 +18,10 @@ constexpr float driveLimit = 1000.0f;
 SaturationNode::SaturationNode(Graph* g, const std::string& nodeName, int base, ClippingType) : Node(g, base)
 {
     name = nodeName;
-    claimPort(inPort, "in", 1);
-    claimPort(typePort, "type", 1);
-    claimPort(drivePort, "drive", 1);
-    claimPort(outPort, "out", 2);
+    claimPort(inPort, "in", PortDirection::input);
+    claimPort(typePort, "type", PortDirection::input);
+    claimPort(drivePort, "drive", PortDirection::input);
+    claimPort(outPort, "out", PortDirection::output);
 }
 
 float SaturationNode::driveScale(int c) noexcept

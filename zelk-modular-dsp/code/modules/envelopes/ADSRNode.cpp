@@ -9,14 +9,14 @@ ADSRNode::ADSRNode(Graph* g, const std::string& nodeName, ADSRNodeVariation v, i
     : EnvelopeBase(g, base, v, keyboardGatePort, keyboardTriggerPort, gateRoutingParamNode, mode, aux)
 {
     name = nodeName;
-    claimPort(att, "att", 1);
-    claimPort(dec, "dec", 1);
-    claimPort(rel, "rel", 1);
-    claimPort(sus, "sus", 1);
-    claimPort(gate, "gate", 5);
-    claimPort(trigger, "trigger", 5);
-    claimPort(pOut, "p_out", 2, 10000.0f);
-    claimPort(gateOut, "gate_out", 2);
+    claimPort(att, "att", PortDirection::input);
+    claimPort(dec, "dec", PortDirection::input);
+    claimPort(rel, "rel", PortDirection::input);
+    claimPort(sus, "sus", PortDirection::input);
+    claimPort(gate, "gate", PortDirection::gateInput);
+    claimPort(trigger, "trigger", PortDirection::gateInput);
+    claimPort(pOut, "p_out", PortDirection::output, 10000.0f);
+    claimPort(gateOut, "gate_out", PortDirection::output);
     for (auto& s : stage)
         s = release;
 }

@@ -13,16 +13,16 @@ DAHDSRNode::DAHDSRNode(Graph* g, const std::string& nodeName, ADSRNodeVariation 
       timeScale(scale)
 {
     name = nodeName;
-    claimPort(del, "del", 1);
-    claimPort(att, "att", 1);
-    claimPort(hol, "hol", 1);
-    claimPort(dec, "dec", 1);
-    claimPort(rel, "rel", 1);
-    claimPort(sus, "sus", 1);
-    claimPort(gate, "gate", 5);
-    claimPort(trigger, "trigger", 5);
-    claimPort(pOut, "p_out", 2, 10000.0f);
-    claimPort(gateOut, "gate_out", 2);
+    claimPort(del, "del", PortDirection::input);
+    claimPort(att, "att", PortDirection::input);
+    claimPort(hol, "hol", PortDirection::input);
+    claimPort(dec, "dec", PortDirection::input);
+    claimPort(rel, "rel", PortDirection::input);
+    claimPort(sus, "sus", PortDirection::input);
+    claimPort(gate, "gate", PortDirection::gateInput);
+    claimPort(trigger, "trigger", PortDirection::gateInput);
+    claimPort(pOut, "p_out", PortDirection::output, 10000.0f);
+    claimPort(gateOut, "gate_out", PortDirection::output);
     for (auto& s : stage)
         s = release;
 }

@@ -9,12 +9,12 @@ namespace zelk
 CrossoverNode::CrossoverNode(Graph* g, const std::string& nodeName, int base) : Node(g, base)
 {
     name = nodeName;
-    claimPort(inputLoPort, "inputLo", 1);
-    claimPort(inputHiPort, "inputHi", 1);
-    claimPort(xOverFrequencyPort, "xOverFrequency", 1);
-    claimPort(mixedOutputPort, "mixedOutput", 2);
-    claimPort(loOutputPort, "loOutput", 2);
-    claimPort(hiOutputPort, "hiOutput", 2);
+    claimPort(inputLoPort, "inputLo", PortDirection::input);
+    claimPort(inputHiPort, "inputHi", PortDirection::input);
+    claimPort(xOverFrequencyPort, "xOverFrequency", PortDirection::input);
+    claimPort(mixedOutputPort, "mixedOutput", PortDirection::output);
+    claimPort(loOutputPort, "loOutput", PortDirection::output);
+    claimPort(hiOutputPort, "hiOutput", PortDirection::output);
 }
 
 void CrossoverNode::process()

@@ -8,12 +8,12 @@ namespace zelk
 SVFNode::SVFNode(Graph* g, int base, SVFMode) : Node(g, base)
 {
     name = "svf";
-    claimPort(inPort, "in", 1, 22000.0f);
-    claimPort(freqPort, "freq", 1);
-    claimPort(resPort, "res", 1);
-    claimPort(typePort, "type", 1);
-    claimPort(controlPort, "control", 1, 100000.0f);
-    claimPort(outPort, "out", 2, 330.0f);
+    claimPort(inPort, "in", PortDirection::input, 22000.0f);
+    claimPort(freqPort, "freq", PortDirection::input);
+    claimPort(resPort, "res", PortDirection::input);
+    claimPort(typePort, "type", PortDirection::input);
+    claimPort(controlPort, "control", PortDirection::input, 100000.0f);
+    claimPort(outPort, "out", PortDirection::output, 330.0f);
 }
 
 template <int Mode>

@@ -17,17 +17,17 @@ VCFDualNode::VCFDualNode(Graph* g, int base, float, float, VCFType type)
     : Node(g, base), vcf(&g->dspGlobals), ceiling(type == lowPassVCF ? 1.0f : 0.74f)
 {
     name = "vcf";
-    claimPort(in1Port, "in1", 1, 9200.0f);
-    claimPort(in2Port, "in2", 1, 9200.0f);
-    claimPort(freq1Port, "freq1", 1);
-    claimPort(freq2Port, "freq2", 1);
-    claimPort(rangePort, "range", 1);
-    claimPort(regen1Port, "regen1", 1);
-    claimPort(regen2Port, "regen2", 1);
-    claimPort(control1Port, "control1", 1, 100000.0f);
-    claimPort(control2Port, "control2", 1, 100000.0f);
-    claimPort(out1Port, "out1", 2, 680.0f);
-    claimPort(out2Port, "out2", 2, 680.0f);
+    claimPort(in1Port, "in1", PortDirection::input, 9200.0f);
+    claimPort(in2Port, "in2", PortDirection::input, 9200.0f);
+    claimPort(freq1Port, "freq1", PortDirection::input);
+    claimPort(freq2Port, "freq2", PortDirection::input);
+    claimPort(rangePort, "range", PortDirection::input);
+    claimPort(regen1Port, "regen1", PortDirection::input);
+    claimPort(regen2Port, "regen2", PortDirection::input);
+    claimPort(control1Port, "control1", PortDirection::input, 100000.0f);
+    claimPort(control2Port, "control2", PortDirection::input, 100000.0f);
+    claimPort(out1Port, "out1", PortDirection::output, 680.0f);
+    claimPort(out2Port, "out2", PortDirection::output, 680.0f);
     vcf.highPass = type == lowPassVCF ? 0 : 1;
     vcf.low = lowNote;
     vcf.high = highNote;

@@ -11,8 +11,8 @@ namespace zelk
 EnvFollowerNode::EnvFollowerNode(Graph* g, int base) : Node(g, base)
 {
     name = "env";
-    claimPort(inPort, "in", 1);
-    claimPort(outPort, "out", 1);
+    claimPort(inPort, "in", PortDirection::input);
+    claimPort(outPort, "out", PortDirection::input);
     left.init(dsp, smoothing, 0.0f);
     right.init(dsp, smoothing, 0.0f);
 }

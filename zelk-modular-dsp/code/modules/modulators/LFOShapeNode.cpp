@@ -10,15 +10,15 @@ LFOShapeNode::LFOShapeNode(Graph* g, int base, int gate, int trigger, int gateSw
     : Node(g, base), gatePort(gate), triggerPort(trigger), gateSwitchNode(gateSwitch), sync(dsp), stepper(dsp)
 {
     name = "lfoshape";
-    claimPort(shapePort, "shape", 1);
-    claimPort(freqPort, "freq", 1);
-    claimPort(phasePort, "phase", 1);
-    claimPort(syncPort, "sync", 1);
-    claimPort(gateEnablePort, "gateEnable", 1);
-    claimPort(gateInPort, "gateIn", 1);
-    claimPort(triggerInPort, "triggerIn", 1);
-    claimPort(controlPort, "control", 1);
-    claimPort(outputPort, "output", 2);
+    claimPort(shapePort, "shape", PortDirection::input);
+    claimPort(freqPort, "freq", PortDirection::input);
+    claimPort(phasePort, "phase", PortDirection::input);
+    claimPort(syncPort, "sync", PortDirection::input);
+    claimPort(gateEnablePort, "gateEnable", PortDirection::input);
+    claimPort(gateInPort, "gateIn", PortDirection::input);
+    claimPort(triggerInPort, "triggerIn", PortDirection::input);
+    claimPort(controlPort, "control", PortDirection::input);
+    claimPort(outputPort, "output", PortDirection::output);
 }
 
 float LFOShapeNode::gateSwitchValue()

@@ -23,12 +23,12 @@ constexpr uint32_t lcg(uint32_t w) noexcept
 RandomCVNode::RandomCVNode(Graph* g, int base) : Node(g, base), sync(dsp), sampleHold(dsp)
 {
     name = "noise";
-    claimPort(freqPort, "freq", 1);
-    claimPort(slewPort, "slew", 1);
-    claimPort(syncEnablePort, "syncEnable", 1);
-    claimPort(typePort, "type", 1);
-    claimPort(controlPort, "control", 1);
-    claimPort(outputPort, "output", 2);
+    claimPort(freqPort, "freq", PortDirection::input);
+    claimPort(slewPort, "slew", PortDirection::input);
+    claimPort(syncEnablePort, "syncEnable", PortDirection::input);
+    claimPort(typePort, "type", PortDirection::input);
+    claimPort(controlPort, "control", PortDirection::input);
+    claimPort(outputPort, "output", PortDirection::output);
 
     const uint32_t seed = lcg(platform::randomSeed());
     for (uint32_t& w : noiseWords)

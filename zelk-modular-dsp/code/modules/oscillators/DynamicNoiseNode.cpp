@@ -19,10 +19,10 @@ constexpr float twoToMinus31 = 4.656613e-10f;
 DynamicNoiseNode::DynamicNoiseNode(Graph* g, int base) : Node(g, base)
 {
     name = "noise";
-    claimPort(tonePort, "tone", 1);
-    claimPort(colorPort, "color", 1);
-    claimPort(filterPort, "filter", 1);
-    claimPort(outputPort, "output", 2, 600.0f);
+    claimPort(tonePort, "tone", PortDirection::input);
+    claimPort(colorPort, "color", PortDirection::input);
+    claimPort(filterPort, "filter", PortDirection::input);
+    claimPort(outputPort, "output", PortDirection::output, 600.0f);
     const uint32_t s = platform::randomSeed();
     for (uint32_t& lane : seed)
         lane = s;

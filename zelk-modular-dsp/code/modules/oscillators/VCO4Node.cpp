@@ -33,18 +33,18 @@ VCO4Node::VCO4Node(Graph* g, const std::string& nodeName, VCONodeVariation, int 
               sharedGenerator(SharedGenerator::vco4Node))
 {
     name = nodeName;
-    claimPort(in, "in", 1);
-    claimPort(semi, "semi", 1);
-    claimPort(range, "range", 1);
-    claimPort(wave, "wave", 1);
-    claimPort(phase, "phase", 1);
-    claimPort(width, "width", 1);
-    claimPort(keyReset, "keyReset", 1);
-    claimPort(gateIn, "gateIn", 5);
-    claimPort(triggerIn, "triggerIn", 5);
-    claimPort(syncEnabled, "syncEnabled", 1);
-    claimPort(sync, "sync", 1);
-    claimPort(out, "out", 2, 1000.0f);
+    claimPort(in, "in", PortDirection::input);
+    claimPort(semi, "semi", PortDirection::input);
+    claimPort(range, "range", PortDirection::input);
+    claimPort(wave, "wave", PortDirection::input);
+    claimPort(phase, "phase", PortDirection::input);
+    claimPort(width, "width", PortDirection::input);
+    claimPort(keyReset, "keyReset", PortDirection::input);
+    claimPort(gateIn, "gateIn", PortDirection::gateInput);
+    claimPort(triggerIn, "triggerIn", PortDirection::gateInput);
+    claimPort(syncEnabled, "syncEnabled", PortDirection::input);
+    claimPort(sync, "sync", PortDirection::input);
+    claimPort(out, "out", PortDirection::output, 1000.0f);
 }
 
 void VCO4Node::process()

@@ -28,19 +28,19 @@ VCODualNode::VCODualNode(Graph* g, const std::string& nodeName, VCONodeVariation
               sharedGenerator(SharedGenerator::vcoDualNode))
 {
     name = nodeName;
-    claimPort(freq, "freq", 1);
-    claimPort(semi, "semi", 1);
-    claimPort(range, "range", 1);
-    claimPort(semi2, "semi2", 1);
-    claimPort(range2, "range2", 1);
-    claimPort(wave, "wave", 1);
-    claimPort(phase, "phase", 1);
-    claimPort(width, "width", 1);
-    claimPort(keyReset, "keyReset", 1);
-    claimPort(gateIn, "gateIn", 5);
-    claimPort(triggerIn, "triggerIn", 5);
-    claimPort(syncEnabled, "syncEnabled", 1);
-    claimPort(out, "out", 2, 1000.0f);
+    claimPort(freq, "freq", PortDirection::input);
+    claimPort(semi, "semi", PortDirection::input);
+    claimPort(range, "range", PortDirection::input);
+    claimPort(semi2, "semi2", PortDirection::input);
+    claimPort(range2, "range2", PortDirection::input);
+    claimPort(wave, "wave", PortDirection::input);
+    claimPort(phase, "phase", PortDirection::input);
+    claimPort(width, "width", PortDirection::input);
+    claimPort(keyReset, "keyReset", PortDirection::input);
+    claimPort(gateIn, "gateIn", PortDirection::gateInput);
+    claimPort(triggerIn, "triggerIn", PortDirection::gateInput);
+    claimPort(syncEnabled, "syncEnabled", PortDirection::input);
+    claimPort(out, "out", PortDirection::output, 1000.0f);
 }
 
 void VCODualNode::process()

@@ -8,8 +8,8 @@ DownSampleNode::DownSampleNode(Graph* g, int base, int f)
     : Node(g, base), factor(f > 0 ? f : (g->dspGlobals.factor > 0 ? g->dspGlobals.factor : 1))
 {
     name = "downsample";
-    claimPort(inPort, "in", 1);
-    claimPort(outPort, "out", 2);
+    claimPort(inPort, "in", PortDirection::input);
+    claimPort(outPort, "out", PortDirection::output);
 
     table.resize(static_cast<size_t>(factor));
     for (int j = 1; j < factor; ++j)

@@ -10,8 +10,8 @@ namespace zelk
 KSystemNode::KSystemNode(Graph* g, int base) : Node(g, base)
 {
     name = "ksystem";
-    claimPort(inPort, "in", 1);
-    claimPort(outPort, "out", 2);
+    claimPort(inPort, "in", PortDirection::input);
+    claimPort(outPort, "out", PortDirection::output);
 
     // One-pole coefficient for 1.6667 Hz at the block rate Fref / nc.
     const DspGlobals& d = g->dspGlobals;

@@ -7,10 +7,10 @@ namespace zelk
 PanSpreadNode::PanSpreadNode(Graph* g, const std::string& nodeName, int base) : Node(g, base)
 {
     name = nodeName;
-    claimPort(inLPort, "inL", 1);
-    claimPort(inRPort, "inR", 1);
-    claimPort(spreadControlPort, "spreadControl", 1);
-    claimPort(outPort, "out", 2);
+    claimPort(inLPort, "inL", PortDirection::input);
+    claimPort(inRPort, "inR", PortDirection::input);
+    claimPort(spreadControlPort, "spreadControl", PortDirection::input);
+    claimPort(outPort, "out", PortDirection::output);
 }
 
 void PanSpreadNode::process()

@@ -36,16 +36,16 @@ inline float clampUnit(float x) noexcept
 StereoDownMixerNode::StereoDownMixerNode(Graph* g, int base, int clipping) : Node(g, base), clippingType(clipping)
 {
     name = "downMixer";
-    claimPort(in0Port, "in0", 1);
-    claimPort(in1Port, "in1", 1);
-    claimPort(level0Port, "level0", 1);
-    claimPort(level1Port, "level1", 1);
-    claimPort(pan0Port, "pan0", 1);
-    claimPort(pan1Port, "pan1", 1);
-    claimPort(mute0Port, "mute0", 1);
-    claimPort(mute1Port, "mute1", 1);
-    claimPort(out0Port, "out0", 2);
-    claimPort(out1Port, "out1", 2);
+    claimPort(in0Port, "in0", PortDirection::input);
+    claimPort(in1Port, "in1", PortDirection::input);
+    claimPort(level0Port, "level0", PortDirection::input);
+    claimPort(level1Port, "level1", PortDirection::input);
+    claimPort(pan0Port, "pan0", PortDirection::input);
+    claimPort(pan1Port, "pan1", PortDirection::input);
+    claimPort(mute0Port, "mute0", PortDirection::input);
+    claimPort(mute1Port, "mute1", PortDirection::input);
+    claimPort(out0Port, "out0", PortDirection::output);
+    claimPort(out1Port, "out1", PortDirection::output);
     DspGlobals* d = &g->dspGlobals;
     peakFollowerL.init(d, 0.0002f, 0.0f);
     peakFollowerR.init(d, 0.0002f, 0.0f);

@@ -40,10 +40,10 @@ inline double powerOfTwo(int e) noexcept
 TrunkNode::TrunkNode(Graph* g, int base, int gate) : Node(g, base), gatePort(gate)
 {
     name = "trunk";
-    claimPort(leftPort, "left", 1);
-    claimPort(rightPort, "right", 1);
-    claimPort(volumePort, "volume", 1);
-    claimPort(outPort, "out", 2);
+    claimPort(leftPort, "left", PortDirection::input);
+    claimPort(rightPort, "right", PortDirection::input);
+    claimPort(volumePort, "volume", PortDirection::input);
+    claimPort(outPort, "out", PortDirection::output);
     voiceGain.init(&g->dspGlobals, 0.0002f, 1.0f);
     fade.init(&g->dspGlobals, 0.009f, 1.0f);
 

@@ -7,13 +7,13 @@ namespace zelk
 VCANode::VCANode(Graph* g, const std::string& nodeName, int base, ClippingType c) : Node(g, base), clipping(c)
 {
     name = nodeName;
-    claimPort(in0, "in0", 1);
-    claimPort(in1, "in1", 1);
-    claimPort(curve, "curve", 1);
-    claimPort(fixedcv, "fixedcv", 1);
-    claimPort(gain, "gain", 1);
-    claimPort(outNeg, "out_neg", 2);
-    claimPort(outPos, "out_pos", 2);
+    claimPort(in0, "in0", PortDirection::input);
+    claimPort(in1, "in1", PortDirection::input);
+    claimPort(curve, "curve", PortDirection::input);
+    claimPort(fixedcv, "fixedcv", PortDirection::input);
+    claimPort(gain, "gain", PortDirection::input);
+    claimPort(outNeg, "out_neg", PortDirection::output);
+    claimPort(outPos, "out_pos", PortDirection::output);
 }
 
 template <bool fourthPower, bool clipped>

@@ -9,7 +9,7 @@ AccentNode::AccentNode(Graph* g, const std::string& nodeName, int input, int t1,
     : Node(g, input), inputPort(input), targets { t1, t2, t3, t4, t5, t6, t7, t8, t9, t10, t11, t12 }
 {
     name = nodeName;
-    claimPort(0, "input", 1);
+    claimPort(0, "input", PortDirection::input);
 }
 
 float AccentNode::accentFactor(int target) const noexcept

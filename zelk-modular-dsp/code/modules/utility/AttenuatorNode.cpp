@@ -8,15 +8,15 @@ AttenuatorNode::AttenuatorNode(Graph* g, const std::string& nodeName, int base, 
     : Node(g, base), levelType(type)
 {
     name = nodeName;
-    claimPort(in0Port, "in0", 1);
-    claimPort(in1Port, "in1", 1);
-    claimPort(in2Port, "in2", 1);
-    claimPort(level0Port, "level0", 1);
-    claimPort(level1Port, "level1", 1);
-    claimPort(level2Port, "level2", 1);
-    claimPort(out0Port, "out0", 2);
-    claimPort(out1Port, "out1", 2);
-    claimPort(out2Port, "out2", 2);
+    claimPort(in0Port, "in0", PortDirection::input);
+    claimPort(in1Port, "in1", PortDirection::input);
+    claimPort(in2Port, "in2", PortDirection::input);
+    claimPort(level0Port, "level0", PortDirection::input);
+    claimPort(level1Port, "level1", PortDirection::input);
+    claimPort(level2Port, "level2", PortDirection::input);
+    claimPort(out0Port, "out0", PortDirection::output);
+    claimPort(out1Port, "out1", PortDirection::output);
+    claimPort(out2Port, "out2", PortDirection::output);
 }
 
 template <int Curve>

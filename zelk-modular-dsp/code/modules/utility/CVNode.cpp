@@ -7,9 +7,9 @@ namespace zelk
 CVNode::CVNode(Graph* g, const std::string& nodeName, int base, ClippingType) : Node(g, base)
 {
     name = nodeName;
-    claimPort(inPort, "in", 1);
-    claimPort(levelPort, "level", 1);
-    claimPort(outPort, "out", 2);
+    claimPort(inPort, "in", PortDirection::input);
+    claimPort(levelPort, "level", PortDirection::input);
+    claimPort(outPort, "out", PortDirection::output);
 }
 
 void CVNode::process()

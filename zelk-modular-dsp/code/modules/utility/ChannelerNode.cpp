@@ -8,8 +8,8 @@ ChannelerNode::ChannelerNode(Graph* g, const std::string& nodeName, int base, Ch
     : Node(g, base), configuration(c)
 {
     name = nodeName;
-    claimPort(inPort, "in", 1);
-    claimPort(outPort, "out", 2);
+    claimPort(inPort, "in", PortDirection::input);
+    claimPort(outPort, "out", PortDirection::output);
 }
 
 void ChannelerNode::applyConfiguration(int c) noexcept

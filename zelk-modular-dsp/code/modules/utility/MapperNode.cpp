@@ -8,8 +8,8 @@ MapperNode::MapperNode(Graph* g, const std::string& nodeName, int base, const st
     : Node(g, base), table(entries)
 {
     name = nodeName;
-    claimPort(controlPort, "control", 1);
-    claimPort(outPort, "out", 2);
+    claimPort(controlPort, "control", PortDirection::input);
+    claimPort(outPort, "out", PortDirection::output);
 }
 
 int MapperNode::entryFor(float control) const noexcept

@@ -8,8 +8,8 @@ namespace zelk
 PassthroughNode::PassthroughNode(Graph* g, const std::string& nodeName, int base) : Node(g, base)
 {
     name = nodeName;
-    claimPort(inputPort, "input", 1);
-    claimPort(outputPort, "output", 2);
+    claimPort(inputPort, "input", PortDirection::input);
+    claimPort(outputPort, "output", PortDirection::output);
 }
 
 void PassthroughNode::process()

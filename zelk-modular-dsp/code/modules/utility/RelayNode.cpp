@@ -7,9 +7,9 @@ namespace zelk
 RelayNode::RelayNode(Graph* g, int base) : Node(g, base)
 {
     name = "synthAccentRelay";
-    claimPort(inputPort, "input", 1);
-    claimPort(thresholdInPort, "thresholdIn", 1);
-    claimPort(outputPort, "output", 2);
+    claimPort(inputPort, "input", PortDirection::input);
+    claimPort(thresholdInPort, "thresholdIn", PortDirection::input);
+    claimPort(outputPort, "output", PortDirection::output);
 }
 
 void RelayNode::process()
