@@ -56,9 +56,11 @@ constexpr int keyboardGate = plan::synth.port + SynthNode::gatePort;
 constexpr int keyboardTrigger = plan::synth.port + SynthNode::triggerPort;
 constexpr int gateRoutingNode = plan::param::gateRouting.node;
 
-// The effect nodes' first and last ports ("in", "out").
-constexpr int effectIn = 0;
-constexpr int effectOut = 7;
+// The effect nodes' first and last ports ("in", "out"): layer 1's delay and layer 2's chorus
+// take the same place in their layers.
+constexpr int effectIn = zelk::DelayNode::inPort;
+constexpr int effectOut = zelk::DelayNode::outPort;
+static_assert(effectIn == zelk::ChorusNode::inPort && effectOut == zelk::ChorusNode::outPort);
 
 // Fixed input gains, decibel figures as gains.
 constexpr float minus6dB = 0.501187265f;

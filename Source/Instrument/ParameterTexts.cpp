@@ -402,7 +402,7 @@ float modEnvTimeParse(const std::string& text)
 
 // ---- Pan.
 
-std::string panTextText(float v, int)
+std::string panFormat(float v, int)
 {
     if (v == 0.0f)
         return "Left";
@@ -420,7 +420,7 @@ std::string panTextText(float v, int)
     return getRoundedDecimal(v, 2);
 }
 
-float panTextParse(const std::string& text)
+float panParse(const std::string& text)
 {
     static constexpr WordValue words[] = {
         { "mid", 0.5f }, { "left", 0.0f }, { "right", 1.0f }, { "center", 0.5f }, { "middle", 0.5f },
@@ -442,12 +442,12 @@ float thresholdDbParse(const std::string& text)
     return parseNumber(text, [](float x) { return std::exp(0.115129255f * x); });
 }
 
-std::string ratioTextText(float v, int)
+std::string ratioFormat(float v, int)
 {
     return getRoundedDecimal(9.0f * v + 1.0f, 1) + ":1";
 }
 
-float ratioTextParse(const std::string& text)
+float ratioParse(const std::string& text)
 {
     return parseNumber(text, [](float x) { return 0.11111111f * x - 0.11111111f; });
 }
@@ -586,12 +586,12 @@ int randomModeNameParse(const std::string& text)
 
 // ---- Mute switch.
 
-std::string muteTextText(int value, int)
+std::string muteFormat(int value, int)
 {
     return value == 1 ? "Muted" : (value == 0 ? "Unmuted" : std::string());
 }
 
-float muteTextParse(const std::string& text)
+float muteParse(const std::string& text)
 {
     return isWord(text, "mute") ? 1.0f : 0.0f; // "unmute" and every other text: unmuted
 }
@@ -696,9 +696,9 @@ const LinearTextPair vcoSubBalance { vcoSubBalanceText, percentParse };
 const LinearTextPair attackTime { attackTimeText, attackTimeParse };
 const LinearTextPair decayTime { decayTimeText, decayTimeParse };
 const LinearTextPair modEnvTime { modEnvTimeText, modEnvTimeParse };
-const LinearTextPair panText { panTextText, panTextParse };
+const LinearTextPair panText { panFormat, panParse };
 const LinearTextPair thresholdDb { thresholdDbText, thresholdDbParse };
-const LinearTextPair ratioText { ratioTextText, ratioTextParse };
+const LinearTextPair ratioText { ratioFormat, ratioParse };
 const LinearTextPair compAttackSeconds { compAttackSecondsText, compAttackSecondsParse };
 const LinearTextPair masterDb { masterDbText, masterDbParse };
 
@@ -709,7 +709,7 @@ const StepTextPair saturationName { saturationNameText, saturationNameParse };
 const StepTextPair randomModeName { randomModeNameText, randomModeNameParse };
 
 const ToggleTextPair onOff { ModularToggleParameter::onOffText, ModularToggleParameter::onOffParse };
-const ToggleTextPair muteText { muteTextText, muteTextParse };
+const ToggleTextPair muteText { muteFormat, muteParse };
 } // namespace pairs
 
 std::string freeRateText(float value)

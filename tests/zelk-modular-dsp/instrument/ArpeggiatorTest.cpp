@@ -29,7 +29,7 @@ struct ArpRig : SynthRig
 
     std::unique_ptr<zelk::Param> makeParam(const char* name, int port, float value)
     {
-        return std::make_unique<zelk::Param>(&engine.graph, 0, 0, 0, port, name, zelk::Param::Range { -10.0f, 10.0f, value, 0 },
+        return std::make_unique<zelk::Param>(&engine.graph, 0, zelk::Param::continuous, 0, port, name, zelk::Param::Range { -10.0f, 10.0f, value, 0 },
                                              nullptr, nullptr);
     }
 

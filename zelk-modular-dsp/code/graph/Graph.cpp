@@ -137,7 +137,7 @@ Node* Graph::addKParam(const std::string& name, int nodeIndex, int portIndex, fl
                        unsigned steps, Param::Converter converter)
 {
     const int index = static_cast<int>(paramCount++);
-    auto* param = new Param(this, index, 0, nodeIndex, portIndex, name, Param::Range { min, max, defaultValue, steps },
+    auto* param = new Param(this, index, Param::continuous, nodeIndex, portIndex, name, Param::Range { min, max, defaultValue, steps },
                             reportToFront(), std::move(converter));
     return addParam(name, param);
 }
@@ -146,7 +146,7 @@ Node* Graph::addTParam(const std::string& name, int nodeIndex, int portIndex, fl
                        Param::Converter converter)
 {
     const int index = static_cast<int>(paramCount++);
-    auto* param = new Param(this, index, 1, nodeIndex, portIndex, name, Param::Range { 0.0f, 1.0f, defaultValue, 2 },
+    auto* param = new Param(this, index, Param::toggle, nodeIndex, portIndex, name, Param::Range { 0.0f, 1.0f, defaultValue, 2 },
                             reportToFront(), std::move(converter));
     return addParam(name, param);
 }
@@ -205,7 +205,7 @@ void Graph::updateParamsResetValues()
 {
     const size_t end = std::min(static_cast<size_t>(paramCount), params.size());
     for (size_t i = 0; i < end; ++i)
-        if (params[i] != nullptr && params[i]->type == 0)
+        if (params[i] != nullptr && params[i]->type == Param::continuous)
             params[i]->resetValue = params[i]->value;
 }
 
@@ -320,7 +320,7 @@ void Graph::renderSubBlock(float* out) noexcept
 
     for (auto& node : nodes)
     {
-        if (node->kind != 0)
+        if (node->kind != moduleNode)
             continue;
         checkSynthMessages();
         node->process();
@@ -328,7 +328,7 @@ void Graph::renderSubBlock(float* out) noexcept
     }
 
     for (auto& node : nodes)
-        if (node->kind != 0)
+        if (node->kind == parameterNode)
             node->postProcess();
 
     for (int i = 0; i < portCapacity; ++i)

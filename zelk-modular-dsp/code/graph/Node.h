@@ -19,6 +19,14 @@ namespace zelk
 class Graph;
 class Port;
 
+// What a node of the graph is: a processing module, or a parameter (rendered lazily, when a
+// port collects it).
+enum NodeKind : int32_t
+{
+    moduleNode = 0,
+    parameterNode = 1,
+};
+
 class Node
 {
 public:
@@ -38,7 +46,7 @@ public:
     virtual int getPortCount() = 0;
 
     std::string name;
-    int kind = 0;                // 0 ordinary node, 1 parameter
+    NodeKind kind = moduleNode;
     int skipWhenUnconnected = 0; // the sources that honour it stay silent while nothing reads them
     int processed = 0;
     int nodeIndex = -1;

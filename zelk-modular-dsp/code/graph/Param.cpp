@@ -7,7 +7,7 @@
 
 namespace zelk
 {
-Param::Param(Graph* g, int index, int paramType, int nodeIdx, int port, const std::string& paramName, Range r,
+Param::Param(Graph* g, int index, Type paramType, int nodeIdx, int port, const std::string& paramName, Range r,
              UICallback ui, Converter conv)
     : Node(g, port),
       paramIndex(index),
@@ -20,7 +20,7 @@ Param::Param(Graph* g, int index, int paramType, int nodeIdx, int port, const st
       uiCallback(std::move(ui))
 {
     name = "param " + paramName;
-    kind = 1;
+    kind = parameterNode;
     nodeIndex = nodeIdx;
     smoother.init(dsp, 0.0005f, r.defaultValue + offset);
     if (converter)
@@ -126,7 +126,7 @@ void Param::onMessage(int frame, int msgType, float v)
                 onValueSet(sugar(), this, value);
             break;
         case sampleAccurateMessage:
-            if (frame >= 0 && writePos < frame && frame <= dsp->blockFrames && type == 0)
+            if (frame >= 0 && writePos < frame && frame <= dsp->blockFrames && type == continuous)
                 renderGlide(frame);
             updateValue(v);
             if (onValueSet)
@@ -143,7 +143,7 @@ void Param::process()
     {
         const int n = dsp->blockFrames;
         Vec4* out = graph->getPort(portIndex).main;
-        if (type == 1)
+        if (type == toggle)
         {
             out[0] = Vec4(value);
         }

@@ -29,6 +29,13 @@ public:
         uint32_t steps = 0; // 0 or 1: continuous
     };
 
+    // A continuous value glides and is quantised to its steps; a toggle is 0 or 1 and jumps.
+    enum Type : int32_t
+    {
+        continuous = 0,
+        toggle = 1,
+    };
+
     using UICallback = std::function<void(Sugar*, const std::string&, float)>;
     using Converter = std::function<float(Sugar*, float)>;
     using ValueSetHook = std::function<void(Sugar*, Param*, float)>;
@@ -41,7 +48,7 @@ public:
         sampleAccurateMessage = 2, // render up to the frame with the old target, then as 1
     };
 
-    Param(Graph* graph, int paramIndex, int type, int nodeIndex, int portIndex, const std::string& name, Range range,
+    Param(Graph* graph, int paramIndex, Type type, int nodeIndex, int portIndex, const std::string& name, Range range,
           UICallback uiCallback, Converter converter);
 
     using Node::onMessage;
@@ -66,7 +73,7 @@ public:
     float convertedValue() { return converted(value); }
 
     int paramIndex;
-    int type;      // 0 continuous, 1 toggle
+    Type type;
     int portIndex;
     int midiCC = -1;
     int midiCCFlag = 0;     // 1: 14-bit controller pair (midiCC high byte, midiCC + 32 low byte)

@@ -34,7 +34,7 @@ void Port::reset() noexcept
 
 bool Port::canAddSource(const Port& source) const noexcept
 {
-    const bool fromParam = source.owner != nullptr && source.owner->kind != 0;
+    const bool fromParam = source.owner != nullptr && source.owner->kind == parameterNode;
     return !(fromParam ? paramSources.isFull() : sources.isFull()) && !source.feeds.isFull();
 }
 
@@ -52,7 +52,7 @@ void Port::wire(Port& source)
         reportFull(source);
         return;
     }
-    if (source.owner != nullptr && source.owner->kind != 0)
+    if (source.owner != nullptr && source.owner->kind == parameterNode)
         paramSources.push(static_cast<Param*>(source.owner));
     else
         sources.push(&source);
@@ -66,7 +66,7 @@ void Port::unwire(Port& source)
 {
     source.feeds.removeAll(this);
     sources.removeAll(&source);
-    if (source.owner != nullptr && source.owner->kind != 0)
+    if (source.owner != nullptr && source.owner->kind == parameterNode)
         paramSources.removeAll(static_cast<Param*>(source.owner));
     if (owner != nullptr)
         owner->removedConnection(index, source.index);

@@ -177,7 +177,7 @@ void SynthNode::process()
     Vec4* ribbon1 = port(ribbon1Port).main;
     Vec4* ribbon2 = port(ribbon2Port).main;
     Node* mute = ribbonMuteParam >= 0 ? graph->getNodeByIndex(ribbonMuteParam) : nullptr;
-    const bool muted = ribbonMuteParam == -1 || (mute != nullptr && mute->kind != 0 && static_cast<Param*>(mute)->convertedValue() != 0.0f);
+    const bool muted = ribbonMuteParam == -1 || (mute != nullptr && mute->kind == parameterNode && static_cast<Param*>(mute)->convertedValue() != 0.0f);
     if (muted)
     {
         std::memset(static_cast<void*>(ribbon1), 0, sizeof(Vec4) * static_cast<size_t>(n));
@@ -187,7 +187,7 @@ void SynthNode::process()
     {
         Node* scaleNode = ribbonScaleParam >= 0 ? graph->getNodeByIndex(ribbonScaleParam) : nullptr;
         const bool quarter = ribbonScaleParam == -1
-                             || (scaleNode != nullptr && scaleNode->kind != 0 && static_cast<Param*>(scaleNode)->convertedValue() != 0.0f);
+                             || (scaleNode != nullptr && scaleNode->kind == parameterNode && static_cast<Param*>(scaleNode)->convertedValue() != 0.0f);
         for (int i = 0; i < n; ++i)
         {
             ribbon1[i] = quarter ? ribbon1In[i] * 0.25f : ribbon1In[i];

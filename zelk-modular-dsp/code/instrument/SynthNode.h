@@ -23,7 +23,7 @@ class SynthNode : public Node
 {
 public:
     // Port offsets from the base port.
-    enum Ports
+    enum PortIndex
     {
         pitchPort = 0,       // main pitch, octaves above the base note, per voice
         gatePort = 1,        // frame 0: 1 while a voice is gated

@@ -28,7 +28,7 @@ public:
             if (!graph.ready.load(std::memory_order_acquire))
                 return false;
             Node* node = graph.getNodeByIndex(routingParamNode);
-            routingParam = (node != nullptr && node->kind != 0) ? static_cast<Param*>(node) : nullptr;
+            routingParam = (node != nullptr && node->kind == parameterNode) ? static_cast<Param*>(node) : nullptr;
             resolved = true;
         }
         return routingParam != nullptr && routingParam->convertedValue() == 0.0f;

@@ -362,14 +362,14 @@ ChorusNode::ChorusNode(Graph* g, int base, const std::string& nodeName)
     : Node(g, base), syncedEffect(g != nullptr ? &g->dspGlobals : nullptr), effect(Node::dsp)
 {
     name = nodeName;
-    claimPort(0, "in", PortDirection::input);
-    claimPort(1, "rate", PortDirection::input);
-    claimPort(2, "depth", PortDirection::input);
-    claimPort(3, "rateCv", PortDirection::input);
-    claimPort(4, "sync", PortDirection::input);
-    claimPort(5, "hpfreq", PortDirection::input);
-    claimPort(6, "mix", PortDirection::input);
-    claimPort(7, "out", PortDirection::output);
+    claimPort(inPort, "in", PortDirection::input);
+    claimPort(ratePort, "rate", PortDirection::input);
+    claimPort(depthPort, "depth", PortDirection::input);
+    claimPort(rateCvPort, "rateCv", PortDirection::input);
+    claimPort(syncPort, "sync", PortDirection::input);
+    claimPort(highPassPort, "hpfreq", PortDirection::input);
+    claimPort(mixPort, "mix", PortDirection::input);
+    claimPort(outPort, "out", PortDirection::output);
 }
 
 ChorusNode::~ChorusNode() = default;
@@ -382,7 +382,7 @@ void ChorusNode::requestClear() noexcept
 
 void ChorusNode::process()
 {
-    const Vec4* in = port(0).collect();
+    const Vec4* in = port(inPort).collect();
 
     // A clear request or a state switch empties the lines once and mutes the input; while
     // the switch lasts the input stays muted.
@@ -396,15 +396,15 @@ void ChorusNode::process()
     switchCleared = switching;
 
     chorus::Controls c;
-    c.rate = port(1).collectOne()[0];
-    c.depth = port(2).collectOne()[0];
-    c.rateCv = port(3).collect();
-    c.sync = port(4).collectOne()[0] != 0.0f;
-    c.hpfreq = port(5).collect();
-    c.mix = port(6).collect();
+    c.rate = port(ratePort).collectOne()[0];
+    c.depth = port(depthPort).collectOne()[0];
+    c.rateCv = port(rateCvPort).collect();
+    c.sync = port(syncPort).collectOne()[0] != 0.0f;
+    c.hpfreq = port(highPassPort).collect();
+    c.mix = port(mixPort).collect();
     c.tempo = graph->currentTempo();
     bpm.setTempo(c.tempo);
 
-    effect.process(in, c, port(7).main, getExpand(), requested || switching);
+    effect.process(in, c, port(outPort).main, getExpand(), requested || switching);
 }
 } // namespace zelk

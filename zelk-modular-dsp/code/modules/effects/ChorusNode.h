@@ -135,11 +135,24 @@ private:
 class ChorusNode : public Node, public syncedEffect
 {
 public:
+    enum PortIndex
+    {
+        inPort = 0,
+        ratePort,
+        depthPort,
+        rateCvPort,
+        syncPort,
+        highPassPort,
+        mixPort,
+        outPort,
+        portCount
+    };
+
     ChorusNode(Graph* graph, int basePort, const std::string& nodeName = "chorus");
     ~ChorusNode() override;
 
     void process() override;
-    int getPortCount() override { return 8; }
+    int getPortCount() override { return portCount; }
 
     // The processor sets this from "synth2ChorusExpand"; read at the start of each block.
     void setExpand(bool on) noexcept { expand.store(on, std::memory_order_relaxed); }

@@ -228,14 +228,14 @@ void delay::process(const Vec4* in, float clocksync, const Vec4* time, const Vec
 DelayNode::DelayNode(Graph* g, int base) : Node(g, base), effect(dsp)
 {
     name = "delay";
-    claimPort(0, "in", PortDirection::input, 10000.0f);
-    claimPort(1, "clocksync", PortDirection::input, 0.0f);
-    claimPort(2, "time", PortDirection::input, 0.0f);
-    claimPort(3, "len", PortDirection::input, 250.0f);
-    claimPort(4, "fed", PortDirection::input, 1750.0f);
-    claimPort(5, "hpfreq", PortDirection::input, 0.0f);
-    claimPort(6, "mix", PortDirection::input, 1750.0f);
-    claimPort(7, "out", PortDirection::output, 680.0f);
+    claimPort(inPort, "in", PortDirection::input, 10000.0f);
+    claimPort(clockSyncPort, "clocksync", PortDirection::input, 0.0f);
+    claimPort(timePort, "time", PortDirection::input, 0.0f);
+    claimPort(lengthPort, "len", PortDirection::input, 250.0f);
+    claimPort(feedbackPort, "fed", PortDirection::input, 1750.0f);
+    claimPort(highPassPort, "hpfreq", PortDirection::input, 0.0f);
+    claimPort(mixPort, "mix", PortDirection::input, 1750.0f);
+    claimPort(outPort, "out", PortDirection::output, 680.0f);
 }
 
 DelayNode::~DelayNode() = default;
@@ -250,7 +250,7 @@ void DelayNode::requestClear() noexcept
 
 void DelayNode::process()
 {
-    const Vec4* in = port(0).collect();
+    const Vec4* in = port(inPort).collect();
 
     // A clear request, or a state switch of the patch, empties the line once and mutes the
     // input; while the switch lasts the input stays muted.
@@ -264,16 +264,16 @@ void DelayNode::process()
     }
     effect.switchCleared = switching;
 
-    const float clocksync = port(1).collectOne()[0];
-    const Vec4* time = port(2).collect();
-    Port& lenPort = port(3);
+    const float clocksync = port(clockSyncPort).collectOne()[0];
+    const Vec4* time = port(timePort).collect();
+    Port& lenPort = port(lengthPort);
     const Vec4* len = lenPort.hasWiredOrParamSource() ? lenPort.collect() : nullptr;
-    const Vec4* fed = port(4).collect();
-    const Vec4* hpfreq = port(5).collect();
-    const Vec4* mix = port(6).collect();
+    const Vec4* fed = port(feedbackPort).collect();
+    const Vec4* hpfreq = port(highPassPort).collect();
+    const Vec4* mix = port(mixPort).collect();
     const bool poly = graph->isOperatingAsPoly();
     effect.tempo = graph->tempo;
 
-    effect.process(in, clocksync, time, len, fed, hpfreq, mix, port(7).main, poly, silence);
+    effect.process(in, clocksync, time, len, fed, hpfreq, mix, port(outPort).main, poly, silence);
 }
 } // namespace zelk

@@ -83,11 +83,24 @@ private:
 class DelayNode : public Node
 {
 public:
+    enum PortIndex
+    {
+        inPort = 0,
+        clockSyncPort,
+        timePort,
+        lengthPort,
+        feedbackPort,
+        highPassPort,
+        mixPort,
+        outPort,
+        portCount
+    };
+
     DelayNode(Graph* graph, int basePort);
     ~DelayNode() override;
 
     void process() override;
-    int getPortCount() override { return 8; }
+    int getPortCount() override { return portCount; }
 
     // Asks the next process() to empty the line once (any thread).
     void requestClear() noexcept;

@@ -11,7 +11,7 @@ namespace zelk
 class ADSRNode : public EnvelopeBase
 {
 public:
-    enum PortId
+    enum PortIndex
     {
         att = 0, // attack control, 0..1
         dec = 1, // decay control

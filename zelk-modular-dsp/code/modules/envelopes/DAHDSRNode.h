@@ -10,7 +10,7 @@ namespace zelk
 class DAHDSRNode : public EnvelopeBase
 {
 public:
-    enum PortId
+    enum PortIndex
     {
         del = 0, // delay control, 0..1 (2 s at 1)
         att = 1,

@@ -15,7 +15,7 @@ namespace zelk
 class CrossoverNode : public Node
 {
 public:
-    enum Ports
+    enum PortIndex
     {
         inputLoPort = 0,
         inputHiPort,

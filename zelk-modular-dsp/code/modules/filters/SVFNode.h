@@ -25,7 +25,7 @@ enum SVFMode : int
 class SVFNode : public Node
 {
 public:
-    enum Ports
+    enum PortIndex
     {
         inPort = 0,
         freqPort,

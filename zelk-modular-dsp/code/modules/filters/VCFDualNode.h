@@ -21,7 +21,7 @@ enum VCFType : int
 class VCFDualNode : public Node
 {
 public:
-    enum Ports
+    enum PortIndex
     {
         in1Port = 0,
         in2Port,

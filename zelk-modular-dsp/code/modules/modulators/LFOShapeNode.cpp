@@ -24,7 +24,7 @@ LFOShapeNode::LFOShapeNode(Graph* g, int base, int gate, int trigger, int gateSw
 float LFOShapeNode::gateSwitchValue()
 {
     Node* node = graph->getNodeByIndex(gateSwitchNode);
-    if (node == nullptr || node->kind == 0)
+    if (node == nullptr || node->kind != parameterNode)
         return 0.0f;
     return static_cast<Param*>(node)->convertedValue();
 }

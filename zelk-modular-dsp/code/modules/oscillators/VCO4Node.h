@@ -10,7 +10,7 @@ namespace zelk
 class VCO4Node : public VCOBase
 {
 public:
-    enum PortId
+    enum PortIndex
     {
         in = 0,       // pitch in octaves, per frame
         semi = 1,     // octaves, frame 0

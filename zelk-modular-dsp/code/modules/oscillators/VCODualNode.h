@@ -12,7 +12,7 @@ namespace zelk
 class VCODualNode : public VCOBase
 {
 public:
-    enum PortId
+    enum PortIndex
     {
         freq = 0,   // pitch of oscillator A in octaves, per frame
         semi = 1,   // octaves for both oscillators, frame 0

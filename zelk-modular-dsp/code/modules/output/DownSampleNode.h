@@ -15,7 +15,7 @@ namespace zelk
 class DownSampleNode : public Node
 {
 public:
-    enum Ports
+    enum PortIndex
     {
         inPort = 0,
         outPort,

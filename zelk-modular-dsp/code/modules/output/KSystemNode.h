@@ -15,7 +15,7 @@ namespace zelk
 class KSystemNode : public Node
 {
 public:
-    enum Ports
+    enum PortIndex
     {
         inPort = 0,
         outPort, // laid out, never written

@@ -15,7 +15,7 @@ namespace zelk
 class PanSpreadNode : public Node
 {
 public:
-    enum Ports
+    enum PortIndex
     {
         inLPort = 0,
         inRPort,

@@ -16,7 +16,7 @@ namespace zelk
 class StereoDownMixerNode : public Node
 {
 public:
-    enum Ports
+    enum PortIndex
     {
         in0Port = 0,
         in1Port,

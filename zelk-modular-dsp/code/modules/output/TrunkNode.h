@@ -18,7 +18,7 @@ namespace zelk
 class TrunkNode : public Node
 {
 public:
-    enum Ports
+    enum PortIndex
     {
         leftPort = 0,
         rightPort,

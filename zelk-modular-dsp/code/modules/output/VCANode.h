@@ -15,7 +15,7 @@ namespace zelk
 class VCANode : public Node
 {
 public:
-    enum PortId
+    enum PortIndex
     {
         in0 = 0,
         in1 = 1,     // subtracted from in0

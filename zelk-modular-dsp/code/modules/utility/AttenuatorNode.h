@@ -20,7 +20,7 @@ enum LevelType : int
 class AttenuatorNode : public Node
 {
 public:
-    enum Ports
+    enum PortIndex
     {
         in0Port = 0,
         in1Port,

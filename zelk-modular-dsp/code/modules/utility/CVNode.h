@@ -14,7 +14,7 @@ namespace zelk
 class CVNode : public Node
 {
 public:
-    enum Ports
+    enum PortIndex
     {
         inPort = 0,
         levelPort,

@@ -34,7 +34,7 @@ enum ChannelerConfiguration : int
 class ChannelerNode : public Node
 {
 public:
-    enum Ports
+    enum PortIndex
     {
         inPort = 0,
         outPort,

@@ -20,7 +20,7 @@ enum MapperMode : int
 class MapperNode : public Node
 {
 public:
-    enum Ports
+    enum PortIndex
     {
         controlPort = 0,
         outPort,

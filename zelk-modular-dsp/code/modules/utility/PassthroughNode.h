@@ -13,7 +13,7 @@ namespace zelk
 class PassthroughNode : public Node
 {
 public:
-    enum Ports
+    enum PortIndex
     {
         inputPort = 0,
         outputPort,

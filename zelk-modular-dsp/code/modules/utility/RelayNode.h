@@ -12,7 +12,7 @@ namespace zelk
 class RelayNode : public Node
 {
 public:
-    enum Ports
+    enum PortIndex
     {
         inputPort = 0,
         thresholdInPort,
