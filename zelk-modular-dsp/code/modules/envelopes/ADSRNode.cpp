@@ -92,12 +92,13 @@ void ADSRNode::renderFrames() noexcept
 
     const Vec4 one(1.0f);
     const Vec4 zero(0.0f);
-    const Vec4 top(envelope::attackTarget);
-    const Vec4 silence(envelope::silence);
-    const Vec4 attackK(k.attack), decayK(k.decay), releaseK(k.release), dampK(k.damp);
-    const Vec4 sustainTarget(k.sustainTarget);
-    const Vec4 stAttack(static_cast<float>(attack)), stDecay(static_cast<float>(decay)),
-        stDamp(static_cast<float>(damp));
+    const envelope::StageRates rates { Vec4(k.attack), Vec4(k.decay), Vec4(k.release), Vec4(k.damp),
+                                       Vec4(k.sustainTarget) };
+    const Vec4 noStage(-1.0f);
+    const envelope::StageCodes codes { noStage, Vec4(static_cast<float>(attack)), noStage,
+                                       Vec4(static_cast<float>(decay)), Vec4(static_cast<float>(damp)),
+                                       Vec4(static_cast<float>(attack)) };
+    const Vec4 attackK = rates.attack, decayK = rates.decay, releaseK = rates.release;
 
     Vec4 st(static_cast<float>(stage[0]), static_cast<float>(stage[1]), static_cast<float>(stage[2]),
             static_cast<float>(stage[3]));
@@ -106,25 +107,9 @@ void ADSRNode::renderFrames() noexcept
 
     for (int i = 0; i < n; ++i)
     {
-        const Vec4 candAttack = linearAttack ? j + attackK : j + (top - j) * attackK;
-        const Vec4 candDecay = j + (sustainTarget - j) * decayK;
-        const Vec4 candRelease = j - releaseK * j;
-        const Vec4 candDamp = j - dampK;
-
-        const Vec4 toDecay = vec4::bitAnd(vec4::equal(st, stAttack), vec4::greaterThan(candAttack, one));
-        const Vec4 toAttack = vec4::bitAnd(vec4::equal(st, stDamp), vec4::lessThan(candDamp, silence));
-        st = vec4::select(toDecay, stDecay, vec4::select(toAttack, stAttack, st));
-
-        const Vec4 inAttack = vec4::equal(st, stAttack);
-        const Vec4 inDecay = vec4::equal(st, stDecay);
-        const Vec4 inDamp = vec4::equal(st, stDamp);
-        const Vec4 next = vec4::select(inAttack, candAttack,
-                                       vec4::select(inDecay, candDecay, vec4::select(inDamp, candDamp, candRelease)));
-        j = vec4::clamp(next, zero, top);
-
-        const Vec4 o = envelope::shape(j);
-        out[i] = vec4::clamp(o, zero, one) * envelope::range;
-        gateSignal[i] = vec4::bitAnd(vec4::greaterEqual(o, silence), one);
+        envelope::StageLanes in;
+        j = envelope::stepStages<false, linearAttack>(st, j, rates, codes, zero, zero, in);
+        envelope::writeLevel(j, out[i], gateSignal[i]);
 
         if constexpr (tracking)
         {
@@ -137,7 +122,7 @@ void ADSRNode::renderFrames() noexcept
             segDecay = vec4::select(vec4::equal(segDecay, d), Vec4(0.66f), segDecay);
             segRelease = vec4::select(vec4::equal(segRelease, d), one, segRelease);
             const Vec4 shown = vec4::select(
-                inAttack, segAttack, vec4::select(inDecay, segDecay, vec4::select(inDamp, zero, segRelease)));
+                in.attack, segAttack, vec4::select(in.decay, segDecay, vec4::select(in.damp, zero, segRelease)));
             d = vec4::clamp(shown, zero, one);
             displayOut[i] = envelope::shape(d);
         }

@@ -118,16 +118,14 @@ void DAHDSRNode::renderFrames() noexcept
 
     const Vec4 one(1.0f);
     const Vec4 zero(0.0f);
-    const Vec4 top(envelope::attackTarget);
-    const Vec4 silence(envelope::silence);
-    const Vec4 attackK(k.attack), decayK(k.decay), releaseK(k.release), dampK(k.damp);
-    const Vec4 sustainTarget(k.sustainTarget);
+    const envelope::StageRates rates { Vec4(k.attack), Vec4(k.decay), Vec4(k.release), k.damp, Vec4(k.sustainTarget) };
+    const envelope::StageCodes codes { Vec4(static_cast<float>(delay)), Vec4(static_cast<float>(attack)),
+                                       Vec4(static_cast<float>(hold)),  Vec4(static_cast<float>(decay)),
+                                       Vec4(static_cast<float>(damp)),  Vec4(static_cast<float>(delay)) };
+    const Vec4 attackK = rates.attack, decayK = rates.decay, releaseK = rates.release;
     const Vec4 delayLength(k.delayFrames), holdLength(k.holdFrames);
     const Vec4 noDelay = vec4::equal(delayLength, zero);
     const Vec4 noHold = vec4::equal(holdLength, zero);
-    const Vec4 stDelay(static_cast<float>(delay)), stAttack(static_cast<float>(attack)),
-        stHold(static_cast<float>(hold)), stDecay(static_cast<float>(decay)),
-        stDamp(static_cast<float>(damp));
 
     Vec4 st(static_cast<float>(stage[0]), static_cast<float>(stage[1]), static_cast<float>(stage[2]),
             static_cast<float>(stage[3]));
@@ -138,36 +136,11 @@ void DAHDSRNode::renderFrames() noexcept
 
     for (int i = 0; i < n; ++i)
     {
-        const Vec4 candAttack = linearAttack ? j + attackK : j + (top - j) * attackK;
-        const Vec4 candDecay = j + (sustainTarget - j) * decayK;
-        const Vec4 candRelease = j - releaseK * j;
-        const Vec4 candDamp = j - dampK;
-
-        // Each test sees the stage the previous one left: zero delay and hold pass in one frame.
-        st = vec4::select(vec4::bitAnd(vec4::equal(st, stDelay),
-                                       vec4::bitOr(vec4::greaterEqual(delayed, delayLength), noDelay)),
-                          stAttack, st);
-        st = vec4::select(vec4::bitAnd(vec4::equal(st, stAttack), vec4::greaterThan(candAttack, one)), stHold, st);
-        st = vec4::select(vec4::bitAnd(vec4::equal(st, stHold), vec4::bitOr(vec4::greaterEqual(held, holdLength), noHold)),
-                          stDecay, st);
-        st = vec4::select(vec4::bitAnd(vec4::equal(st, stDamp), vec4::lessThan(candDamp, silence)), stDelay, st);
-
-        const Vec4 inDelay = vec4::equal(st, stDelay);
-        const Vec4 inAttack = vec4::equal(st, stAttack);
-        const Vec4 inHold = vec4::equal(st, stHold);
-        const Vec4 inDecay = vec4::equal(st, stDecay);
-        const Vec4 inDamp = vec4::equal(st, stDamp);
-        const Vec4 next = vec4::select(
-            vec4::bitOr(inDelay, inHold), j,
-            vec4::select(inAttack, candAttack,
-                         vec4::select(inDecay, candDecay, vec4::select(inDamp, candDamp, candRelease))));
-        // Held within the attack's reach: a sustain far above 1 must not fold the shape back
-        // toward silence (or overflow).
-        j = vec4::clamp(next, zero, top);
-
-        const Vec4 o = envelope::shape(j);
-        out[i] = vec4::clamp(o, zero, one) * envelope::range;
-        gateSignal[i] = vec4::bitAnd(vec4::greaterEqual(o, silence), one);
+        const Vec4 delayDone = vec4::bitOr(vec4::greaterEqual(delayed, delayLength), noDelay);
+        const Vec4 holdDone = vec4::bitOr(vec4::greaterEqual(held, holdLength), noHold);
+        envelope::StageLanes in;
+        j = envelope::stepStages<true, linearAttack>(st, j, rates, codes, delayDone, holdDone, in);
+        envelope::writeLevel(j, out[i], gateSignal[i]);
 
         if constexpr (tracking)
         {
@@ -180,17 +153,17 @@ void DAHDSRNode::renderFrames() noexcept
                 vec4::select(vec4::equal(decayK, zero), Vec4(0.8f), d + (Vec4(0.8f) - d) * decayK);
             const Vec4 releaseShown = vec4::select(vec4::equal(releaseK, zero), one, d + (one - d) * releaseK);
             const Vec4 shown = vec4::select(
-                inDelay, delayShown,
-                vec4::select(inAttack, attackShown,
-                             vec4::select(inHold, holdShown,
-                                          vec4::select(inDecay, decayShown,
-                                                       vec4::select(inDamp, zero, releaseShown)))));
+                in.delay, delayShown,
+                vec4::select(in.attack, attackShown,
+                             vec4::select(in.hold, holdShown,
+                                          vec4::select(in.decay, decayShown,
+                                                       vec4::select(in.damp, zero, releaseShown)))));
             d = vec4::clamp(shown, zero, one);
             displayOut[i] = d;
         }
 
-        delayed += vec4::bitAnd(inDelay, one);
-        held += vec4::bitAnd(inHold, one);
+        delayed += vec4::bitAnd(in.delay, one);
+        held += vec4::bitAnd(in.hold, one);
     }
 
     level = j;

@@ -77,6 +77,77 @@ inline float timeControl(Port& p) noexcept
 
 // Sustain level: frame 0 of lane 0; a non-finite value counts as 0.
 float sustainControl(Port& p) noexcept;
+
+// The per-frame coefficients of the stages, four lanes each.
+struct StageRates
+{
+    Vec4 attack;  // multiplier toward attackTarget, or the step of the linear attack
+    Vec4 decay;   // multiplier toward the sustain target
+    Vec4 release; // multiplier toward 0
+    Vec4 damp;    // step down before a retriggered attack
+    Vec4 sustainTarget;
+};
+
+// A node's stage codes as lane values. The ADSR has no delay or hold stage.
+struct StageCodes
+{
+    Vec4 delay, attack, hold, decay, damp;
+    Vec4 afterDamp; // where a finished damp goes: attack, or delay where there is one
+};
+
+// Which lanes are in which stage after a frame's step.
+struct StageLanes
+{
+    Vec4 delay, attack, hold, decay, damp;
+};
+
+// The stage machine of both envelopes, one frame of four lanes: `st` holds each lane's stage
+// code and moves on as the stage ends (attack above 1, damp below silence, delay and hold
+// when `delayDone` and `holdDone` say so); returns the next level. Each test sees the stage
+// the test before it left, so a zero delay or hold passes within one frame. Delay and hold
+// hold the level; release is every other stage.
+template <bool DelayHold, bool LinearAttack>
+inline Vec4 stepStages(Vec4& st, Vec4 j, const StageRates& k, const StageCodes& c, Vec4 delayDone, Vec4 holdDone,
+                       StageLanes& in) noexcept
+{
+    const Vec4 one(1.0f), zero(0.0f), top(attackTarget);
+    const Vec4 candAttack = LinearAttack ? j + k.attack : j + (top - j) * k.attack;
+    const Vec4 candDecay = j + (k.sustainTarget - j) * k.decay;
+    const Vec4 candRelease = j - k.release * j;
+    const Vec4 candDamp = j - k.damp;
+
+    if constexpr (DelayHold)
+        st = vec4::select(vec4::bitAnd(vec4::equal(st, c.delay), delayDone), c.attack, st);
+    st = vec4::select(vec4::bitAnd(vec4::equal(st, c.attack), vec4::greaterThan(candAttack, one)),
+                      DelayHold ? c.hold : c.decay, st);
+    if constexpr (DelayHold)
+        st = vec4::select(vec4::bitAnd(vec4::equal(st, c.hold), holdDone), c.decay, st);
+    st = vec4::select(vec4::bitAnd(vec4::equal(st, c.damp), vec4::lessThan(candDamp, Vec4(silence))), c.afterDamp, st);
+
+    in.attack = vec4::equal(st, c.attack);
+    in.decay = vec4::equal(st, c.decay);
+    in.damp = vec4::equal(st, c.damp);
+    Vec4 next = vec4::select(in.attack, candAttack,
+                             vec4::select(in.decay, candDecay, vec4::select(in.damp, candDamp, candRelease)));
+    if constexpr (DelayHold)
+    {
+        in.delay = vec4::equal(st, c.delay);
+        in.hold = vec4::equal(st, c.hold);
+        next = vec4::select(vec4::bitOr(in.delay, in.hold), j, next);
+    }
+    // Held within the attack's reach: a sustain far above 1 must not fold the shape back
+    // toward silence (or overflow).
+    return vec4::clamp(next, zero, top);
+}
+
+// The envelope's output and gate for level j.
+inline void writeLevel(Vec4 j, Vec4& out, Vec4& gate) noexcept
+{
+    const Vec4 one(1.0f);
+    const Vec4 o = shape(j);
+    out = vec4::clamp(o, Vec4(0.0f), one) * range;
+    gate = vec4::bitAnd(vec4::greaterEqual(o, Vec4(silence)), one);
+}
 } // namespace envelope
 
 class EnvelopeBase : public Node
