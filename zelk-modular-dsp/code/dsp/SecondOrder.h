@@ -1,10 +1,11 @@
 #pragma once
 
-// Normalised second-order (biquad) sections for thirteen response types. The owner writes
-// parameter targets and raises their moving flags; Set() glides frequency and gain towards
-// their targets, one step per call, and rewrites the coefficients only while something
-// moves, so it may be called every sample. The owner runs the section itself (direct form
-// II, Process or ProcessLanes).
+// Normalised second-order (biquad) sections for thirteen response types, with coefficients
+// from the bilinear transform of the analogue prototypes (the "audio EQ cookbook" forms).
+// The owner writes parameter targets and raises their moving flags; Set() glides frequency
+// and gain towards their targets, one step per call, and rewrites the coefficients only
+// while something moves, so it may be called every sample. The owner runs the section
+// itself (direct form II, Process or ProcessLanes).
 
 #include "Platform/Vec4.h"
 

@@ -1,9 +1,11 @@
 #pragma once
 
-// Four-stage ladder filter with nonlinear resonance feedback, four independent lanes at
-// once. Each stage is a trapezoidal one-pole; the feedback from the fourth stage is solved
-// without a unit delay by Steffensen iteration on the ladder's response to a guess of its
-// own output. The output is tapped after stage two (or four), soft-clipped and DC-blocked.
+// Zero-delay-feedback four-stage ladder filter with nonlinear resonance feedback, four
+// independent lanes at once. Each stage is a trapezoidal (topology-preserving) one-pole; the
+// feedback from the fourth stage is solved without a unit delay by Steffensen iteration on
+// the ladder's response to a guess of its own output. The output is tapped after stage two
+// (or four), soft-clipped and DC-blocked (input and output DC blockers are trapezoidal
+// one-pole high-passes at 18.78 Hz).
 // A slow and a fast random drift keep the cutoff of every lane moving by up to +-2 Hz, and a
 // tiny noise at the input lets self-oscillation start from silence.
 //
