@@ -1,5 +1,6 @@
 #include "modules/effects/CompressorNode.h"
 
+#include "dsp/CompressorCurve.h"
 #include "dsp/ControlMath.h"
 #include "graph/Graph.h"
 #include "dsp/Vec4Math.h"
@@ -9,15 +10,8 @@
 
 namespace zelk
 {
-namespace
-{
-constexpr float dbPerNeper = 8.685889f;  // 20 / ln 10
-constexpr float nepersPerDb = 0.11512925f; // ln 10 / 20
-// The threshold control's floor (0.0316). Modulation may take the threshold lower for
-// deeper compression, but the make-up grows with the distance below -6 dB and would reach
-// some 190 dB at the 1e-15 floor: it is computed from this floor at most.
-constexpr float makeupFloorDb = -30.006258f;
-} // namespace
+using compressor::dbPerNeper;
+using compressor::nepersPerDb;
 
 CompressorNode::CompressorNode(Graph* g, int base) : Node(g, base)
 {
@@ -47,7 +41,7 @@ void CompressorNode::process()
 
     thresholdDb = dbPerNeper * std::log(control::clampTo(thresh, 1e-15f, 1.0f));
     // The type read below reaches the ratio range one block later.
-    ratio = 1.0f + control::clampTo(ratioControl, 0.0f, 1.0f) * (type == 1 ? 19.0f : 9.0f);
+    ratio = compressor::ratio(control::clampTo(ratioControl, 0.0f, 1.0f), type == 1);
     // Held to 0 ... 1 so that no modulation can make a time negative and the gain diverge.
     const float t = control::clampTo(timeControl, 0.0f, 1.0f);
     attackTime = t + 0.01f;
@@ -81,7 +75,7 @@ void CompressorNode::process()
         cachedReleaseTime = releaseTime;
         releaseCoeff = std::exp(-1.0f / (dsp->sampleRate * releaseTime));
     }
-    slope = 1.0f / ratio - 1.0f;
+    slope = compressor::slope(ratio);
 
     // Linked input level in dB, four frames at a time.
     for (int f = 0; f < n; f += 4)
@@ -106,8 +100,7 @@ void CompressorNode::process()
     for (int f = 0; f < n; ++f)
     {
         const float level = feedback ? previousLevel + g : levelDb[f];
-        const float over = control::clampTo(level - threshold, 0.0f, 2000.0f);
-        const float target = over * gainSlope;
+        const float target = compressor::targetGainDb(level, threshold, gainSlope);
         const float c = target >= g ? releaseC : attackC;
         g = target + (g - target) * c;
         deepest = g < deepest ? g : deepest;
@@ -118,10 +111,7 @@ void CompressorNode::process()
     lastInputLevelDb = n > 0 ? levelDb[n - 1] : lastInputLevelDb;
     deepestDb = deepest;
 
-    const float k = feedback ? 0.49984902f : 0.707f;
-    const float makeupThresholdDb = thresholdDb > makeupFloorDb ? thresholdDb : makeupFloorDb;
-    const float makeupDb = slope * std::fmin(makeupThresholdDb + 6.0f, 0.0f) * k * (1.0f - 0.25f * attackTime);
-    makeupGain = std::exp(nepersPerDb * makeupDb);
+    makeupGain = std::exp(nepersPerDb * compressor::makeupDb(thresholdDb, slope, attackTime, feedback));
 
     // Gain, make-up and mix, four frames at a time.
     const Vec4 zero, one(1.0f);

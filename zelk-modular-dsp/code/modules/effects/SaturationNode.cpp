@@ -9,12 +9,6 @@
 
 namespace zelk
 {
-namespace
-{
-// Drive beyond this cannot change any curve further; holding it keeps d^2 finite.
-constexpr float driveLimit = 1000.0f;
-} // namespace
-
 SaturationNode::SaturationNode(Graph* g, const std::string& nodeName, int base, ClippingType) : Node(g, base)
 {
     name = nodeName;
@@ -24,49 +18,13 @@ SaturationNode::SaturationNode(Graph* g, const std::string& nodeName, int base, 
     claimPort(outPort, "out", PortDirection::output);
 }
 
-float SaturationNode::driveScale(int c) noexcept
-{
-    switch (c)
-    {
-        case asymmetric:
-            return 2.0f;
-        case symmetric:
-            return 20.0f;
-        case hardClip:
-            return 15.0f;
-        default:
-            return 1.0f;
-    }
-}
-
 namespace
 {
-template <int C>
-inline Vec4 curveOf(Vec4 x, Vec4 d) noexcept
-{
-    if constexpr (C == SaturationNode::bypass)
-        return x;
-    else if constexpr (C == SaturationNode::asymmetric)
-        // tanh(a / 2) shifted so that a zero input gives 0.
-        return dsp::expRatio(d * d * x * 2.8288543f - 0.7072136f) + 0.3395703f;
-    else if constexpr (C == SaturationNode::symmetric)
-        return dsp::expRatio(d * x * 2.0f); // tanh(d x)
-    else if constexpr (C == SaturationNode::hardClip)
-        return vec4::clamp(d * x, Vec4(-SaturationNode::hardClipBound), Vec4(SaturationNode::hardClipBound));
-    else
-        return Vec4();
-}
-
-inline Vec4 driveFactor(Vec4 drive, float scale) noexcept
-{
-    return vec4::clamp(drive, Vec4(-driveLimit), Vec4(driveLimit)) * scale + 1.0f;
-}
-
 template <int C>
 void applyCurve(const Vec4* in, const Vec4* drive, float scale, Vec4* out, int n) noexcept
 {
     for (int f = 0; f < n; ++f)
-        out[f] = curveOf<C>(in[f], driveFactor(drive[f], scale));
+        out[f] = saturation::shape<C>(in[f], saturation::driveFactor(drive[f], scale));
 }
 
 // out = curve(in) * fadeIn + out * (1 - fadeIn), fadeIn rising by 1/512 per frame.
@@ -77,7 +35,8 @@ void fadeInCurve(const Vec4* in, const Vec4* drive, float scale, Vec4* out, int 
     for (int f = 0; f < n; ++f)
     {
         const Vec4 fadeIn(static_cast<float>(f) * step);
-        out[f] = curveOf<C>(in[f], driveFactor(drive[f], scale)) * fadeIn + out[f] * (Vec4(1.0f) - fadeIn);
+        const Vec4 shaped = saturation::shape<C>(in[f], saturation::driveFactor(drive[f], scale));
+        out[f] = shaped * fadeIn + out[f] * (Vec4(1.0f) - fadeIn);
     }
 }
 

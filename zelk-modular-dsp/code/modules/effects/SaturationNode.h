@@ -3,6 +3,7 @@
 // The per-layer waveshaper: bypass, asymmetric soft clip, symmetric soft clip or hard clip,
 // with a drive control, and a linear crossfade over one block whenever the curve changes.
 
+#include "dsp/SaturationCurves.h"
 #include "modules/ClippingType.h"
 #include "graph/Node.h"
 #include "Platform/Vec4.h"
@@ -24,13 +25,12 @@ public:
         portCount
     };
 
-    enum Curve
-    {
-        bypass = 0,
-        asymmetric = 1,
-        symmetric = 2,
-        hardClip = 3,
-    };
+    // The curves (dsp/SaturationCurves.h).
+    using Curve = saturation::Curve;
+    static constexpr Curve bypass = saturation::bypass;
+    static constexpr Curve asymmetric = saturation::asymmetric;
+    static constexpr Curve symmetric = saturation::symmetric;
+    static constexpr Curve hardClip = saturation::hardClip;
 
     // The clipping argument is accepted for the common constructor form and not used.
     SaturationNode(Graph* graph, const std::string& name, int basePort, ClippingType clipping);
@@ -42,11 +42,11 @@ public:
     float activityLevel() const noexcept { return activity.load(std::memory_order_relaxed); }
 
     // The drive factor d = drive * scale + 1 of a curve.
-    static float driveScale(int curve) noexcept;
+    static float driveScale(int curve) noexcept { return saturation::driveScale(curve); }
 
     int curve = asymmetric;
     int previousCurve = asymmetric;
-    static constexpr float hardClipBound = 0.5f;
+    static constexpr float hardClipBound = saturation::hardClipBound;
     std::atomic<float> activity { 0.0f };
 };
 } // namespace zelk

@@ -20,7 +20,6 @@ template <int Mode>
 void SVFNode::run(const Vec4* in, const Vec4* freq, const Vec4* res, const Vec4* control, Vec4* out, int n) noexcept
 {
     const Vec4 lo(lowNote), hi(highNote);
-    const Vec4 limit(stateLimit);
     const float piOverFs = dsp->piOverFs;
     for (int f = 0; f < n; ++f)
     {
@@ -35,29 +34,10 @@ void SVFNode::run(const Vec4* in, const Vec4* freq, const Vec4* res, const Vec4*
         const Vec4 g = hz * piOverFs;
         const float r = vec4::clamp(res[f], Vec4(0.0f), Vec4(1.0f))[0];
         const Vec4 k(2.0f - 2.0f * r);
-        const Vec4 a1 = Vec4(1.0f) / (g * (g + k) + 1.0f);
-        const Vec4 a2 = a1 * g;
-        const Vec4 a3 = a2 * g;
-
         const Vec4 x = dsp::guardSignal(in[f]);
-        const Vec4 e = x - ic2;
-        const Vec4 bp = a1 * ic1 + a2 * e;
-        const Vec4 lp = ic2 + a2 * ic1 + a3 * e;
-        ic1 = vec4::clamp(bp * 2.0f - ic1, -limit, limit);
-        ic2 = vec4::clamp(lp * 2.0f - ic2, -limit, limit);
-
-        if constexpr (Mode == svfLowPass)
-            out[f] = lp;
-        else if constexpr (Mode == svfBandPass)
-            out[f] = bp;
-        else if constexpr (Mode == svfHighPass)
-            out[f] = x - k * bp - lp;
-        else if constexpr (Mode == svfNotch)
-            out[f] = x - k * bp;
-        else if constexpr (Mode == svfPeak)
-            out[f] = lp * 2.0f - x + k * bp;
-        else if constexpr (Mode == svfAllPass)
-            out[f] = x - k * bp * 2.0f;
+        const StateVariableFilter::Taps taps = svf.tick(x, g, k);
+        if constexpr (Mode >= svfLowPass && Mode <= svfAllPass)
+            out[f] = StateVariableFilter::mix<Mode>(x, k, taps);
         else
             (void) out; // an unknown response leaves the output as it was
     }
