@@ -1,5 +1,7 @@
 #include "BrevinaModTables.h"
 
+#include "BrevinaSignalPlan.h"
+
 namespace
 {
 using zelk::ModEndpoint;
@@ -23,6 +25,13 @@ constexpr float envelopeScale = 0.14716487f;
 constexpr float keyTrackingScale = 0.16f;
 // Filter cutoff controls are steep: a full route moves them five times as far.
 constexpr float cutoffScale = 5.0f;
+
+// Layer 2's port of a layer-1 port, through the layer stride; ports of the shared objects
+// (the dual filters, the mixer) are written out.
+constexpr int layer2Port(int layer1Port) noexcept
+{
+    return brevina::plan::portInLayer(layer1Port, 1);
+}
 
 ModEndpoint source(const char* section, const char* name, int port, int category, float scale, int bipolar, int voice)
 {
@@ -55,14 +64,14 @@ BrevinaModTables::BrevinaModTables()
         source("Cntrl 1", "LFO 3", 273, lfo, 1.0f, bipolarCapable, shared), // 9: synth1Lfo3.output
         source("Cntrl 1", "Random 1", 279, lfo, 1.0f, bipolarCapable, shared), // 10: synth1Random1Node.output
         source("Cntrl 1", "Random 2", 285, lfo, 1.0f, bipolarCapable, shared), // 11: synth1Random2Node.output
-        source("Cntrl 2", "Filter Env", 498, envelope, envelopeScale, unipolar, shared), // 12: synth2FilterADSR.p_out
-        source("Cntrl 2", "Amp Env", 490, envelope, envelopeScale, unipolar, shared), // 13: synth2VolumeADSR.p_out
-        source("Cntrl 2", "Mod Env", 508, envelope, envelopeScale, unipolar, shared), // 14: synth2ModEnv.p_out
-        source("Cntrl 2", "LFO 1", 518, lfo, 1.0f, bipolarCapable, shared), // 15: synth2Lfo1.output
-        source("Cntrl 2", "LFO 2", 527, lfo, 1.0f, bipolarCapable, shared), // 16: synth2Lfo2.output
-        source("Cntrl 2", "LFO 3", 536, lfo, 1.0f, bipolarCapable, shared), // 17: synth2Lfo3.output
-        source("Cntrl 2", "Random 1", 542, lfo, 1.0f, bipolarCapable, shared), // 18: synth2Random1Node.output
-        source("Cntrl 2", "Random 2", 548, lfo, 1.0f, bipolarCapable, shared), // 19: synth2Random2Node.output
+        source("Cntrl 2", "Filter Env", layer2Port(235), envelope, envelopeScale, unipolar, shared), // 12: synth2FilterADSR.p_out
+        source("Cntrl 2", "Amp Env", layer2Port(227), envelope, envelopeScale, unipolar, shared), // 13: synth2VolumeADSR.p_out
+        source("Cntrl 2", "Mod Env", layer2Port(245), envelope, envelopeScale, unipolar, shared), // 14: synth2ModEnv.p_out
+        source("Cntrl 2", "LFO 1", layer2Port(255), lfo, 1.0f, bipolarCapable, shared), // 15: synth2Lfo1.output
+        source("Cntrl 2", "LFO 2", layer2Port(264), lfo, 1.0f, bipolarCapable, shared), // 16: synth2Lfo2.output
+        source("Cntrl 2", "LFO 3", layer2Port(273), lfo, 1.0f, bipolarCapable, shared), // 17: synth2Lfo3.output
+        source("Cntrl 2", "Random 1", layer2Port(279), lfo, 1.0f, bipolarCapable, shared), // 18: synth2Random1Node.output
+        source("Cntrl 2", "Random 2", layer2Port(285), lfo, 1.0f, bipolarCapable, shared), // 19: synth2Random2Node.output
         source("CV", "CV1", 599, cv, 1.0f, bipolarCapable, shared), // 20: cv0.out
         source("CV", "CV2", 623, cv, 1.0f, bipolarCapable, shared), // 21: cv1.out
         source("CV", "CV3", 647, cv, 1.0f, bipolarCapable, shared), // 22: cv2.out
@@ -73,7 +82,7 @@ BrevinaModTables::BrevinaModTables()
         source("CV", "CV8", 767, cv, 1.0f, bipolarCapable, shared), // 27: cv7.out
         source("CV", "Constant", zelk::ModEndpoint::constantKey, cv, 1.0f, unipolar, shared), // 28: reads as 1.0
         source("Cntrl 1", "Accent", 200, envelope, 1.0f, unipolar, shared), // 29: synth1AccentChanneler.out
-        source("Cntrl 2", "Accent", 463, envelope, 1.0f, unipolar, shared), // 30: synth2AccentChanneler.out
+        source("Cntrl 2", "Accent", layer2Port(200), envelope, 1.0f, unipolar, shared), // 30: synth2AccentChanneler.out
         source("Global", "Release Velocity", 783, global, 1.0f, unipolar, perVoice), // 31: syn.velocity_off
         source("Global", "MPE 3rd Dimension", 784, global, 1.0f, unipolar, perVoice), // 32: syn.mpe_dim3
         emptyEntry(), // 33
@@ -123,52 +132,52 @@ BrevinaModTables::BrevinaModTables()
         destination("mod1", "Cntrl 1 Mod Release", 241, layer1, 1.0f), // 41: synth1ModEnv.rel
         destination("mod1", "Cntrl 1 Random 1 Rate", 278, layer1, 1.0f), // 42: synth1Random1Node.control
         destination("mod1", "Cntrl 1 Random 2 Rate", 284, layer1, 1.0f), // 43: synth1Random2Node.control
-        destination("synth2", "Synth 2 Noise Color", 421, layer2, 1.0f), // 44: synth2Noise.color
-        destination("synth2", "Synth 2 Osc 1 Level", 437, layer2, 1.0f), // 45: synth2VcoAmp.level0
-        destination("synth2", "Synth 2 Osc 2 Level", 438, layer2, 1.0f), // 46: synth2VcoAmp.level1
-        destination("synth2", "Synth 2 Duty Cycle", 430, layer2, 1.0f), // 47: synth2WidthSplitter.input
-        destination("synth2", "Synth 2 Osc Freq", 424, layer2, 1.0f), // 48: synth2FreqSplitter.input
-        destination("synth2", "Synth 2 Osc 2 Detune", 426, layer2, 1.0f), // 49: synth2DetuneSplitter.input
-        destination("synth2", "Synth 2 Noise Level", 446, layer2, 1.0f), // 50: synth2NoiseSubAmp.level0
-        destination("synth2", "Synth 2 Sub Level", 447, layer2, 1.0f), // 51: synth2NoiseSubAmp.level1
+        destination("synth2", "Synth 2 Noise Color", layer2Port(158), layer2, 1.0f), // 44: synth2Noise.color
+        destination("synth2", "Synth 2 Osc 1 Level", layer2Port(174), layer2, 1.0f), // 45: synth2VcoAmp.level0
+        destination("synth2", "Synth 2 Osc 2 Level", layer2Port(175), layer2, 1.0f), // 46: synth2VcoAmp.level1
+        destination("synth2", "Synth 2 Duty Cycle", layer2Port(167), layer2, 1.0f), // 47: synth2WidthSplitter.input
+        destination("synth2", "Synth 2 Osc Freq", layer2Port(161), layer2, 1.0f), // 48: synth2FreqSplitter.input
+        destination("synth2", "Synth 2 Osc 2 Detune", layer2Port(163), layer2, 1.0f), // 49: synth2DetuneSplitter.input
+        destination("synth2", "Synth 2 Noise Level", layer2Port(183), layer2, 1.0f), // 50: synth2NoiseSubAmp.level0
+        destination("synth2", "Synth 2 Sub Level", layer2Port(184), layer2, 1.0f), // 51: synth2NoiseSubAmp.level1
         destination("synth2", "Synth 2 LPF Cutoff", 36, layer2, cutoffScale), // 52: synthLpfNode.control2
         destination("synth2", "Synth 2 LPF Res", 34, layer2, 1.0f), // 53: synthLpfNode.regen2
-        destination("synth2", "Synth 2 LPF EG Amt", 552, layer2, 1.0f), // 54: synth2LowpassEGAtten.level0
+        destination("synth2", "Synth 2 LPF EG Amt", layer2Port(289), layer2, 1.0f), // 54: synth2LowpassEGAtten.level0
         destination("synth2", "Synth 2 HPF Cutoff", 47, layer2, cutoffScale), // 55: synthHpfNode.control2
         destination("synth2", "Synth 2 HPF Res", 45, layer2, 1.0f), // 56: synthHpfNode.regen2
-        destination("synth2", "Synth 2 HPF EG Amt", 553, layer2, 1.0f), // 57: synth2LowpassEGAtten.level1
-        destination("synth2", "Synth 2 Sub Cutoff", 469, layer2, cutoffScale), // 58: synth2SubSvfNode.control
-        destination("synth2", "Synth 2 Sub Res", 467, layer2, 1.0f), // 59: synth2SubSvfNode.res
-        destination("synth2", "Synth 2 Sub EG Amt", 554, layer2, 1.0f), // 60: synth2LowpassEGAtten.level2
-        destination("synth2", "Synth 2 Osc Crossover", 473, layer2, 1.0f), // 61: synth2CrossoverNode.xOverFrequency
+        destination("synth2", "Synth 2 HPF EG Amt", layer2Port(290), layer2, 1.0f), // 57: synth2LowpassEGAtten.level1
+        destination("synth2", "Synth 2 Sub Cutoff", layer2Port(206), layer2, cutoffScale), // 58: synth2SubSvfNode.control
+        destination("synth2", "Synth 2 Sub Res", layer2Port(204), layer2, 1.0f), // 59: synth2SubSvfNode.res
+        destination("synth2", "Synth 2 Sub EG Amt", layer2Port(291), layer2, 1.0f), // 60: synth2LowpassEGAtten.level2
+        destination("synth2", "Synth 2 Osc Crossover", layer2Port(210), layer2, 1.0f), // 61: synth2CrossoverNode.xOverFrequency
         emptyEntry(), // 62: ends the layer's sound destinations
-        destination("mod2", "Cntrl 2 LFO 1 Rate", 517, layer2, 1.0f), // 63: synth2Lfo1.control
-        destination("mod2", "Cntrl 2 LFO 1 Wave", 510, layer2, 1.0f), // 64: synth2Lfo1.shape
-        destination("mod2", "Cntrl 2 LFO 1 Phase", 512, layer2, 1.0f), // 65: synth2Lfo1.phase
-        destination("mod2", "Cntrl 2 LFO 2 Rate", 526, layer2, 1.0f), // 66: synth2Lfo2.control
-        destination("mod2", "Cntrl 2 LFO 2 Wave", 519, layer2, 1.0f), // 67: synth2Lfo2.shape
-        destination("mod2", "Cntrl 2 LFO 2 Phase", 521, layer2, 1.0f), // 68: synth2Lfo2.phase
-        destination("mod2", "Cntrl 2 LFO 3 Rate", 535, layer2, 1.0f), // 69: synth2Lfo3.control
-        destination("mod2", "Cntrl 2 LFO 3 Wave", 528, layer2, 1.0f), // 70: synth2Lfo3.shape
-        destination("mod2", "Cntrl 2 LFO 3 Phase", 530, layer2, 1.0f), // 71: synth2Lfo3.phase
-        destination("mod2", "Cntrl 2 Filter Attack", 492, layer2, 1.0f), // 72: synth2FilterADSR.att
-        destination("mod2", "Cntrl 2 Filter Decay", 493, layer2, 1.0f), // 73: synth2FilterADSR.dec
-        destination("mod2", "Cntrl 2 Filter Sustain", 495, layer2, 1.0f), // 74: synth2FilterADSR.sus
-        destination("mod2", "Cntrl 2 Filter Release", 494, layer2, 1.0f), // 75: synth2FilterADSR.rel
-        destination("mod2", "Cntrl 2 Amp Attack", 484, layer2, 1.0f), // 76: synth2VolumeADSR.att
-        destination("mod2", "Cntrl 2 Amp Decay", 485, layer2, 1.0f), // 77: synth2VolumeADSR.dec
-        destination("mod2", "Cntrl 2 Amp Sustain", 487, layer2, 1.0f), // 78: synth2VolumeADSR.sus
-        destination("mod2", "Cntrl 2 Amp Release", 486, layer2, 1.0f), // 79: synth2VolumeADSR.rel
-        destination("mod2", "Cntrl 2 Mod Delay", 500, layer2, 1.0f), // 80: synth2ModEnv.del
-        destination("mod2", "Cntrl 2 Mod Attack", 501, layer2, 1.0f), // 81: synth2ModEnv.att
-        destination("mod2", "Cntrl 2 Mod Hold", 502, layer2, 1.0f), // 82: synth2ModEnv.hol
-        destination("mod2", "Cntrl 2 Mod Decay", 503, layer2, 1.0f), // 83: synth2ModEnv.dec
-        destination("mod2", "Cntrl 2 Mod Sustain", 505, layer2, 1.0f), // 84: synth2ModEnv.sus
-        destination("mod2", "Cntrl 2 Mod Release", 504, layer2, 1.0f), // 85: synth2ModEnv.rel
-        destination("mod2", "Cntrl 2 Random 1 Rate", 541, layer2, 1.0f), // 86: synth2Random1Node.control
-        destination("mod2", "Cntrl 2 Random 2 Rate", 547, layer2, 1.0f), // 87: synth2Random2Node.control
+        destination("mod2", "Cntrl 2 LFO 1 Rate", layer2Port(254), layer2, 1.0f), // 63: synth2Lfo1.control
+        destination("mod2", "Cntrl 2 LFO 1 Wave", layer2Port(247), layer2, 1.0f), // 64: synth2Lfo1.shape
+        destination("mod2", "Cntrl 2 LFO 1 Phase", layer2Port(249), layer2, 1.0f), // 65: synth2Lfo1.phase
+        destination("mod2", "Cntrl 2 LFO 2 Rate", layer2Port(263), layer2, 1.0f), // 66: synth2Lfo2.control
+        destination("mod2", "Cntrl 2 LFO 2 Wave", layer2Port(256), layer2, 1.0f), // 67: synth2Lfo2.shape
+        destination("mod2", "Cntrl 2 LFO 2 Phase", layer2Port(258), layer2, 1.0f), // 68: synth2Lfo2.phase
+        destination("mod2", "Cntrl 2 LFO 3 Rate", layer2Port(272), layer2, 1.0f), // 69: synth2Lfo3.control
+        destination("mod2", "Cntrl 2 LFO 3 Wave", layer2Port(265), layer2, 1.0f), // 70: synth2Lfo3.shape
+        destination("mod2", "Cntrl 2 LFO 3 Phase", layer2Port(267), layer2, 1.0f), // 71: synth2Lfo3.phase
+        destination("mod2", "Cntrl 2 Filter Attack", layer2Port(229), layer2, 1.0f), // 72: synth2FilterADSR.att
+        destination("mod2", "Cntrl 2 Filter Decay", layer2Port(230), layer2, 1.0f), // 73: synth2FilterADSR.dec
+        destination("mod2", "Cntrl 2 Filter Sustain", layer2Port(232), layer2, 1.0f), // 74: synth2FilterADSR.sus
+        destination("mod2", "Cntrl 2 Filter Release", layer2Port(231), layer2, 1.0f), // 75: synth2FilterADSR.rel
+        destination("mod2", "Cntrl 2 Amp Attack", layer2Port(221), layer2, 1.0f), // 76: synth2VolumeADSR.att
+        destination("mod2", "Cntrl 2 Amp Decay", layer2Port(222), layer2, 1.0f), // 77: synth2VolumeADSR.dec
+        destination("mod2", "Cntrl 2 Amp Sustain", layer2Port(224), layer2, 1.0f), // 78: synth2VolumeADSR.sus
+        destination("mod2", "Cntrl 2 Amp Release", layer2Port(223), layer2, 1.0f), // 79: synth2VolumeADSR.rel
+        destination("mod2", "Cntrl 2 Mod Delay", layer2Port(237), layer2, 1.0f), // 80: synth2ModEnv.del
+        destination("mod2", "Cntrl 2 Mod Attack", layer2Port(238), layer2, 1.0f), // 81: synth2ModEnv.att
+        destination("mod2", "Cntrl 2 Mod Hold", layer2Port(239), layer2, 1.0f), // 82: synth2ModEnv.hol
+        destination("mod2", "Cntrl 2 Mod Decay", layer2Port(240), layer2, 1.0f), // 83: synth2ModEnv.dec
+        destination("mod2", "Cntrl 2 Mod Sustain", layer2Port(242), layer2, 1.0f), // 84: synth2ModEnv.sus
+        destination("mod2", "Cntrl 2 Mod Release", layer2Port(241), layer2, 1.0f), // 85: synth2ModEnv.rel
+        destination("mod2", "Cntrl 2 Random 1 Rate", layer2Port(278), layer2, 1.0f), // 86: synth2Random1Node.control
+        destination("mod2", "Cntrl 2 Random 2 Rate", layer2Port(284), layer2, 1.0f), // 87: synth2Random2Node.control
         destination("output", "Synth 1 Sat Drive", 297, layer1, 1.0f), // 88: synth1SaturationNode.drive
-        destination("output", "Synth 2 Sat Drive", 560, layer2, 1.0f), // 89: synth2SaturationNode.drive
+        destination("output", "Synth 2 Sat Drive", layer2Port(297), layer2, 1.0f), // 89: synth2SaturationNode.drive
         destination("output", "Synth 1 Delay Time", 301, layer1, 1.0f), // 90: synth1DelayNode.time
         destination("output", "Synth 1 Delay Feedback", 303, layer1, 1.0f), // 91: synth1DelayNode.fed
         destination("output", "Synth 1 Delay HPF", 304, layer1, 1.0f), // 92: synth1DelayNode.hpfreq
@@ -189,9 +198,9 @@ BrevinaModTables::BrevinaModTables()
         destination("synth1", "Synth 1 Osc Spread", 191, layer1, 1.0f), // 107: synth1OscSpread.spreadControl
         destination("synth1", "Synth 1 Osc 2 Phase", 134, layer1, 1.0f), // 108: synth1Vco0.phase
         destination("synth1", "Synth 1 Sub Phase", 149, layer1, 1.0f), // 109: synth1Sub.phase
-        destination("synth2", "Synth 2 Osc Spread", 454, layer2, 1.0f), // 110: synth2OscSpread.spreadControl
-        destination("synth2", "Synth 2 Osc 2 Phase", 397, layer2, 1.0f), // 111: synth2Vco0.phase
-        destination("synth2", "Synth 2 Sub Phase", 412, layer2, 1.0f), // 112: synth2Sub.phase
+        destination("synth2", "Synth 2 Osc Spread", layer2Port(191), layer2, 1.0f), // 110: synth2OscSpread.spreadControl
+        destination("synth2", "Synth 2 Osc 2 Phase", layer2Port(134), layer2, 1.0f), // 111: synth2Vco0.phase
+        destination("synth2", "Synth 2 Sub Phase", layer2Port(149), layer2, 1.0f), // 112: synth2Sub.phase
     } }
 {
 }
