@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 using brevina::tools::MidiFileContents;
 using brevina::tools::MidiFileStatus;
 using brevina::tools::readMidiFile;
@@ -155,4 +158,24 @@ TEST(MidiFileReader, TheLimitCountsEveryEventAndIsSettable)
     EXPECT_EQ(read(bytes, contents, error, 10.0), MidiFileStatus::ok) << error;
     EXPECT_DOUBLE_EQ(contents.lastEventSeconds, 10.0);
     EXPECT_DOUBLE_EQ(contents.events.back().seconds, 0.5);
+}
+
+TEST(MidiFileReader, FilesFromDiskAreBoundedAndChecked)
+{
+    const auto folder = std::filesystem::temp_directory_path();
+    const auto path = (folder / "brevina-reader-test.mid").string();
+    const auto bytes = midiFile(96, { "00902464 60802400 00ff2f00" });
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    MidiFileContents contents;
+    std::string error;
+    EXPECT_EQ(readMidiFile(path, 3600.0, contents, error), MidiFileStatus::ok) << error;
+    EXPECT_EQ(contents.events.size(), 2u);
+    EXPECT_EQ(readMidiFile(path, 3600.0, contents, error, bytes.size() - 1), MidiFileStatus::malformed);
+    EXPECT_NE(error.find("larger than"), std::string::npos) << error;
+    EXPECT_EQ(readMidiFile(folder.string(), 3600.0, contents, error), MidiFileStatus::malformed);
+    EXPECT_NE(error.find("can't open"), std::string::npos) << error;
+    std::filesystem::remove(path);
 }

@@ -342,7 +342,7 @@ MidiFileStatus readMidiFile(const std::string& path, double maxSeconds, MidiFile
     }
     if (static_cast<unsigned long long>(length) > maxBytes)
     {
-        error = path + " is larger than " + std::to_string(maxBytes >> 20) + " MB: no MIDI file to render";
+        error = path + " is larger than " + std::to_string(maxBytes) + " bytes: no MIDI file to render";
         return MidiFileStatus::malformed;
     }
     std::vector<uint8_t> bytes(static_cast<size_t>(length));

@@ -39,7 +39,7 @@ enum class MidiFileStatus
 MidiFileStatus readMidiFile(const uint8_t* data, size_t size, double maxSeconds, MidiFileContents& contents,
                             std::string& error);
 
-// Reads a file from disk, at most `maxBytes` of it.
+// Reads a file from disk; a file larger than `maxBytes` is refused (no song needs that much).
 MidiFileStatus readMidiFile(const std::string& path, double maxSeconds, MidiFileContents& contents, std::string& error,
-                            size_t maxBytes = size_t { 64 } << 20);
+                            size_t maxBytes = size_t { 16 } << 20);
 } // namespace brevina::tools

@@ -224,7 +224,7 @@ RenderResult runRender(const RenderJob& job)
         return result;
     std::vector<float> left(static_cast<size_t>(job.blockSize)), right(static_cast<size_t>(job.blockSize));
     std::vector<EngineHost::MidiEvent> blockEvents;
-    blockEvents.reserve(events.size());
+    blockEvents.reserve(std::min<size_t>(events.size(), 4096));
     size_t next = 0;
     for (long long start = 0; start < total; start += job.blockSize)
     {
