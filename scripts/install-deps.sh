@@ -12,6 +12,8 @@ packages=(
     fontconfig-config
     libgtest-dev
     libbenchmark-dev
+    clang
+    libclang-rt-dev
 )
 
 missing=()

@@ -108,6 +108,116 @@ template <typename F> float parseNumber(const std::string& text, F f)
     return number ? finiteOrKeep(f(*number)) : parseFailedValue();
 }
 
+// Digits after the point of the number that starts a text.
+int shownDecimals(const std::string& text)
+{
+    const size_t point = text.find('.');
+    if (point == std::string::npos)
+        return 0;
+    size_t end = point + 1;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+        ++end;
+    return static_cast<int>(end - point - 1);
+}
+
+using TextFunction = std::string (*)(float value, int maxLength);
+
+// The leading number of a text in double precision (blanks skipped, an optional sign).
+std::optional<double> readLeadingDecimal(std::string_view text)
+{
+    size_t i = 0;
+    while (i < text.size() && isBlank(text[i]))
+        ++i;
+    if (i < text.size() && text[i] == '+')
+        ++i;
+    double value = 0.0;
+    const auto result = std::from_chars(text.data() + i, text.data() + text.size(), value, std::chars_format::general);
+    if (result.ec != std::errc())
+        return std::nullopt;
+    return value;
+}
+
+// x written with six decimals and cut to `decimals`, as the texts cut their numbers.
+std::optional<double> cutDecimals(double x, int decimals)
+{
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), x, std::chars_format::fixed, 6);
+    if (result.ec != std::errc())
+        return std::nullopt;
+    std::string_view fixed(buffer, static_cast<size_t>(result.ptr - buffer));
+    const size_t point = fixed.find('.');
+    if (point != std::string_view::npos)
+        fixed = fixed.substr(0, std::min(fixed.size(), point + 1 + static_cast<size_t>(std::max(decimals, 0))));
+    return readLeadingDecimal(fixed);
+}
+
+// A parse inverts the typed number by a formula whose constants are rounded, so its value can
+// fall a little outside the values that show that number, and the text shown for it is then
+// the neighbouring one. When the value shows another number than the typed one (cut to the
+// shown decimals), the parse takes the nearest value that shows it, found within a thousandth
+// of the value; so a shown text reads back to a value that shows the same text. Shown
+// numbers rise with the value. Times compare in seconds.
+float settleOnShown(float value, const std::string& typed, TextFunction text, bool times = false)
+{
+    // Typed and shown numbers are compared as the decimals they are written with.
+    const auto typedNumber = readLeadingDecimal(typed);
+    if (!std::isfinite(value) || !typedNumber || !std::isfinite(*typedNumber))
+        return value;
+    const double typedValue = *typedNumber * (times && containsMs(typed) ? 0.001 : 1.0);
+    // Where the shown number lies against the typed one: -1 below, 0 the same, 1 above; 2 when
+    // the text shows no number.
+    const auto compare = [&](float probe) {
+        const std::string shown = text(probe, 0);
+        const auto shownNumber = readLeadingDecimal(shown);
+        if (!shownNumber)
+            return 2;
+        const double unit = times && containsMs(shown) ? 0.001 : 1.0;
+        const auto target = cutDecimals(typedValue / unit, shownDecimals(shown));
+        if (!target)
+            return 2;
+        return *shownNumber < *target ? -1 : (*shownNumber > *target ? 1 : 0);
+    };
+    const int start = compare(value);
+    if (start == 0 || start == 2)
+        return value;
+    const float direction = static_cast<float>(-start);
+    const float reach = 1e-3f * std::max(1.0f, std::fabs(value));
+    float step = std::max(std::fabs(std::nextafter(value, 2.0f * value + 1.0f) - value), 1e-30f);
+    float passed = value; // still on the starting side
+    float over = value;
+    for (;;)
+    {
+        over = value + direction * step;
+        const int side = compare(over);
+        if (side == 2)
+            return value;
+        if (side != start)
+            break;
+        passed = over;
+        step *= 2.0f;
+        if (step > reach)
+            return value;
+    }
+    for (int i = 0; i < 40; ++i)
+    {
+        const float middle = 0.5f * (passed + over);
+        if (middle == passed || middle == over)
+            break;
+        (compare(middle) == start ? passed : over) = middle;
+    }
+    return compare(over) == 0 ? over : value;
+}
+
+template <TextFunction Text, float (*Parse)(const std::string&)> float settledParse(const std::string& typed)
+{
+    return settleOnShown(Parse(typed), typed, Text);
+}
+
+template <TextFunction Text, float (*Parse)(const std::string&)> float settledTimeParse(const std::string& typed)
+{
+    return settleOnShown(Parse(typed), typed, Text, true);
+}
+
 // ---- Plain scaled numbers.
 
 std::string timesTenText(float v, int)
@@ -276,6 +386,36 @@ std::string vcoSubBalanceText(float v, int)
     return integerText(100.0f - sub) + "% VCO : " + integerText(sub) + "% SUB";
 }
 
+// Where `word` starts in `text`, letter case ignored.
+size_t findIgnoringCase(std::string_view text, std::string_view word)
+{
+    for (size_t i = 0; i + word.size() <= text.size(); ++i)
+        if (isWord(text.substr(i, word.size()), word))
+            return i;
+    return std::string_view::npos;
+}
+
+// A bare number is the sub percentage; a text with the "% SUB" half, as the display writes
+// both halves, reads by that half's number.
+float vcoSubBalanceParse(const std::string& text)
+{
+    const size_t sub = findIgnoringCase(text, "% sub");
+    std::string number = text;
+    if (sub != std::string_view::npos)
+    {
+        size_t start = sub;
+        while (start > 0 && text[start - 1] != ':' && !isBlank(text[start - 1]))
+            --start;
+        number = text.substr(start, sub - start);
+    }
+    const auto typed = readLeadingNumber(number);
+    float value = parseNumber(number, [](float x) { return x * 0.01f; });
+    // 0.01 x can fall a float step short of showing x again as the sub half.
+    for (int step = 0; step < 4 && typed && std::isfinite(value) && std::trunc(100.0f * value) < std::trunc(*typed); ++step)
+        value = std::nextafter(value, std::numeric_limits<float>::infinity());
+    return value;
+}
+
 // ---- Envelope times.
 
 std::string timeText(float seconds, float threshold)
@@ -427,6 +567,12 @@ float panParse(const std::string& text)
     };
     if (const auto* match = findWord(text, words))
         return match->value;
+    // The shown "L" n "%" and "R" n "%": n percent of the way from the centre to that side.
+    if (!text.empty() && (lower(text[0]) == 'l' || lower(text[0]) == 'r'))
+    {
+        const float side = lower(text[0]) == 'l' ? -1.0f : 1.0f;
+        return parseNumber(text.substr(1), [side](float n) { return 0.5f + side * n / 200.0f; });
+    }
     return parseNumber(text, [](float x) { return x; });
 }
 
@@ -550,6 +696,7 @@ int lfoWaveNameParse(const std::string& text)
         { "rev", 2 },
         { "rev saw", 2 },
         { "reverse sawtooth", 2 },
+        { "rev sawtooth", 2 }, // the shown name reads back
         { "saw", 3 },
         { "sawtooth", 3 },
         { "sqr", 4 },
@@ -593,7 +740,9 @@ std::string muteFormat(int value, int)
 
 float muteParse(const std::string& text)
 {
-    return isWord(text, "mute") ? 1.0f : 0.0f; // "unmute" and every other text: unmuted
+    // The shown "Muted" and "Unmuted" read back beside the words "mute" and "unmute"; every
+    // other text is unmuted.
+    return isWord(text, "mute") || isWord(text, "muted") ? 1.0f : 0.0f;
 }
 } // namespace
 
@@ -680,27 +829,29 @@ float parseFailedValue() noexcept
 
 namespace pairs
 {
-const LinearTextPair timesTen { timesTenText, timesTenParse };
-const LinearTextPair resonanceTenths { resonanceTenthsText, resonanceTenthsParse };
-const LinearTextPair highPassResonance { highPassResonanceText, highPassResonanceParse };
-const LinearTextPair semitones { semitonesText, semitonesParse };
-const LinearTextPair degrees { degreesText, degreesParse };
-const LinearTextPair dutyCycle { dutyCycleText, dutyCycleParse };
-const LinearTextPair noiseColor { noiseColorText, noiseColorParse };
-const LinearTextPair cutoffHz { cutoffHzText, cutoffHzParse };
-const LinearTextPair subCutoffHz { subCutoffHzText, subCutoffHzParse };
-const LinearTextPair hpfHz { hpfHzText, hpfHzParse };
-const LinearTextPair delaySeconds { delaySecondsText, delaySecondsParse };
-const LinearTextPair wetDry { wetDryText, percentParse };
-const LinearTextPair vcoSubBalance { vcoSubBalanceText, percentParse };
-const LinearTextPair attackTime { attackTimeText, attackTimeParse };
-const LinearTextPair decayTime { decayTimeText, decayTimeParse };
-const LinearTextPair modEnvTime { modEnvTimeText, modEnvTimeParse };
+// Number texts read back through settledParse (see settleOnShown); pan, mixes and names
+// show no leading number to settle on, or whole numbers that need none.
+const LinearTextPair timesTen { timesTenText, settledParse<timesTenText, timesTenParse> };
+const LinearTextPair resonanceTenths { resonanceTenthsText, settledParse<resonanceTenthsText, resonanceTenthsParse> };
+const LinearTextPair highPassResonance { highPassResonanceText, settledParse<highPassResonanceText, highPassResonanceParse> };
+const LinearTextPair semitones { semitonesText, settledParse<semitonesText, semitonesParse> };
+const LinearTextPair degrees { degreesText, settledParse<degreesText, degreesParse> };
+const LinearTextPair dutyCycle { dutyCycleText, settledParse<dutyCycleText, dutyCycleParse> };
+const LinearTextPair noiseColor { noiseColorText, settledParse<noiseColorText, noiseColorParse> };
+const LinearTextPair cutoffHz { cutoffHzText, settledParse<cutoffHzText, cutoffHzParse> };
+const LinearTextPair subCutoffHz { subCutoffHzText, settledParse<subCutoffHzText, subCutoffHzParse> };
+const LinearTextPair hpfHz { hpfHzText, settledParse<hpfHzText, hpfHzParse> };
+const LinearTextPair delaySeconds { delaySecondsText, settledParse<delaySecondsText, delaySecondsParse> };
+const LinearTextPair wetDry { wetDryText, settledParse<wetDryText, percentParse> };
+const LinearTextPair vcoSubBalance { vcoSubBalanceText, vcoSubBalanceParse };
+const LinearTextPair attackTime { attackTimeText, settledTimeParse<attackTimeText, attackTimeParse> };
+const LinearTextPair decayTime { decayTimeText, settledTimeParse<decayTimeText, decayTimeParse> };
+const LinearTextPair modEnvTime { modEnvTimeText, settledTimeParse<modEnvTimeText, modEnvTimeParse> };
 const LinearTextPair panText { panFormat, panParse };
-const LinearTextPair thresholdDb { thresholdDbText, thresholdDbParse };
-const LinearTextPair ratioText { ratioFormat, ratioParse };
-const LinearTextPair compAttackSeconds { compAttackSecondsText, compAttackSecondsParse };
-const LinearTextPair masterDb { masterDbText, masterDbParse };
+const LinearTextPair thresholdDb { thresholdDbText, settledParse<thresholdDbText, thresholdDbParse> };
+const LinearTextPair ratioText { ratioFormat, settledParse<ratioFormat, ratioParse> };
+const LinearTextPair compAttackSeconds { compAttackSecondsText, settledParse<compAttackSecondsText, compAttackSecondsParse> };
+const LinearTextPair masterDb { masterDbText, settledParse<masterDbText, masterDbParse> };
 
 const StepTextPair oscWaveName { oscWaveNameText, oscWaveNameParse };
 const StepTextPair subWaveName { subWaveNameText, subWaveNameParse };
@@ -728,7 +879,7 @@ float syncedRateParse(const std::string& text)
     if (!number)
         return parseFailedValue();
     const float rate = 0.5357669f * std::pow(*number - 0.05f, 0.15960765f);
-    return finiteOrKeep(hold(rate, 0.0f, 1.0f));
+    return settleOnShown(finiteOrKeep(hold(rate, 0.0f, 1.0f)), text, [](float v, int) { return freeRateText(v); });
 }
 
 // The sync switch and the mode are single words the audio thread writes on each run of the

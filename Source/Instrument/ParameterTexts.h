@@ -5,7 +5,9 @@
 //
 // Text functions format whatever value they are given. Parse functions return the plain
 // value a text stands for without clamping it to a range (the receiving parameter clamps),
-// and NaN when the text gives no usable value (see ParameterRows.h).
+// and NaN when the text gives no usable value (see ParameterRows.h). A typed number that a
+// text shows reads back to a value showing that same number: where the inverse formula lands
+// a float step or a rounded constant outside it, the nearest value that shows it is taken.
 
 #include "ParameterRows.h"
 

@@ -81,8 +81,9 @@ class MidiEngine
 public:
     static constexpr int paramCount = 5;
 
-    explicit MidiEngine(bool start = true)
-        : graph(TestGraph::Capacities { 16, 64, 0 }, [this](TestGraph& g) { build(g); })
+    // The fuzz target asks for the smallest graph that holds the synth node and parameters.
+    explicit MidiEngine(bool start = true, TestGraph::Capacities capacities = { 16, 64, 0 })
+        : graph(capacities, [this](TestGraph& g) { build(g); })
     {
         front = std::make_unique<zelk::Sugar>(&device, "brevinaSettings", "brevinaPatch", "Brevina",
                                               std::array<std::string, 4> {}, &graph);

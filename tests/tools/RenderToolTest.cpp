@@ -1,11 +1,17 @@
+#include "MidiFileBytes.h"
 #include "RenderJob.h"
 #include "dsp/SharedLaneRandom.h"
+#include "support/AllocationCounter.h"
 #include "support/SignalAnalysis.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
 
 using brevina::tools::RenderJob;
 
@@ -51,6 +57,11 @@ TEST(RenderTool, ArgumentsAreReadAndCheckedStrictly)
         { { "--set", "synth1LowPassCutoff" }, false },
         { { "--set", "=1" }, false },
         { { "--set", "id=nan" }, false },
+        { { "--set", "synth1LowPassCutoff=1e39" }, false }, // a double, but no float
+        { { "--set", "synth1LowPassCutoff=-1e39" }, false },
+        { { "--set", "synth1LowPassCutoff=1e6" }, true },   // clamped by the parameter
+        { { "--max-seconds", "0" }, false },
+        { { "--max-seconds", "7200" }, true },
         { { "--bogus", "1" }, false },
         { { "--note" }, false },
         { { "--seed", "0" }, true },
@@ -189,4 +200,138 @@ TEST(RenderTool, BadFilesAndIdsAreReportedNotCrashed)
     result = brevina::tools::runRender(job);
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.error.find("noSuchParameter"), std::string::npos);
+}
+
+namespace
+{
+juce::File writeMidi(const char* name, const std::vector<uint8_t>& bytes)
+{
+    const juce::File file = tempFile(name);
+    file.deleteFile();
+    file.replaceWithData(bytes.data(), bytes.size());
+    return file;
+}
+
+RenderJob midiJob(const juce::File& midi, const char* out)
+{
+    RenderJob job;
+    job.midiFile = midi.getFullPathName().toStdString();
+    job.sampleRate = 44100.0;
+    job.blockSize = 256;
+    job.tailSeconds = 1.0;
+    job.outputFile = tempFile(out).getFullPathName().toStdString();
+    juce::File(juce::String(job.outputFile)).deleteFile();
+    return job;
+}
+
+std::vector<float> renderLeft(const RenderJob& job)
+{
+    const auto result = brevina::tools::runRender(job);
+    EXPECT_TRUE(result.ok) << result.error;
+    double rate = 0.0;
+    auto channels = readWav(juce::File(juce::String(job.outputFile)), rate);
+    juce::File(juce::String(job.outputFile)).deleteFile();
+    return channels.empty() ? std::vector<float> {} : channels[0];
+}
+
+size_t at(double seconds)
+{
+    return static_cast<size_t>(seconds * 44100.0);
+}
+} // namespace
+
+TEST(RenderTool, HostileFilesAreRefusedBeforeAnythingIsRendered)
+{
+    using testsupport::fromHex;
+    using testsupport::midiFile;
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool tooLong;
+    };
+    const std::vector<Case> cases = {
+        { "a delta of about 25 hours", fromHex("4d546864000000060000000100604d54726b0000000f009024648898c83480240000ff2f00"), true },
+        { "a delta past the int range", fromHex("4d546864000000060000000100604d54726b0000000f00902464ffffff7f80240000ff2f00"), true },
+        { "0xFFFFFF ticks at 960 a quarter", midiFile(960, { "00 902464 87ffff7f 802400 00ff2f00" }), true },
+        { "two hours", midiFile(96, { "00 902464 00ff51030f4240 aa 98 00 802400 00ff2f00" }), true },
+        { "a tempo of 0", midiFile(96, { "00ff5103000000 00902464 60802400 00ff2f00" }), false },
+        { "a tempo of the wrong length", midiFile(96, { "00ff51020100 00902464 60802400 00ff2f00" }), false },
+        { "a time division of 0", midiFile(0, { "00902464 60802400 00ff2f00" }), false },
+        { "no track", midiFile(96, {}), false },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const juce::File midi = writeMidi("brevina-render-hostile.mid", c.bytes);
+        const RenderJob job = midiJob(midi, "brevina-render-hostile.wav");
+        brevina::tools::RenderResult result;
+        size_t allocations = 0;
+        {
+            testsupport::AllocationScope scope;
+            result = brevina::tools::runRender(job);
+            allocations = scope.count();
+        }
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.tooLong, c.tooLong);
+        EXPECT_FALSE(result.error.empty());
+        // Refused from the file alone: no instrument built, no audio allocated, nothing written.
+        EXPECT_LT(allocations, 100u);
+        EXPECT_FALSE(juce::File(juce::String(job.outputFile)).exists());
+        midi.deleteFile();
+    }
+}
+
+TEST(RenderTool, TheCommandExitsWithStatusTwoForATooLongFile)
+{
+    const juce::File midi = writeMidi("brevina-render-long.mid", testsupport::midiFile(960, { "00 902464 87ffff7f 802400" }));
+    const juce::File out = tempFile("brevina-render-long.wav");
+    const auto run = [&](const std::string& extra) {
+        const std::string command = std::string("'") + BREVINA_RENDER_TOOL + "' --midi '" + midi.getFullPathName().toStdString() +
+                                    "' --out '" + out.getFullPathName().toStdString() + "' " + extra + " 2>/dev/null";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(run(""), 2);
+    EXPECT_EQ(run("--max-seconds 600"), 2);
+    EXPECT_EQ(run("--set synth1LowPassCutoff=1e39"), 2); // refused argument
+    EXPECT_FALSE(out.exists());
+    midi.replaceWithText("not a MIDI file");
+    EXPECT_EQ(run(""), 1);
+    midi.deleteFile();
+}
+
+TEST(RenderTool, ANoteOnAndOffOnOneTickDoNotHang)
+{
+    // Note 45 on and off at tick 0, then an unheld note-off two seconds later that only
+    // stretches the render.
+    const juce::File midi = writeMidi("brevina-render-tick.mid", testsupport::midiFile(96, { "00 902d64 00 802d00 8300 803000" }));
+    const auto left = renderLeft(midiJob(midi, "brevina-render-tick.wav"));
+    ASSERT_EQ(left.size(), at(3.0));
+    EXPECT_TRUE(testsupport::allFinite(left));
+    EXPECT_LT(testsupport::rms(left, at(1.5), at(3.0)), 1e-4);
+
+    // The same note held for a second sounds, so the silence above is the release.
+    midi.replaceWithData(testsupport::midiFile(96, { "00 902d64 8140 802d00 8240 803000" }).data(),
+                         testsupport::midiFile(96, { "00 902d64 8140 802d00 8240 803000" }).size());
+    const auto held = renderLeft(midiJob(midi, "brevina-render-tick.wav"));
+    EXPECT_GT(testsupport::rms(held, at(0.2), at(0.9)), 0.01);
+    midi.deleteFile();
+}
+
+TEST(RenderTool, NotesPlayAfterAProgramChangeAndAtSmpteTimes)
+{
+    // Program 5 (no preset handler here), then a note from 0 to 1 s.
+    const juce::File midi = writeMidi("brevina-render-program.mid", testsupport::midiFile(96, { "00 c005 00 902d64 8140 802d00" }));
+    const auto left = renderLeft(midiJob(midi, "brevina-render-program.wav"));
+    EXPECT_GT(testsupport::rms(left, at(0.2), at(0.9)), 0.01);
+
+    // 25 frames of 40 ticks: a note from 1 s to 1.5 s.
+    const auto smpte = testsupport::midiFile(0xE728, { "8768 902d64 8374 802d00" });
+    midi.replaceWithData(smpte.data(), smpte.size());
+    const auto timed = renderLeft(midiJob(midi, "brevina-render-program.wav"));
+    ASSERT_EQ(timed.size(), at(2.5));
+    EXPECT_LT(testsupport::rms(timed, 0, at(0.95)), 1e-4);
+    EXPECT_GT(testsupport::rms(timed, at(1.1), at(1.45)), 0.01);
+    midi.deleteFile();
 }

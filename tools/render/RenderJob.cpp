@@ -1,5 +1,7 @@
 #include "RenderJob.h"
 
+#include "MidiFileReader.h"
+
 #include "BrevinaGraph.h"
 #include "EngineHost.h"
 #include "front/SoundDevice.h"
@@ -34,45 +36,89 @@ struct TimedEvent
     EngineHost::MidiEvent event;
 };
 
-bool collectMidiFile(const RenderJob& job, std::vector<TimedEvent>& events, std::string& error)
+bool collectMidiFile(const RenderJob& job, std::vector<TimedEvent>& events, RenderResult& result)
 {
-    const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(job.midiFile));
-    juce::FileInputStream stream(file);
-    if (!stream.openedOk())
+    MidiFileContents contents;
+    const MidiFileStatus status = readMidiFile(job.midiFile, job.maxSeconds, contents, result.error);
+    if (status != MidiFileStatus::ok)
     {
-        error = "can't open the MIDI file " + job.midiFile;
+        result.tooLong = status == MidiFileStatus::tooLong;
         return false;
     }
-    juce::MidiFile midi;
-    if (!midi.readFrom(stream))
+    events.reserve(contents.events.size());
+    for (const MidiFileEvent& m : contents.events)
     {
-        error = job.midiFile + " is not a standard MIDI file";
-        return false;
+        TimedEvent e;
+        e.frame = std::llround(m.seconds * job.sampleRate);
+        e.event.size = m.size;
+        for (int b = 0; b < m.size && b < 3; ++b)
+            e.event.bytes[b] = m.bytes[b];
+        events.push_back(e);
     }
-    midi.convertTimestampTicksToSeconds();
-    for (int t = 0; t < midi.getNumTracks(); ++t)
-        for (const auto* holder : *midi.getTrack(t))
-        {
-            const auto& m = holder->message;
-            if (m.getRawDataSize() < 1 || m.getRawDataSize() > 3 || m.isMetaEvent())
-                continue;
-            TimedEvent e;
-            e.frame = static_cast<long long>(std::llround(m.getTimeStamp() * job.sampleRate));
-            e.event.size = m.getRawDataSize();
-            for (int b = 0; b < e.event.size && b < 3; ++b)
-                e.event.bytes[b] = m.getRawData()[b];
-            events.push_back(e);
-        }
-    std::stable_sort(events.begin(), events.end(), [](const TimedEvent& a, const TimedEvent& b) { return a.frame < b.frame; });
     return true;
 }
+
+// The WAV file, written block by block as the render goes: memory stays the same however
+// long the render is.
+class WavStream
+{
+public:
+    bool open(const RenderJob& job, std::string& error)
+    {
+        const juce::File out = juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(job.outputFile));
+        out.deleteFile();
+        std::unique_ptr<juce::OutputStream> stream = out.createOutputStream();
+        if (stream == nullptr)
+        {
+            error = "can't write " + job.outputFile;
+            return false;
+        }
+        juce::WavAudioFormat wav;
+        writer.reset(wav.createWriterFor(stream.get(), job.sampleRate, 2, 24, {}, 0));
+        if (writer == nullptr)
+        {
+            error = "can't create a WAV writer for " + job.outputFile;
+            return false;
+        }
+        stream.release(); // the writer owns it now
+        return true;
+    }
+
+    bool write(const float* left, const float* right, int frames)
+    {
+        const float* channels[2] = { left, right };
+        for (const float* channel : channels)
+            for (int i = 0; i < frames; ++i)
+            {
+                const double x = channel[i];
+                peak = std::max(peak, std::fabs(x));
+                sum += x * x;
+            }
+        count += frames;
+        return writer->writeFromFloatArrays(channels, 2, frames);
+    }
+
+    // Writes the header's final sizes.
+    void close() { writer.reset(); }
+
+    double rms() const { return count > 0 ? std::sqrt(sum / (2.0 * static_cast<double>(count))) : 0.0; }
+
+    double peak = 0.0;
+
+private:
+    std::unique_ptr<juce::AudioFormatWriter> writer;
+    double sum = 0.0;
+    long long count = 0;
+};
 } // namespace
 
 std::string renderUsage()
 {
     return "usage: brevina-render [--midi FILE.mid | --note N --velocity V --seconds S] [--tail S]\n"
            "                      [--rate HZ] [--block FRAMES] [--set ID=VALUE]... [--seed N] [--out FILE.wav]\n"
-           "Renders the instrument offline, as a host would drive it, into a 24-bit stereo WAV file.\n";
+           "                      [--max-seconds S]\n"
+           "Renders the instrument offline, as a host would drive it, into a 24-bit stereo WAV file.\n"
+           "A MIDI file longer than --max-seconds (3600 unless given) is refused with exit status 2.\n";
 }
 
 bool parseRenderArguments(const std::vector<std::string>& args, RenderJob& job, std::string& error)
@@ -96,7 +142,9 @@ bool parseRenderArguments(const std::vector<std::string>& args, RenderJob& job, 
         else if (a == "--set")
         {
             const auto eq = v.find('=');
-            if (eq == std::string::npos || eq == 0 || !readNumber(v.substr(eq + 1), number))
+            // A value must be finite as the float the parameter holds, not only as a double.
+            if (eq == std::string::npos || eq == 0 || !readNumber(v.substr(eq + 1), number) ||
+                !std::isfinite(static_cast<float>(number)))
             {
                 error = "--set expects ID=NUMBER, not " + v;
                 return false;
@@ -122,6 +170,8 @@ bool parseRenderArguments(const std::vector<std::string>& args, RenderJob& job, 
             job.blockSize = static_cast<int>(number);
         else if (a == "--seed" && number >= 0 && number <= 4294967295.0 && number == std::floor(number))
             job.seed = static_cast<uint32_t>(number);
+        else if (a == "--max-seconds" && number > 0 && number <= 86400)
+            job.maxSeconds = number;
         else
         {
             error = "unknown option or value out of range: " + a + " " + v;
@@ -138,11 +188,17 @@ RenderResult runRender(const RenderJob& job)
     std::vector<TimedEvent> events;
     if (!job.midiFile.empty())
     {
-        if (!collectMidiFile(job, events, result.error))
+        if (!collectMidiFile(job, events, result))
             return result;
     }
     else
     {
+        if (job.noteSeconds > job.maxSeconds)
+        {
+            result.tooLong = true;
+            result.error = "the note lasts longer than --max-seconds";
+            return result;
+        }
         const long long off = static_cast<long long>(std::llround(job.noteSeconds * job.sampleRate));
         events.push_back({ 0, { 0, 3, { 0x90, static_cast<uint8_t>(job.note), static_cast<uint8_t>(job.velocity) } } });
         events.push_back({ off, { 0, 3, { 0x80, static_cast<uint8_t>(job.note), 0 } } });
@@ -169,10 +225,12 @@ RenderResult runRender(const RenderJob& job)
         host.setHostValue(row, value);
     }
 
-    juce::AudioBuffer<float> audio(2, static_cast<int>(total));
-    audio.clear();
+    WavStream wav;
+    if (!wav.open(job, result.error))
+        return result;
+    std::vector<float> left(static_cast<size_t>(job.blockSize)), right(static_cast<size_t>(job.blockSize));
     std::vector<EngineHost::MidiEvent> blockEvents;
-    blockEvents.reserve(events.size());
+    blockEvents.reserve(std::min<size_t>(events.size(), 4096));
     size_t next = 0;
     for (long long start = 0; start < total; start += job.blockSize)
     {
@@ -185,39 +243,19 @@ RenderResult runRender(const RenderJob& job)
             blockEvents.push_back(e);
             ++next;
         }
-        host.processBlock(audio.getWritePointer(0, static_cast<int>(start)), audio.getWritePointer(1, static_cast<int>(start)), frames,
-                          blockEvents.data(), static_cast<int>(blockEvents.size()));
+        host.processBlock(left.data(), right.data(), frames, blockEvents.data(), static_cast<int>(blockEvents.size()));
+        if (!wav.write(left.data(), right.data(), frames))
+        {
+            result.error = "can't write " + job.outputFile;
+            return result;
+        }
     }
-
-    const juce::File out = juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(job.outputFile));
-    out.deleteFile();
-    std::unique_ptr<juce::OutputStream> stream = out.createOutputStream();
-    if (stream == nullptr)
-    {
-        result.error = "can't write " + job.outputFile;
-        return result;
-    }
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(stream.get(), job.sampleRate, 2, 24, {}, 0));
-    if (writer == nullptr)
-    {
-        result.error = "can't create a WAV writer for " + job.outputFile;
-        return result;
-    }
-    stream.release(); // the writer owns it now
-    writer->writeFromAudioSampleBuffer(audio, 0, audio.getNumSamples());
+    wav.close();
 
     result.ok = true;
     result.frames = total;
-    double sum = 0.0;
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < audio.getNumSamples(); ++i)
-        {
-            const double x = audio.getSample(c, i);
-            result.peak = std::max(result.peak, std::fabs(x));
-            sum += x * x;
-        }
-    result.rms = total > 0 ? std::sqrt(sum / (2.0 * static_cast<double>(total))) : 0.0;
+    result.peak = wav.peak;
+    result.rms = wav.rms();
     return result;
 }
 } // namespace brevina::tools

@@ -19,6 +19,7 @@ struct RenderJob
     double tailSeconds = 1.0; // after the last event, for the release
     double sampleRate = 48000.0;
     int blockSize = 512;
+    double maxSeconds = 3600.0; // a longer MIDI file is refused
     std::string outputFile = "brevina-render.wav";
     std::vector<std::pair<std::string, float>> settings; // parameter id = value
     uint32_t seed = 1; // starts the platform seed source: the same seed renders the same take
@@ -27,6 +28,7 @@ struct RenderJob
 struct RenderResult
 {
     bool ok = false;
+    bool tooLong = false; // refused for its length (the command exits with status 2)
     std::string error;
     long long frames = 0;
     double peak = 0.0;

@@ -18,7 +18,7 @@ int main(int argc, char** argv)
     if (!result.ok)
     {
         std::fprintf(stderr, "brevina-render: %s\n", result.error.c_str());
-        return 1;
+        return result.tooLong ? 2 : 1;
     }
     std::printf("%s: %lld frames at %.0f Hz, peak %.4f, rms %.4f\n", job.outputFile.c_str(), result.frames, job.sampleRate,
                 result.peak, result.rms);

@@ -251,8 +251,13 @@ TEST(ValueTexts, ParseEdgeCases)
         { &hpfHz, "40", 0.0f, 1e-5f },
         { &delaySeconds, "0.70 Sec", 0.5f, 1e-6f },
         { &wetDry, "25% Wet : 75% Dry", 0.25f, 1e-6f },
-        { &vcoSubBalance, "75% VCO : 25% SUB", 0.75f, 1e-6f },
+        // The text holding both halves reads by its sub half; a bare number is the sub half.
+        { &vcoSubBalance, "75% VCO : 25% SUB", 0.25f, 1e-6f },
+        { &vcoSubBalance, "100% VCO : 0% SUB", 0.0f, 0.0f },
+        { &vcoSubBalance, "0% VCO : 100% SUB", 1.0f, 1e-6f },
+        { &vcoSubBalance, "30% sub", 0.3f, 1e-6f },
         { &vcoSubBalance, "50", 0.5f, 1e-6f },
+        { &vcoSubBalance, "1", 0.01f, 1e-6f },
         { &attackTime, "100ms", 0.2f, 1e-6f },
         { &attackTime, "0.1", 0.2f, 1e-6f },
         { &attackTime, "0.1s", 0.2f, 1e-6f },
@@ -279,6 +284,12 @@ TEST(ValueTexts, ParseEdgeCases)
         { &panText, "left", 0.0f, 0.0f },
         { &panText, "Right", 1.0f, 0.0f },
         { &panText, "0.25", 0.25f, 0.0f },
+        // The shown side texts read back: n percent from the centre towards that side.
+        { &panText, "L50%", 0.25f, 0.0f },
+        { &panText, "L95%", 0.025f, 1e-7f },
+        { &panText, "R40%", 0.7f, 1e-7f },
+        { &panText, "r100%", 1.0f, 0.0f },
+        { &panText, "L33", 0.335f, 1e-7f },
         { &thresholdDb, "-30.00 dB", 0.031622775f, 1e-7f },
         { &thresholdDb, "-inf", 0.0f, 0.0f },
         { &ratioText, "1.0:1", 0.0f, 1e-6f },
@@ -303,7 +314,7 @@ TEST(ValueTexts, FailedParsesKeepTheCurrentValue)
                                     &panText,       &thresholdDb,     &ratioText,         &compAttackSeconds,
                                     &masterDb };
     for (const auto* pair : all)
-        for (const char* text : { "", "x", "-", "nan", "1e99", "Quarter", "L50%" })
+        for (const char* text : { "", "x", "-", "nan", "1e99", "Quarter", "L", "Rx%" })
             EXPECT_TRUE(std::isnan(pair->parse(text))) << text;
 
     // Logarithms of 0 and of negative numbers, roots of negative numbers, overflowing results.
@@ -427,12 +438,11 @@ TEST(ValueTexts, RoundTrips)
             const std::string text = t.pair->text(v, 0);
             EXPECT_NEAR(t.pair->parse(text), v, t.tolerance) << text;
         }
-    // Pan texts other than the three words begin with a letter and read as no number.
-    for (float v : { 0.0f, 0.5f, 1.0f })
+    // Pan texts read back: the three words and the side texts.
+    for (float v : { 0.0f, 0.25f, 0.5f, 0.6f, 1.0f })
         EXPECT_EQ(pairs::panText.parse(pairs::panText.text(v, 0)), v);
-    EXPECT_TRUE(std::isnan(pairs::panText.parse(pairs::panText.text(0.25f, 0))));
-    // A typed crossover number is the sub share, so the shown text (VCO first) does not return.
-    EXPECT_NEAR(pairs::vcoSubBalance.parse(pairs::vcoSubBalance.text(0.25f, 0)), 0.75f, 1e-6f);
+    // The shown crossover text reads back by its sub half.
+    EXPECT_NEAR(pairs::vcoSubBalance.parse(pairs::vcoSubBalance.text(0.25f, 0)), 0.25f, 1e-6f);
 }
 
 TEST(SteppedTexts, NamesAndWords)
@@ -476,7 +486,9 @@ TEST(SteppedTexts, NamesAndWords)
         { &lfoWaveName, "reverse sawtooth", 2 },
         { &lfoWaveName, "rev saw", 2 },
         { &lfoWaveName, "REV", 2 },
-        { &lfoWaveName, "Rev Sawtooth", 0 },
+        { &lfoWaveName, "Rev Sawtooth", 2 }, // the shown name reads back
+        { &lfoWaveName, "REV SAWTOOTH", 2 },
+        { &lfoWaveName, "rev  sawtooth", 0 },
         { &lfoWaveName, "sawtooth", 3 },
         { &lfoWaveName, "tri", 1 },
         { &lfoWaveName, "Square", 4 },
@@ -507,7 +519,12 @@ TEST(ToggleTexts, MuteWords)
     EXPECT_EQ(pairs::muteText.text(2, 0), "");
     EXPECT_EQ(pairs::muteText.parse("MUTE"), 1.0f);
     EXPECT_EQ(pairs::muteText.parse("unmute"), 0.0f);
-    EXPECT_EQ(pairs::muteText.parse("Muted"), 0.0f);
+    // The shown texts read back.
+    EXPECT_EQ(pairs::muteText.parse("Muted"), 1.0f);
+    EXPECT_EQ(pairs::muteText.parse("muted"), 1.0f);
+    EXPECT_EQ(pairs::muteText.parse("Unmuted"), 0.0f);
+    EXPECT_EQ(pairs::muteText.parse("unmuted"), 0.0f);
+    EXPECT_EQ(pairs::muteText.parse("Muted "), 0.0f);
     EXPECT_EQ(pairs::muteText.parse("1"), 0.0f);
     EXPECT_EQ(pairs::onOff.text(2, 0), "On");
 }

@@ -434,8 +434,7 @@ TEST(MidiInput, ProgramBankAndAllSoundOff)
     MidiEngine e;
     e.send(0xC0, 7);
     EXPECT_EQ(e.device.programs, std::vector<int> { 7 });
-    EXPECT_FALSE(e.graph.messagesEnabled.load());
-    e.graph.messagesEnabled.store(true);
+    EXPECT_TRUE(e.graph.messagesEnabled.load());
 
     e.send(0xB0, 0, 1);
     e.send(0xB0, 32, 2);
@@ -656,4 +655,174 @@ TEST(MidiInput, TheBlockLoopDeliversQueuedInputBeforeTheSubBlock)
     engine.render(128, 128);
     ASSERT_NE(synth, nullptr);
     EXPECT_EQ(ofType(synth->received, T::VOICE_ON).size(), 1u);
+}
+
+// ---- Faults that byte streams and controller sequences found.
+
+namespace
+{
+// The bytes through the input thread's parser and the block loop's hand-over.
+std::vector<SynthMessage> feedBytes(MidiEngine& e, std::initializer_list<uint8_t> bytes)
+{
+    const std::vector<uint8_t> packet(bytes);
+    e.midi().midiRead(packet.data(), packet.size(), 77);
+    e.midi().processQueuedInput();
+    return e.take();
+}
+
+bool sounding(MidiEngine& e, int channel, int note)
+{
+    return e.midi().noteMap.find(channel, note) >= 0;
+}
+} // namespace
+
+TEST(MidiInput, RunningStatusContinuesTheLastChannelStatus)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool stillSounding; // note 0x24 on channel 1
+        size_t ons;
+        size_t offs;
+        int clocks; // clock messages delivered
+    };
+    const std::vector<Case> cases = {
+        { "note-off by running status", { 0x90, 0x24, 0x64, 0x24, 0x00 }, false, 1, 1, 0 },
+        { "two notes and their offs by running status", { 0x90, 0x24, 0x64, 0x26, 0x64, 0x24, 0x00, 0x26, 0x00 }, false, 2, 2, 0 },
+        { "clock between keeps the running status", { 0x90, 0x24, 0x64, 0xF8, 0x24, 0x00 }, false, 1, 1, 1 },
+        { "tune request clears it", { 0x90, 0x24, 0x64, 0xF6, 0x24, 0x00 }, true, 1, 0, 0 },
+        { "song select clears it", { 0x90, 0x24, 0x64, 0xF3, 0x01, 0x24, 0x00 }, true, 1, 0, 0 },
+        { "system exclusive clears it", { 0x90, 0x24, 0x64, 0xF0, 0x24, 0x00, 0xF7, 0x24, 0x00 }, true, 1, 0, 0 },
+        { "note-off status runs on", { 0x90, 0x24, 0x64, 0x80, 0x30, 0x00, 0x24, 0x00 }, false, 1, 1, 0 },
+        { "a lone data byte before any status", { 0x24, 0x00, 0x90, 0x24, 0x64 }, true, 1, 0, 0 },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MidiEngine e;
+        e.midi().midiRead(c.bytes.data(), c.bytes.size(), 5);
+        e.midi().processQueuedInput();
+        const auto m = e.take();
+        EXPECT_EQ(sounding(e, 0, 0x24), c.stillSounding);
+        EXPECT_EQ(ofType(m, T::VOICE_ON).size(), c.ons);
+        EXPECT_EQ(ofType(m, T::VOICE_OFF).size(), c.offs);
+        EXPECT_EQ(e.midi().clockCount(), c.clocks);
+    }
+
+    // Running status of a two-byte status: channel pressure twice from one status byte.
+    MidiEngine e;
+    feedBytes(e, { 0x90, 0x30, 0x64 });
+    const auto pressure = ofType(feedBytes(e, { 0xD0, 0x10, 0x7F }), T::VOICE_PRESSURE);
+    ASSERT_EQ(pressure.size(), 2u);
+    EXPECT_FLOAT_EQ(pressure[1].b, 1.0f);
+
+    // Across packets: the status in one, the data in the next.
+    MidiEngine across;
+    feedBytes(across, { 0x90, 0x24, 0x64 });
+    feedBytes(across, { 0x24 });
+    feedBytes(across, { 0x00 });
+    EXPECT_FALSE(sounding(across, 0, 0x24));
+}
+
+TEST(MidiInput, RealTimeBytesInsideAMessageLeaveItWhole)
+{
+    MidiEngine e;
+    feedBytes(e, { 0x90, 0x24, 0x64 });
+    ASSERT_TRUE(sounding(e, 0, 0x24));
+    const auto off = feedBytes(e, { 0x80, 0xF8, 0x24, 0x00 });
+    EXPECT_EQ(ofType(off, T::VOICE_OFF).size(), 1u);
+    EXPECT_FALSE(sounding(e, 0, 0x24));
+    EXPECT_EQ(e.midi().clockCount(), 1);
+
+    // Every real-time byte, between every two bytes of a note-on.
+    for (uint8_t rt = 0xF8; rt != 0; ++rt)
+    {
+        MidiEngine each;
+        feedBytes(each, { 0x90, rt, 0x30, rt, 0x64, rt });
+        EXPECT_TRUE(sounding(each, 0, 0x30)) << std::hex << static_cast<int>(rt);
+    }
+
+    // Start empties the clock history even inside a message, and the message still completes.
+    MidiEngine start;
+    feedBytes(start, { 0xF8, 0xF8, 0x90, 0x40, 0xFA, 0x64 });
+    EXPECT_EQ(start.midi().clockCount(), 0);
+    EXPECT_TRUE(sounding(start, 0, 0x40));
+}
+
+TEST(MidiInput, NrpnSelectDeselectsTheRpn)
+{
+    MidiEngine e;
+    // RPN 0 = 2 semitones, then NRPN 5 with data entry 48.
+    feedBytes(e, { 0xB0, 0x65, 0x00, 0xB0, 0x64, 0x00, 0xB0, 0x06, 0x02, 0xB0, 0x63, 0x00, 0xB0, 0x62, 0x05, 0xB0, 0x06, 0x30 });
+    EXPECT_EQ(e.graph.pitchBendRangeRpn, 2.0f);
+    EXPECT_EQ(e.midi().rpnMsb, 127);
+    EXPECT_EQ(e.midi().rpnLsb, 127);
+
+    // Data entry after an NRPN's fine byte alone, and after the coarse byte alone.
+    for (uint8_t nrpn : { uint8_t { 0x62 }, uint8_t { 0x63 } })
+    {
+        MidiEngine one;
+        sendRpn(one, 0, 0, 0, 3);
+        EXPECT_EQ(one.graph.pitchBendRangeRpn, 3.0f);
+        one.send(0xB0, nrpn, 1);
+        one.send(0xB0, 6, 40);
+        one.send(0xB0, 38, 50);
+        EXPECT_EQ(one.graph.pitchBendRangeRpn, 3.0f) << static_cast<int>(nrpn);
+        // Selecting an RPN again works as before.
+        sendRpn(one, 0, 0, 0, 12);
+        EXPECT_EQ(one.graph.pitchBendRangeRpn, 12.0f);
+    }
+}
+
+TEST(MidiInput, MpeZoneHoldsAtMostFifteenMembers)
+{
+    struct Case
+    {
+        uint8_t channel;
+        uint8_t members;
+        int zone;
+        int count;
+    };
+    const Case cases[] = { { 0, 0x7F, 0, 15 }, { 0, 16, 0, 15 }, { 0, 15, 0, 15 }, { 0, 7, 0, 7 }, { 15, 0x7F, 15, 15 }, { 15, 3, 15, 3 } };
+    for (const Case& c : cases)
+    {
+        MidiEngine e;
+        const uint8_t cc = static_cast<uint8_t>(0xB0 | c.channel);
+        feedBytes(e, { cc, 0x65, 0x00, cc, 0x64, 0x06, cc, 0x06, c.members });
+        EXPECT_EQ(e.midi().inputZone, c.zone);
+        EXPECT_EQ(e.midi().inputMemberCount, c.count) << static_cast<int>(c.members);
+        EXPECT_TRUE(e.midi().mpeInputActive());
+    }
+}
+
+TEST(MidiInput, MessagesFlowAgainAfterEveryProgramChange)
+{
+    // A handler that refuses the program and leaves delivery disabled.
+    class RefusingDevice : public RecordingDevice
+    {
+    public:
+        zelk::Graph* graph = nullptr;
+        void notifyHandleProgramChange(int program) override
+        {
+            RecordingDevice::notifyHandleProgramChange(program);
+            if (graph != nullptr)
+                graph->messagesEnabled.store(false);
+        }
+    };
+    for (uint8_t program : { uint8_t { 0 }, uint8_t { 5 }, uint8_t { 127 } })
+    {
+        MidiEngine e;
+        RefusingDevice refusing;
+        refusing.graph = &e.graph;
+        e.graph.sugar->soundDevice = &refusing;
+        const auto m = feedBytes(e, { 0xC0, program, 0x90, 0x24, 0x64 });
+        EXPECT_EQ(refusing.programs, std::vector<int> { program });
+        EXPECT_TRUE(e.graph.messagesEnabled.load());
+        EXPECT_TRUE(sounding(e, 0, 0x24));
+        EXPECT_EQ(ofType(m, T::VOICE_ON).size(), 1u);
+        e.send(0x90, 0x30, 0x64);
+        EXPECT_EQ(ofType(e.take(), T::VOICE_ON).size(), 1u);
+        e.graph.sugar->soundDevice = &e.device;
+    }
 }

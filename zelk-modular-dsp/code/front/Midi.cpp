@@ -130,11 +130,14 @@ void Midi::midiEvent(uint64_t time, uint8_t status, uint8_t data1, uint8_t data2
             return;
         }
         case 0xC0:
-            // The preset change that follows re-enables message delivery.
+            // Delivery waits while the handler changes the program, and resumes afterwards
+            // whatever the handler did: a program it refuses must not leave the engine deaf.
             if (graph != nullptr)
                 graph->messagesEnabled.store(false);
             if (SoundDevice* d = device())
                 d->notifyHandleProgramChange(data1);
+            if (graph != nullptr)
+                graph->messagesEnabled.store(true);
             return;
         case 0xD0:
         {
@@ -329,6 +332,12 @@ void Midi::controlChange(uint64_t time, int channel, int cc, int value, bool mpe
     {
         rpnLsb = static_cast<int16_t>(value);
     }
+    else if (cc == 98 || cc == 99)
+    {
+        // An NRPN select deselects the RPN, so that the NRPN's data entry changes no RPN.
+        rpnMsb = 127;
+        rpnLsb = 127;
+    }
     else if (cc == 6 || cc == 38)
     {
         if (rpnMsb != 127 || rpnLsb != 127)
@@ -442,7 +451,7 @@ void Midi::handleMidiRPNValue(int channel) noexcept
         if ((channel == 0 || channel == 15) && dataMsb > 0)
         {
             inputZone = channel;
-            inputMemberCount = dataMsb;
+            inputMemberCount = std::min<int>(dataMsb, 15); // a zone has at most 15 members
             inputChannel = 17;
             if (graph != nullptr)
             {

@@ -9,19 +9,35 @@ void parseMidiBytes(MidiByteParserState& state, const uint8_t* bytes, size_t cou
     for (size_t i = 0; i < count; ++i)
     {
         const uint8_t byte = bytes[i];
-        if (state.msgSize != 0 && state.msgDataIndex > 0 && (byte & 0x80) != 0)
-            state.reset(); // a new status abandons the unfinished message
-        if (state.msgSize == 0)
+        if (isMidiRealTime(byte))
         {
-            const int length = midiMessageLength(byte);
-            if (length == 0)
-                continue;
-            state.msgSize = length;
-            state.msgDataIndex = 0;
+            if (sink)
+                sink(byte, 0, 0);
+            continue;
         }
-        if (state.msgDataIndex < 3)
-            state.msgData[state.msgDataIndex] = byte;
-        ++state.msgDataIndex;
+        if ((byte & 0x80) != 0)
+        {
+            state.reset(); // a new status abandons the unfinished message
+            state.runningStatus = byte < 0xF0 ? byte : 0;
+            state.msgSize = midiMessageLength(byte);
+            if (state.msgSize == 0)
+                continue; // system exclusive: its data bytes find no status and are skipped
+            state.msgData[0] = byte;
+            state.msgDataIndex = 1;
+        }
+        else if (state.msgSize == 0)
+        {
+            if (state.runningStatus == 0)
+                continue;
+            state.msgSize = midiMessageLength(state.runningStatus);
+            state.msgData[0] = state.runningStatus;
+            state.msgData[1] = byte;
+            state.msgDataIndex = 2;
+        }
+        else
+        {
+            state.msgData[state.msgDataIndex++] = byte;
+        }
         if (state.msgDataIndex >= state.msgSize)
         {
             const uint8_t status = state.msgData[0];

@@ -1,9 +1,13 @@
 #pragma once
 
 // Cuts a stream of incoming MIDI bytes into complete one-, two- and three-byte messages.
-// Running status is not supported; system-exclusive data is skipped; a status byte in the
-// middle of a message abandons it. A message may continue in the next packet, so the state
-// is kept between calls (one state per MIDI handler).
+// Running status is kept: data bytes that arrive with no message in progress continue the
+// last channel status (0x80 ... 0xEF), as keyboards send note-offs; a system common or
+// exclusive status clears it. Real-time bytes (0xF8 ... 0xFF) are one-byte messages that go
+// through at once, wherever they fall, and leave the message in progress alone.
+// System-exclusive data is skipped; any other status byte in the middle of a message
+// abandons it. A message may continue in the next packet, so the state is kept between
+// calls (one state per MIDI handler).
 
 #include "graph/FunctionRef.h"
 
@@ -17,7 +21,9 @@ struct MidiByteParserState
     int msgSize = 0;      // expected length of the message being collected, 0 = none
     uint8_t msgData[3] {};
     int msgDataIndex = 0; // bytes collected
+    uint8_t runningStatus = 0; // the last channel status, 0 = none
 
+    // Drops the message in progress; the running status stays.
     void reset() noexcept
     {
         msgSize = 0;
@@ -36,6 +42,11 @@ constexpr int midiMessageLength(uint8_t status) noexcept
     if (status < 0xE0 || status == 0xF1 || status == 0xF3)
         return 2;
     return 1;
+}
+
+constexpr bool isMidiRealTime(uint8_t status) noexcept
+{
+    return status >= 0xF8;
 }
 
 using MidiMessageSink = FunctionRef<void(uint8_t status, uint8_t data1, uint8_t data2)>;
