@@ -12,6 +12,8 @@ packages=(
     fontconfig-config
     libgtest-dev
     libbenchmark-dev
+    libcurl4-openssl-dev
+    wordnet-base
 )
 
 missing=()
