@@ -599,13 +599,20 @@ bool PluginPresetManager::performPresetFileRename(const juce::String& oldName, c
     working.index = -1;
     working.author = "User";
     working.updateUniqueId();
+    const bool replacesAnother = oldFile != newFile && newFile.existsAsFile();
+    juce::MemoryBlock replaced;
+    if (replacesAnother && !newFile.loadFileAsData(replaced))
+        return false;
     if (!writePresetFile(newFile, working))
         return false;
 
     if (oldFile != juce::File() && oldFile != newFile && oldFile.existsAsFile() && !store.remove(oldFile))
     {
-        // Keep the old preset as it was: take the new file back.
-        store.remove(newFile);
+        // Keep both presets as they were: put back what the new file held before.
+        if (replacesAnother)
+            writeFileAtomically(store, newFile, replaced.getData(), replaced.getSize());
+        else
+            store.remove(newFile);
         return false;
     }
 
