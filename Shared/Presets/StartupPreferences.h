@@ -12,4 +12,11 @@ class UserPreferences;
 // names are dropped. The new list replaces the favourites and is stored under "favorites";
 // "favourites" is removed.
 void migrateFavourites(UserPreferences& preferences, PluginPresetManager& library);
+
+// Then the defaults written when absent: "loadMappingFromPreset" "1", "ccMapActive" "1",
+// "pitchBendRange" "2".
+void writePreferenceDefaults(UserPreferences& preferences);
+
+// How the construction reads a switch: on only when its text is "1", ignoring case.
+bool isSwitchOn(const UserPreferences& preferences, const char* key);
 } // namespace brevina

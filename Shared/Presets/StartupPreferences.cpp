@@ -1,4 +1,4 @@
-#include "FavouritesMigration.h"
+#include "StartupPreferences.h"
 
 #include "PluginPresetManager.h"
 #include "UserPreferences.h"
@@ -29,5 +29,18 @@ void migrateFavourites(UserPreferences& preferences, PluginPresetManager& librar
     library.favorites = migrated;
     library.storeInPrefs();
     preferences.removeValue("favourites");
+}
+
+void writePreferenceDefaults(UserPreferences& preferences)
+{
+    for (const auto& [key, value] : { std::pair { "loadMappingFromPreset", "1" }, std::pair { "ccMapActive", "1" },
+                                      std::pair { "pitchBendRange", "2" } })
+        if (!preferences.hasPrefValue(key))
+            preferences.setPrefValue(key, value);
+}
+
+bool isSwitchOn(const UserPreferences& preferences, const char* key)
+{
+    return preferences.getValue(key).equalsIgnoreCase("1");
 }
 } // namespace brevina
