@@ -64,6 +64,16 @@ public:
     static std::unique_ptr<juce::XmlElement> makeStoreItem(const ZKStoreItem& item, const juce::MemoryBlock& thumbnail,
                                                            const std::vector<PackEntry>& entries);
 
+    // A pack's document text: as the authoring form saves it (declaration, attributes
+    // wrapped at 60 columns, CR LF) or as the embedded packs are (no declaration, unwrapped
+    // attributes, LF).
+    enum class DocumentForm
+    {
+        authoring,
+        embedded
+    };
+    static juce::String toDocumentText(const juce::XmlElement& element, DocumentForm form);
+
     // Reads a pack element; null for a null element or a refused pack (reported). `origin`
     // names the pack in the report.
     static std::unique_ptr<ZKStoreItem> getItemFromPackXml(const juce::XmlElement* element,
