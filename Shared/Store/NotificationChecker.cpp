@@ -58,7 +58,7 @@ void NotificationChecker::loadStore()
             && juce::CharPointer_UTF8::isValidString(static_cast<const char*>(bytes.getData()), (int) bytes.getSize()))
             store = FeedIntake::parse(bytes.toString(), limits);
     }
-    if (! store.isObject())
+    if (store.getDynamicObject() == nullptr)
         store = juce::var(new juce::DynamicObject());
 }
 
@@ -172,7 +172,7 @@ void NotificationChecker::applyCheck(const Fetched& fetched)
     if (momentValid)
         root->setProperty("moment", moment);
 
-    if (! root->getProperty("entries").isObject())
+    if (root->getProperty("entries").getDynamicObject() == nullptr)
         root->setProperty("entries", juce::var(new juce::DynamicObject()));
     auto* entries = root->getProperty("entries").getDynamicObject();
 
@@ -182,7 +182,7 @@ void NotificationChecker::applyCheck(const Fetched& fetched)
         for (int i = n - 1; i >= 0; --i)
         {
             auto entry = FeedIntake::acceptEntry(list->getReference(i), limits);
-            if (! entry.isObject())
+            if (entry.getDynamicObject() == nullptr)
                 continue;
             const juce::Identifier id(entry.getProperty("id", {}).toString());
             entries->removeProperty(id);
@@ -199,7 +199,7 @@ void NotificationChecker::applyCheck(const Fetched& fetched)
         if (const auto* list = products.getArray())
             for (const auto& p : *list)
             {
-                if (! p.isObject() || ! p.getProperty("Name", {}).toString().equalsIgnoreCase(product))
+                if (p.getDynamicObject() == nullptr || ! p.getProperty("Name", {}).toString().equalsIgnoreCase(product))
                     continue;
                 const auto version = p.getProperty("CurrentVersion", {});
                 const auto page = p.getProperty("DownloadPage", {});

@@ -51,9 +51,7 @@ juce::MemoryBlock jpegHeader(int width, int height)
 
 TEST(HostilePack, DocumentsRefusedByTheIntake)
 {
-    juce::String deep;
-    for (int i = 0; i < 100000; ++i)
-        deep << "<a>";
+    const auto deep = juce::String::repeatedString("<a>", 100000);
     const juce::String cases[] = {
         "this is not XML",
         "<StoreItem name=\"x\"",
