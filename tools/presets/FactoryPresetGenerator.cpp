@@ -128,6 +128,83 @@ bool isAscii(const juce::String& text)
     return true;
 }
 
+// One preset of a recipe's family: the common base, the recipe, then the variation.
+Draft variationDraft(const Recipe& recipe, const Variation& variation, const std::map<std::string, float>& defaults)
+{
+    Draft draft;
+    draft.name = variation.name;
+    draft.note = variation.note.empty() ? recipe.note : variation.note;
+    draft.values = defaults;
+    apply(draft, commonBase());
+    apply(draft, recipe.base);
+    apply(draft, variation.settings);
+    draft.routes = recipe.routes;
+    draft.routes.insert(draft.routes.end(), variation.routes.begin(), variation.routes.end());
+    draft.tags.push_back(recipe.tag);
+    for (const auto& tag : variation.tags)
+        if (std::find(draft.tags.begin(), draft.tags.end(), tag) == draft.tags.end())
+            draft.tags.push_back(tag);
+    return draft;
+}
+
+// Small seeded differences, so that no two variations share a parameter set.
+void addSeededDifferences(std::vector<Draft>& drafts, XorShift& random, const std::vector<HostParameter>& parameters,
+                          const std::map<std::string, size_t>& parameterOf)
+{
+    for (auto& draft : drafts)
+    {
+        if (draft.fixed)
+            continue;
+        for (const auto& [id, spread] : { std::pair { "synth1LowPassCutoff", 0.02f }, std::pair { "synth1FilterDecay", 0.015f },
+                                          std::pair { "synth1AmpRelease", 0.015f }, std::pair { "synth1Osc2Phase", 0.1f } })
+        {
+            const auto& p = parameters[parameterOf.at(id)];
+            draft.values[id] = std::clamp(roundTo(draft.values[id] + spread * random.symmetric(), 0.001f), p.minimum, p.maximum);
+        }
+    }
+}
+
+// Checks on the data itself: names, ids, ranges, tags and distinct parameter sets.
+void checkDrafts(const std::vector<Draft>& drafts, const std::vector<HostParameter>& parameters,
+                 const std::map<std::string, size_t>& parameterOf, std::set<std::string>& names,
+                 std::set<std::map<std::string, float>>& parameterSets, juce::String& error)
+{
+    const auto& vocabulary = tagVocabulary();
+    for (const auto& draft : drafts)
+    {
+        const auto label = juce::String(draft.name);
+        if (!names.insert(draft.name).second)
+            error << "two presets named " << label << "\n";
+        if (draft.values.size() != parameters.size())
+            error << label << " sets an id that is no host parameter\n";
+        for (const auto& [id, value] : draft.values)
+        {
+            const auto& p = parameters[parameterOf.at(id)];
+            if (!(value >= p.minimum && value <= p.maximum))
+                error << label << ": " << juce::String(id) << " " << value << " is outside its range\n";
+        }
+        if (draft.tags.size() > 3)
+            error << label << " has more than three tags\n";
+        for (const auto& tag : draft.tags)
+            if (std::find(vocabulary.begin(), vocabulary.end(), tag) == vocabulary.end())
+                error << label << ": tag " << juce::String(tag) << " is not in the vocabulary\n";
+        if (juce::String(draft.name).containsIgnoreCase("acid") && draft.name.rfind("Acid ", 0) != 0)
+            error << label << " must not contain acid\n";
+        if (!parameterSets.insert(draft.values).second)
+            error << label << " repeats the parameters of another preset\n";
+    }
+}
+
+void parameterTables(const std::vector<HostParameter>& parameters, std::map<std::string, float>& defaults,
+                     std::map<std::string, size_t>& parameterOf)
+{
+    for (size_t i = 0; i < parameters.size(); ++i)
+    {
+        defaults[parameters[i].id] = parameters[i].defaultValue;
+        parameterOf[parameters[i].id] = i;
+    }
+}
+
 juce::String renderText(const Draft& draft, const std::vector<HostParameter>& parameters, const BrevinaModTables& tables,
                         juce::String& error)
 {
@@ -263,11 +340,7 @@ Generation generateFactoryPresets()
 
     std::map<std::string, float> defaults;
     std::map<std::string, size_t> parameterOf;
-    for (size_t i = 0; i < parameters.size(); ++i)
-    {
-        defaults[parameters[i].id] = parameters[i].defaultValue;
-        parameterOf[parameters[i].id] = i;
-    }
+    parameterTables(parameters, defaults, parameterOf);
 
     std::vector<Draft> drafts;
     {
@@ -289,35 +362,12 @@ Generation generateFactoryPresets()
     for (const auto& recipe : recipes())
         for (const auto& variation : recipe.variations)
         {
-            Draft draft;
-            draft.name = variation.name;
-            draft.note = variation.note.empty() ? recipe.note : variation.note;
-            draft.values = defaults;
-            apply(draft, commonBase());
-            apply(draft, recipe.base);
-            apply(draft, variation.settings);
-            draft.routes = recipe.routes;
-            draft.routes.insert(draft.routes.end(), variation.routes.begin(), variation.routes.end());
-            draft.tags.push_back(recipe.tag);
-            for (const auto& tag : variation.tags)
-                if (std::find(draft.tags.begin(), draft.tags.end(), tag) == draft.tags.end())
-                    draft.tags.push_back(tag);
+            auto draft = variationDraft(recipe, variation, defaults);
             draft.fixed = draft.name == "System Bass";
             drafts.push_back(draft);
         }
 
-    // Small seeded differences, so that no two variations share a parameter set.
-    for (auto& draft : drafts)
-    {
-        if (draft.fixed)
-            continue;
-        for (const auto& [id, spread] : { std::pair { "synth1LowPassCutoff", 0.02f }, std::pair { "synth1FilterDecay", 0.015f },
-                                          std::pair { "synth1AmpRelease", 0.015f }, std::pair { "synth1Osc2Phase", 0.1f } })
-        {
-            const auto& p = parameters[parameterOf.at(id)];
-            draft.values[id] = std::clamp(roundTo(draft.values[id] + spread * random.symmetric(), 0.001f), p.minimum, p.maximum);
-        }
-    }
+    addSeededDifferences(drafts, random, parameters, parameterOf);
 
     // A few presets keep children of parameters that no longer exist, and a few values
     // written with a float suffix; the readers take both.
@@ -336,32 +386,9 @@ Generation generateFactoryPresets()
         drafts[i].textWithSuffix.insert("synth1DelayHpf");
 
     // Checks on the data itself.
-    const auto& vocabulary = tagVocabulary();
     std::set<std::string> names;
     std::set<std::map<std::string, float>> parameterSets;
-    for (auto& draft : drafts)
-    {
-        const auto label = juce::String(draft.name);
-        if (!names.insert(draft.name).second)
-            generation.error << "two presets named " << label << "\n";
-        if (draft.values.size() != parameters.size())
-            generation.error << label << " sets an id that is no host parameter\n";
-        for (auto& [id, value] : draft.values)
-        {
-            const auto& p = parameters[parameterOf.at(id)];
-            if (!(value >= p.minimum && value <= p.maximum))
-                generation.error << label << ": " << juce::String(id) << " " << value << " is outside its range\n";
-        }
-        if (draft.tags.size() > 3)
-            generation.error << label << " has more than three tags\n";
-        for (const auto& tag : draft.tags)
-            if (std::find(vocabulary.begin(), vocabulary.end(), tag) == vocabulary.end())
-                generation.error << label << ": tag " << juce::String(tag) << " is not in the vocabulary\n";
-        if (juce::String(draft.name).containsIgnoreCase("acid") && draft.name.rfind("Acid ", 0) != 0)
-            generation.error << label << " must not contain acid\n";
-        if (!parameterSets.insert(draft.values).second)
-            generation.error << label << " repeats the parameters of another preset\n";
-    }
+    checkDrafts(drafts, parameters, parameterOf, names, parameterSets, generation.error);
 
     std::sort(drafts.begin(), drafts.end(), [](const Draft& a, const Draft& b) { return a.name < b.name; });
     for (const auto& draft : drafts)
@@ -417,5 +444,42 @@ bool writeFactoryPresets(const juce::File& folder, juce::String& error)
         if (!written.contains(entry.getFile().getFileName()))
             entry.getFile().deleteFile();
     return true;
+}
+
+Generation generateVariations(const std::vector<FamilyVariation>& variations, juce::uint32 seed)
+{
+    Generation generation;
+    const auto parameters = hostParameters();
+    const BrevinaModTables tables;
+    XorShift random(seed);
+    std::map<std::string, float> defaults;
+    std::map<std::string, size_t> parameterOf;
+    parameterTables(parameters, defaults, parameterOf);
+
+    std::vector<Draft> drafts;
+    for (const auto& [family, variation] : variations)
+    {
+        const auto& table = recipes();
+        const auto recipe = std::find_if(table.begin(), table.end(), [&](const Recipe& r) { return r.family == family; });
+        if (recipe == table.end())
+        {
+            generation.error << "no recipe family " << juce::String(family) << "\n";
+            continue;
+        }
+        drafts.push_back(variationDraft(*recipe, variation, defaults));
+    }
+    addSeededDifferences(drafts, random, parameters, parameterOf);
+
+    std::set<std::string> names;
+    std::set<std::map<std::string, float>> parameterSets;
+    checkDrafts(drafts, parameters, parameterOf, names, parameterSets, generation.error);
+    for (const auto& draft : drafts)
+    {
+        const auto text = renderText(draft, parameters, tables, generation.error);
+        if (!isAscii(text))
+            generation.error << juce::String(draft.name) << " is not ASCII\n";
+        generation.presets.push_back({ juce::String(draft.name), text });
+    }
+    return generation;
 }
 } // namespace brevina::factory

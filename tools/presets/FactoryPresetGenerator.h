@@ -5,6 +5,8 @@
 // modulation routes in the modulation matrix's text form, a fixed seed for the small
 // differences between variations. The program order is the names' byte order.
 
+#include "FactoryRecipes.h"
+
 #include <juce_core/juce_core.h>
 
 #include <string>
@@ -46,6 +48,12 @@ constexpr juce::int64 factoryDate = 1700524800000; // 2023-11-21 00:00 UTC
 constexpr juce::uint32 factorySeed = 0x5eedb455u;
 
 Generation generateFactoryPresets();
+
+// Presets of other variations of the recipe table's families, with the factory's form and
+// checks (ranges, tag vocabulary, at most three tags, distinct names and parameter sets,
+// ASCII) and seeded differences of their own seed; in the given order.
+using FamilyVariation = std::pair<std::string, Variation>; // recipe family, variation
+Generation generateVariations(const std::vector<FamilyVariation>& variations, juce::uint32 seed);
 
 // Writes every preset as "<name>.brevinaPreset" into the folder and removes preset files of
 // names that are no longer generated. False with a message when a check or a write fails.
