@@ -1,0 +1,213 @@
+// The embedded packs, their pictures and the icon: what they hold, that publishing lists
+// them, that the generator gives them byte for byte, and the store manager's own check on
+// the six factory files.
+
+#include "PackGenerator.h"
+#include "Shared/Presets/LibraryFixture.h"
+#include "StoreTestSupport.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using brevina::ZKStoreManager;
+
+namespace
+{
+const juce::File sourceDir(BREVINA_SOURCE_DIR);
+const juce::File assets = sourceDir.getChildFile("Assets");
+
+juce::MemoryBlock fileBytes(const juce::File& f)
+{
+    juce::MemoryBlock block;
+    f.loadFileAsData(block);
+    return block;
+}
+} // namespace
+
+TEST(EmbeddedPacks, ThreePacksOfThirtyFivePresetsWithTheirTexts)
+{
+    ZKStoreManager manager(nullptr);
+    ASSERT_EQ(manager.items.size(), 3);
+    std::set<juce::String> names;
+    const char* expectedNames[] = { "Deep Foundations", "Motion Lines", "Retro Circuits" };
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto& item = *manager.items[i];
+        EXPECT_EQ(item.name, expectedNames[i]);
+        EXPECT_EQ(item.sku, "brv-pack-" + juce::String(i + 1));
+        EXPECT_EQ(item.date, "2023-11-21");
+        EXPECT_EQ(item.author, "Zelk");
+        EXPECT_EQ(item.version, 1);
+        EXPECT_EQ(item.price, "Included");
+        EXPECT_EQ(item.flag, i == 2 ? 1 : 0);
+        EXPECT_TRUE(item.description.isNotEmpty());
+        ASSERT_EQ(item.presets.size(), 35);
+        for (const auto* preset : item.presets)
+        {
+            const auto name = preset->getStringAttribute("name");
+            EXPECT_TRUE(names.insert(name).second) << name;
+            EXPECT_FALSE(name.containsIgnoreCase("acid")) << name;
+            EXPECT_FALSE(sourceDir.getChildFile("Assets/presets/" + name + ".brevinaPreset").exists()) << name;
+            EXPECT_EQ(preset->getTagName(), "Brev");
+        }
+
+        // The picture decodes as 512 x 512, under 150 KB, and is the committed JPEG file.
+        juce::MemoryBlock picture;
+        ASSERT_TRUE(picture.fromBase64Encoding(item.thumbnail));
+        EXPECT_LT(picture.getSize(), 150u * 1000u);
+        EXPECT_EQ(picture, fileBytes(assets.getChildFile("images/brv-pack-" + juce::String(i + 1) + ".jpg")));
+        const auto image = juce::ImageFileFormat::loadFrom(picture.getData(), picture.getSize());
+        ASSERT_TRUE(image.isValid());
+        EXPECT_EQ(image.getWidth(), 512);
+        EXPECT_EQ(image.getHeight(), 512);
+    }
+    const auto icon = juce::ImageFileFormat::loadFrom(assets.getChildFile("appIcon-macOS.png"));
+    EXPECT_EQ(icon.getWidth(), 512);
+    EXPECT_EQ(icon.getHeight(), 512);
+}
+
+TEST(EmbeddedPacks, EntriesAreStoredInPackOrderAtThePackDate)
+{
+    const auto text = assets.getChildFile("presets/packs/brv-pack-1.brevinaPack").loadFileAsString();
+    EXPECT_TRUE(text.startsWith("<StoreItem name=\"Deep Foundations\" sku=\"brv-pack-1\""));
+    EXPECT_FALSE(text.containsChar('\r'));
+    EXPECT_EQ(text.retainCharacters("\n").length(), 3); // element, data, end: unwrapped
+    const auto element = juce::parseXML(text);
+    ASSERT_NE(element, nullptr);
+    juce::MemoryBlock archive;
+    ASSERT_TRUE(archive.fromBase64Encoding(element->getChildByName("data")->getAllSubText()));
+    juce::MemoryInputStream in(archive, false);
+    juce::ZipFile zip(in);
+    ASSERT_EQ(zip.getNumEntries(), 35);
+    const auto generated = brevina::factory::generatePacks();
+    ASSERT_TRUE(generated.error.isEmpty()) << generated.error;
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+    {
+        const auto* entry = zip.getEntry(i);
+        EXPECT_EQ(entry->filename, generated.packs[0].presetNames[i] + ".brevinaPreset");
+        const auto t = entry->fileTime;
+        EXPECT_EQ(t.getYear(), 2023);
+        EXPECT_EQ(t.getMonth(), 10);
+        EXPECT_EQ(t.getDayOfMonth(), 21);
+        EXPECT_EQ(t.getHours(), 0);
+        EXPECT_EQ(t.getMinutes(), 0);
+    }
+    // Stored, not compressed: the entry text appears in the archive as it is.
+    std::unique_ptr<juce::InputStream> first(zip.createStreamForEntry(0));
+    const auto entryText = first->readEntireStreamAsString();
+    EXPECT_TRUE(entryText.startsWith("<?xml"));
+    EXPECT_NE(std::string(static_cast<const char*>(archive.getData()), archive.getSize()).find("<Brev "), std::string::npos);
+}
+
+TEST(EmbeddedPacks, GeneratorGivesTheCommittedFilesByteForByte)
+{
+    const auto generated = brevina::factory::generatePacks();
+    ASSERT_TRUE(generated.error.isEmpty()) << generated.error;
+    ASSERT_EQ(generated.packs.size(), 3u);
+    for (const auto& pack : generated.packs)
+    {
+        const auto committed = fileBytes(assets.getChildFile("presets/packs/" + pack.sku + ".brevinaPack"));
+        EXPECT_TRUE(committed == juce::MemoryBlock(pack.text.toRawUTF8(), pack.text.getNumBytesAsUTF8()))
+            << pack.sku << " differs: run brevina-packs Assets";
+        EXPECT_TRUE(fileBytes(assets.getChildFile("images/" + pack.sku + ".jpg")) == pack.picture) << pack.sku;
+    }
+    EXPECT_TRUE(fileBytes(assets.getChildFile("appIcon-macOS.png")) == generated.appIcon);
+}
+
+class EmbeddedPackPublishing : public brevina::testing::LibraryTest
+{
+};
+
+TEST_F(EmbeddedPackPublishing, OneHundredFivePresetsUnderTheirPacksNamesAndDate)
+{
+    auto& library = makeLibrary({ "Factory A", "Factory B" });
+    ZKStoreManager manager(&library);
+    for (int round = 0; round < 2; ++round)
+    {
+        manager.publishToFactoryPresets();
+        std::map<juce::String, int> perAuthor;
+        for (const auto& p : library.getPresets())
+        {
+            if (p.index < 2)
+                continue;
+            ++perAuthor[p.author];
+            EXPECT_EQ(p.date, 1700524800000) << p.name;
+            EXPECT_TRUE(p.file.isEmpty());
+        }
+        EXPECT_EQ(perAuthor["Deep Foundations"], 35);
+        EXPECT_EQ(perAuthor["Motion Lines"], 35);
+        EXPECT_EQ(perAuthor["Retro Circuits"], 35);
+        EXPECT_EQ(library.getPresets().size(), 107);
+    }
+    // A pack preset loads as any listed preset does.
+    const auto position = library.findPreset("Deep Foundations:Foundation Stone");
+    ASSERT_GE(position, 0);
+}
+
+// The store manager's own check (the self-test runs the same sequence): a pack written from
+// the six factory files and the icon, read back with framework calls only.
+TEST(StoreManagerCheck, SixFactoryFilesAndTheIcon)
+{
+    const auto storeDir = sourceDir.getChildFile("Shared/Store");
+    const auto getPath = [&](const juce::String& relative) { return storeDir.getChildFile(relative).getFullPathName(); };
+
+    brevina::ZKStoreItem pack;
+    pack.name = "Test Preset Pack";
+    pack.sku = "TestPresetPack";
+    pack.description = "Description Text";
+    pack.author = "Tests";
+    pack.date = "2023/10/26";
+    pack.price = "$0.99 USD";
+    pack.flag = 1;
+    pack.version = 1;
+    pack.thumbnail = getPath("../../Assets/appIcon-macOS.png");
+
+    const juce::StringArray relative { "../../Assets/presets/Acid Bass 1.brevinaPreset", "../../Assets/presets/Acid Bass 2.brevinaPreset",
+                                       "../../Assets/presets/Acid Seed.brevinaPreset", "../../Assets/presets/Acrade Arcana.brevinaPreset",
+                                       "../../Assets/presets/Analog Punk.brevinaPreset", "../../Assets/presets/Angry Sprite.brevinaPreset" };
+    juce::StringArray paths;
+    juce::Array<juce::File> files;
+    for (const auto& r : relative)
+    {
+        paths.add(getPath(r));
+        files.add(juce::File(paths[paths.size() - 1]));
+        ASSERT_TRUE(files.getLast().existsAsFile()) << paths[paths.size() - 1];
+    }
+
+    const auto element = ZKStoreManager::makeStoreItem(pack, juce::File(pack.thumbnail), files);
+    ASSERT_NE(element, nullptr);
+    EXPECT_TRUE(element->getStringAttribute("name").equalsIgnoreCase("Test Preset Pack"));
+    EXPECT_TRUE(element->getStringAttribute("sku").equalsIgnoreCase("TestPresetPack"));
+    EXPECT_TRUE(element->getStringAttribute("description").equalsIgnoreCase("Description Text"));
+    EXPECT_TRUE(element->getStringAttribute("author").equalsIgnoreCase("Tests"));
+    EXPECT_TRUE(element->getStringAttribute("date").equalsIgnoreCase("2023/10/26"));
+    EXPECT_TRUE(element->getStringAttribute("price").equalsIgnoreCase("$0.99 USD"));
+    EXPECT_EQ(element->getIntAttribute("flag", 0), 1) << "Flag invalid";
+    EXPECT_TRUE(element->getStringAttribute("thumbnail").isNotEmpty());
+
+    const auto* data = element->getChildByName("data");
+    ASSERT_NE(data, nullptr);
+    const auto text = data->getAllSubText();
+    ASSERT_TRUE(text.isNotEmpty());
+    juce::MemoryBlock block;
+    block.fromBase64Encoding(text);
+    ASSERT_NE(block.getSize(), 0u);
+    juce::MemoryInputStream in(block, false);
+    juce::ZipFile zip(in);
+    ASSERT_EQ(zip.getNumEntries(), 6);
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+    {
+        std::unique_ptr<juce::InputStream> stream(zip.createStreamForEntry(i));
+        if (stream == nullptr)
+            continue;
+        juce::MemoryBlock bytes;
+        stream->readIntoMemoryBlock(bytes);
+        const auto presetText = bytes.getSize() > 0 ? bytes.toString() : juce::String();
+        const auto preset = brevina::PluginPresetManager::getPresetFromXmlData(presetText);
+        const auto expected = i < paths.size() ? juce::File(paths[i]).getFileNameWithoutExtension() : juce::String();
+        EXPECT_EQ(preset.name, expected) << "Pack Preset name missmatch";
+    }
+}
