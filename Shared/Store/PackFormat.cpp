@@ -216,10 +216,10 @@ ZKStoreManager::ReadResult ZKStoreManager::readPack(const juce::XmlElement* elem
         }
 
         const auto* text = static_cast<const char*>(bytes.getData());
-        if (! juce::CharPointer_UTF8::isValidString(text, (int) bytes.getSize())
+        if (bytes.isEmpty() || ! juce::CharPointer_UTF8::isValidString(text, (int) bytes.getSize())
             || std::memchr(text, 0, bytes.getSize()) != nullptr)
         {
-            result.notes.add("entry " + name + " skipped: not UTF-8 text");
+            result.notes.add("entry " + name + " skipped: empty or not UTF-8 text");
             continue;
         }
         auto preset = PresetText::parse(juce::String::fromUTF8(text, (int) bytes.getSize()), "pack entry " + name);
