@@ -444,3 +444,31 @@ TEST_F(Feed, TheStoreLivesInTheUsersConfigurationFolder)
     const auto expected = juce::File(juce::String(std::getenv("XDG_CONFIG_HOME"))).getChildFile("Zelk/Brevina.notifications");
     EXPECT_EQ(NotificationChecker::defaultStoreFile(), expected);
 }
+
+TEST_F(Feed, TheProductsCheckerWithoutAServerAddressStaysOff)
+{
+    NotificationChecker checker; // the build's empty address, the https fetcher, the user's store file
+    EXPECT_FALSE(checker.isChecking());
+    EXPECT_EQ(checker.totalCount, 0);
+    EXPECT_EQ(checker.unreadCount, 0);
+    EXPECT_FALSE(NotificationChecker::defaultStoreFile().exists());
+}
+
+TEST(HttpsFetcher, RefusesOtherSchemesAndFailsOnAClosedLocalPort)
+{
+    brevina::HttpsFeedFetcher fetcher;
+    std::atomic<bool> cancelled { false };
+    FeedFetcher::Request request;
+    request.cancelled = &cancelled;
+    for (const auto* address : { "http://127.0.0.1:9/", "file:///etc/passwd", "javascript:1", "" })
+    {
+        request.address = address;
+        EXPECT_FALSE(fetcher.fetch(request).has_value()) << address;
+    }
+    // Loopback only: nothing listens on port 9, the fetch fails at once.
+    request.address = "https://127.0.0.1:9/notifications/brevina";
+    request.totalTimeoutMs = 3000;
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    EXPECT_FALSE(fetcher.fetch(request).has_value());
+    EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - started, 3500.0);
+}
