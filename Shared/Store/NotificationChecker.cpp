@@ -1,6 +1,6 @@
 #include "NotificationChecker.h"
 
-#include "AtomicFile.h"
+#include "FileStore.h"
 #include "Launcher.h"
 
 #include <condition_variable>
@@ -268,6 +268,8 @@ void NotificationChecker::clearNotifications()
 
 bool NotificationChecker::writeStore() const
 {
-    return writeFileAtomically(storeFile, juce::JSON::toString(store, false, 15));
+    if (! storeFile.getParentDirectory().createDirectory())
+        return false;
+    return writeFileAtomically(FileStore::local(), storeFile, juce::JSON::toString(store, false, 15));
 }
 } // namespace brevina

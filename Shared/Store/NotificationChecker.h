@@ -46,7 +46,8 @@ public:
 
     // Number of entries whose "read" is not true.
     int countUnread() const;
-    // Writes the store to the file by atomic replace; false when that failed.
+    // Writes the store to the file by the preset library's atomic replace; false when that
+    // failed (the old file then stays as it was).
     bool writeStore() const;
 
     // Called on the message thread when a check has ended (merged or not).

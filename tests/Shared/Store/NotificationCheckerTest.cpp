@@ -472,3 +472,12 @@ TEST(HttpsFetcher, RefusesOtherSchemesAndFailsOnAClosedLocalPort)
     EXPECT_FALSE(fetcher.fetch(request).has_value());
     EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - started, 3500.0);
 }
+
+TEST_F(Feed, TheStoreFolderIsMadeWhenMissing)
+{
+    storeFile = folder.getChildFile("Zelk/Brevina.notifications");
+    fetcher->bodies[feedUrl] = feedOf({ "A" });
+    const auto checker = check();
+    EXPECT_TRUE(storeFile.existsAsFile());
+    EXPECT_EQ(checker->totalCount, 1);
+}
