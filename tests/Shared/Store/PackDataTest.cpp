@@ -211,3 +211,71 @@ TEST(StoreManagerCheck, SixFactoryFilesAndTheIcon)
         EXPECT_EQ(preset.name, expected) << "Pack Preset name missmatch";
     }
 }
+
+// Pack presets have the factory presets' form and pass the same checks.
+TEST(EmbeddedPacks, PresetsHaveTheFactoryForm)
+{
+    const juce::StringArray expectedAttributes { "activeMods", "storedMods", "duophonicEnabled", "accentDefaultEnabled",
+                                                 "glideOnLegatoEnabled", "voiceAllocationMode", "scale",
+                                                 "keyboardScrollerPos", "keyboardScrollerWidth", "baseFreq",
+                                                 "pitchBendRange", "tempo", "version", "name", "date", "notes", "author",
+                                                 "tags" };
+    const auto parameters = brevina::factory::hostParameters();
+    std::map<std::string, brevina::factory::HostParameter> byId;
+    for (const auto& p : parameters)
+        byId[p.id] = p;
+    const auto& vocabulary = brevina::factory::tagVocabulary();
+
+    std::set<std::map<juce::String, juce::String>> parameterSets;
+    for (const auto& preset : brevina::factory::generateFactoryPresets().presets)
+    {
+        std::map<juce::String, juce::String> values;
+        const auto root = juce::parseXML(preset.text);
+        for (auto* child : root->getChildIterator())
+            values[child->getStringAttribute("id")] = child->getStringAttribute("value");
+        parameterSets.insert(values);
+    }
+
+    const auto generated = brevina::factory::generatePacks();
+    ASSERT_TRUE(generated.error.isEmpty()) << generated.error;
+    ZKStoreManager manager(nullptr);
+    for (const auto* item : manager.items)
+        for (const auto* root : item->presets)
+        {
+            const auto label = root->getStringAttribute("name");
+            juce::StringArray attributes;
+            for (int a = 0; a < root->getNumAttributes(); ++a)
+                attributes.add(root->getAttributeName(a));
+            EXPECT_EQ(attributes, expectedAttributes) << label;
+            EXPECT_EQ(root->getStringAttribute("version"), "6");
+            EXPECT_EQ(root->getStringAttribute("author"), "Zelk");
+            EXPECT_EQ(root->getStringAttribute("date"), "1700524800000");
+            EXPECT_TRUE(root->getStringAttribute("notes").isNotEmpty()) << label;
+            juce::StringArray tags;
+            tags.addTokens(root->getStringAttribute("tags"), ";", "");
+            EXPECT_LE(tags.size(), 3) << label;
+            for (const auto& tag : tags)
+                EXPECT_NE(std::find(vocabulary.begin(), vocabulary.end(), tag.toStdString()), vocabulary.end()) << label;
+
+            std::map<juce::String, juce::String> values;
+            for (auto* child : root->getChildIterator())
+            {
+                const auto id = child->getStringAttribute("id");
+                const auto value = child->getStringAttribute("value");
+                values[id] = value;
+                const auto found = byId.find(id.toStdString());
+                if (found == byId.end())
+                {
+                    EXPECT_EQ(id, "showOutputVu") << label;
+                    continue;
+                }
+                const auto& p = found->second;
+                const float v = (float) value.getDoubleValue();
+                EXPECT_TRUE((v >= p.minimum && v < p.maximum) || std::abs(value.getDoubleValue() - (double) p.maximum) <= 2.2e-16)
+                    << label << " " << id << " " << value;
+            }
+            EXPECT_EQ(values.size(), 174u) << label; // 173 host parameters and showOutputVu
+            EXPECT_TRUE(parameterSets.insert(values).second) << label << " repeats another preset's parameters";
+        }
+    EXPECT_EQ(parameterSets.size(), 201u + 105u);
+}
