@@ -1,5 +1,6 @@
 #include "UserPreferences.h"
 
+#include "StateIntake.h"
 #include "UserFolders.h"
 
 #include <fcntl.h>
@@ -37,8 +38,6 @@ public:
 private:
     int fd = -1;
 };
-
-constexpr size_t maximumFileBytes = 1024 * 1024;
 } // namespace
 
 UserPreferences::UserPreferences(const juce::String& applicationName, const juce::String& suffix, const juce::String& folder)
@@ -155,18 +154,9 @@ bool UserPreferences::needsToBeSaved() const
 
 bool UserPreferences::read(const juce::File& file, Entries& result)
 {
-    juce::FileInputStream stream(file);
-    if (!stream.openedOk())
-        return false;
-    juce::MemoryBlock bytes;
-    stream.readIntoMemoryBlock(bytes, (ssize_t) maximumFileBytes + 1);
-    if (bytes.getSize() > maximumFileBytes
-        || !juce::CharPointer_UTF8::isValidString(static_cast<const char*>(bytes.getData()), (int) bytes.getSize()))
-        return false;
-    const auto text = bytes.toString();
-    if (text.containsIgnoreCase("<!DOCTYPE") || text.containsIgnoreCase("<!ENTITY"))
-        return false;
-    const auto root = juce::parseXMLIfTagMatches(text, "PROPERTIES");
+    state::IntakeLimits limits;
+    limits.expectedRoot = "PROPERTIES";
+    const auto root = state::readXmlFile(file, limits).element;
     if (root == nullptr)
         return false;
     Entries parsed;

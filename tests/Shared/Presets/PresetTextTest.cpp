@@ -8,12 +8,12 @@ namespace
 {
 juce::String nested(int depth)
 {
-    juce::String text;
-    for (int i = 0; i < depth; ++i)
+    juce::String text = "<Brev>";
+    for (int i = 1; i < depth; ++i)
         text << "<a>";
-    for (int i = 0; i < depth; ++i)
+    for (int i = 1; i < depth; ++i)
         text << "</a>";
-    return text;
+    return text + "</Brev>";
 }
 
 TEST(PresetTextIntake, AcceptsPresetTextsAndRefusesOutsideAbuse)
@@ -25,8 +25,9 @@ TEST(PresetTextIntake, AcceptsPresetTextsAndRefusesOutsideAbuse)
         bool accepted;
     };
     juce::String manyElements = "<Brev>";
-    for (int i = 0; i < 4096; ++i)
+    for (int i = 0; i < 4095; ++i)
         manyElements << "<PARAM id=\"x\" value=\"0\"/>";
+    auto tooMany = manyElements + "<PARAM id=\"x\" value=\"0\"/></Brev>";
     manyElements << "</Brev>";
     const Case cases[] = {
         { "preset", "<?xml version=\"1.0\"?>\n\n<Brev name=\"a > b\">\n  <PARAM id=\"x\" value=\"1\"/>\n</Brev>\n", true },
@@ -34,8 +35,10 @@ TEST(PresetTextIntake, AcceptsPresetTextsAndRefusesOutsideAbuse)
         { "nesting 8", nested(8), true },
         { "nesting 9", nested(9), false },
         { "doctype", "<!DOCTYPE x [<!ENTITY e \"boom\">]><Brev name=\"&e;\"/>", false },
-        { "entity", "<Brev><!entity e \"x\"></Brev>", false },
-        { "4097 elements", manyElements, false },
+        { "entity", "<Brev><!ENTITY e \"x\"></Brev>", false },
+        { "other root", "<Other name=\"x\"/>", false },
+        { "4096 elements", manyElements, true },
+        { "4097 elements", tooMany, false },
         { "over 1 MiB", "<Brev notes=\"" + juce::String::repeatedString("x", 1024 * 1024) + "\"/>", false },
         { "not XML", "plain words", false },
         { "empty", "", false },
