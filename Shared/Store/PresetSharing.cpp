@@ -1,5 +1,6 @@
 #include "PresetSharing.h"
 
+#include "PresetFile.h"
 #include "PresetText.h"
 
 #include <sys/stat.h>
@@ -103,11 +104,12 @@ bool PresetSharing::importChosenFile(const juce::File& chosen)
         preferences.setPrefValue("lastImportDirectory", folder);
     }
 
-    const auto text = PresetText::readFile(chosen);
-    if (! text || ! library.loadPresetData(*text))
+    // The preset intake reads the file (refused when too large, before reading it).
+    const auto element = PresetText::parseFile(chosen);
+    if (element == nullptr || ! library.loadPresetFromXML(element.get()))
         return false;
 
-    const auto metadata = PluginPresetManager::getPresetFromXmlData(*text);
+    const auto metadata = PresetFile::readMetadata(*element);
     library.updateCurrentPreset([&metadata](Preset& p) {
         p.name = metadata.name;
         p.notes = metadata.notes;
