@@ -8,14 +8,14 @@
 
 namespace brevina::words
 {
-const std::vector<ListSpec>& listSpecs()
+const std::vector<WordListFile>& wordListFiles()
 {
-    static const std::vector<ListSpec> specs {
+    static const std::vector<WordListFile> files {
         { "index.adj", "adjectives.txt", 1681 },
         { "index.noun", "nouns.txt", 4623 },
         { "index.verb", "verbs.txt", 1041 },
     };
-    return specs;
+    return files;
 }
 
 namespace

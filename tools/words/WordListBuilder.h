@@ -10,7 +10,7 @@
 
 namespace brevina::words
 {
-struct ListSpec
+struct WordListFile
 {
     const char* indexFile;  // in the WordNet folder
     const char* outputFile; // in the word list folder
@@ -18,7 +18,7 @@ struct ListSpec
 };
 
 // adjectives 1681, nouns 4623, verbs 1041.
-const std::vector<ListSpec>& listSpecs();
+const std::vector<WordListFile>& wordListFiles();
 
 // The list text from an index file's text and the blocked words; empty with `error` set when
 // fewer than `count` lemmas qualify.

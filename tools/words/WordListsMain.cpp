@@ -20,26 +20,26 @@ int main(int argc, char** argv)
     }
     const auto blocked = brevina::words::splitWords(blockText);
 
-    for (const auto& spec : brevina::words::listSpecs())
+    for (const auto& list : brevina::words::wordListFiles())
     {
         std::string index;
-        if (! brevina::words::readFile(wordnet + "/" + spec.indexFile, index))
+        if (! brevina::words::readFile(wordnet + "/" + list.indexFile, index))
         {
-            std::fprintf(stderr, "cannot read %s/%s (Debian package wordnet-base)\n", wordnet.c_str(), spec.indexFile);
+            std::fprintf(stderr, "cannot read %s/%s (Debian package wordnet-base)\n", wordnet.c_str(), list.indexFile);
             return 1;
         }
         std::string error;
-        const auto text = brevina::words::buildList(index, blocked, spec.count, error);
+        const auto text = brevina::words::buildList(index, blocked, list.count, error);
         if (text.empty())
         {
-            std::fprintf(stderr, "%s: %s\n", spec.indexFile, error.c_str());
+            std::fprintf(stderr, "%s: %s\n", list.indexFile, error.c_str());
             return 1;
         }
-        std::ofstream out(folder + "/" + spec.outputFile, std::ios::binary | std::ios::trunc);
+        std::ofstream out(folder + "/" + list.outputFile, std::ios::binary | std::ios::trunc);
         out << text;
         if (! out.flush())
         {
-            std::fprintf(stderr, "cannot write %s/%s\n", folder.c_str(), spec.outputFile);
+            std::fprintf(stderr, "cannot write %s/%s\n", folder.c_str(), list.outputFile);
             return 1;
         }
     }

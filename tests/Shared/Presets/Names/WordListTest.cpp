@@ -17,15 +17,15 @@ TEST(WordLists, RegenerateByteForByteFromWordNet)
     const auto blocked = brevina::words::splitWords(blockText);
     ASSERT_FALSE(blocked.empty());
 
-    for (const auto& spec : brevina::words::listSpecs())
+    for (const auto& list : brevina::words::wordListFiles())
     {
         std::string index, committed, error;
-        ASSERT_TRUE(brevina::words::readFile(wordnetDir + "/" + spec.indexFile, index))
+        ASSERT_TRUE(brevina::words::readFile(wordnetDir + "/" + list.indexFile, index))
             << "the Debian package wordnet-base is needed (scripts/install-deps.sh)";
-        ASSERT_TRUE(brevina::words::readFile(wordsDir + "/" + spec.outputFile, committed));
-        const auto generated = brevina::words::buildList(index, blocked, spec.count, error);
+        ASSERT_TRUE(brevina::words::readFile(wordsDir + "/" + list.outputFile, committed));
+        const auto generated = brevina::words::buildList(index, blocked, list.count, error);
         ASSERT_FALSE(generated.empty()) << error;
-        EXPECT_TRUE(generated == committed) << spec.outputFile << " differs: run brevina-wordlists";
+        EXPECT_TRUE(generated == committed) << list.outputFile << " differs: run brevina-wordlists";
     }
 }
 
@@ -34,18 +34,18 @@ TEST(WordLists, CommittedListsAreSortedAsciiLinesWithoutBlockedWords)
     std::string blockText;
     ASSERT_TRUE(brevina::words::readFile(wordsDir + "/blocklist.txt", blockText));
     const auto blocked = brevina::words::splitWords(blockText);
-    for (const auto& spec : brevina::words::listSpecs())
+    for (const auto& list : brevina::words::wordListFiles())
     {
         std::string text;
-        ASSERT_TRUE(brevina::words::readFile(wordsDir + "/" + spec.outputFile, text));
+        ASSERT_TRUE(brevina::words::readFile(wordsDir + "/" + list.outputFile, text));
         ASSERT_FALSE(text.empty());
-        EXPECT_NE(text.back(), '\n') << spec.outputFile;
+        EXPECT_NE(text.back(), '\n') << list.outputFile;
         EXPECT_EQ(text.find("\n\n"), std::string::npos);
         EXPECT_EQ(text.find('\r'), std::string::npos);
         for (unsigned char c : text)
             EXPECT_TRUE(c == '\n' || (c >= 'a' && c <= 'z'));
         const auto words = brevina::words::splitWords(text);
-        EXPECT_EQ(words.size(), spec.count);
+        EXPECT_EQ(words.size(), list.count);
         EXPECT_TRUE(std::is_sorted(words.begin(), words.end()));
         for (const auto& w : words)
         {
