@@ -96,6 +96,7 @@ TEST_F(Sharing, SharedStateGoesPrivatelyUnderTheSafeName)
     EXPECT_EQ(file.getFileName(), "A_B.brevinaPreset");
     EXPECT_EQ(service.calls[0].anchor, &anchor);
     EXPECT_EQ(file.getParentDirectory(), brevina::privateShareFolder());
+    EXPECT_EQ(file.getParentDirectory(), juce::File(juce::String(std::getenv("XDG_RUNTIME_DIR"))).getChildFile("Brevina"));
     EXPECT_FALSE(file.getParentDirectory() == juce::File::getSpecialLocation(juce::File::tempDirectory));
     EXPECT_EQ(modeOf(file.getParentDirectory()), 0700u);
     EXPECT_EQ(modeOf(file), 0600u);
@@ -136,12 +137,14 @@ TEST_F(Sharing, ThePrivateFolderRefusesLinksAndOpenModes)
     EXPECT_NE(fallback, juce::File());
     EXPECT_FALSE(fallback.isAChildOf(open));
     EXPECT_EQ(modeOf(fallback), 0700u);
+    EXPECT_EQ(brevina::privateShareFolder(), fallback); // kept for the process
     ::setenv("XDG_RUNTIME_DIR", root.getChildFile("fresh").getFullPathName().toRawUTF8(), 1);
     EXPECT_EQ(brevina::privateShareFolder(), root.getChildFile("fresh/Brevina"));
     if (before != nullptr)
         ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
     else
         ::unsetenv("XDG_RUNTIME_DIR");
+    fallback.deleteRecursively();
 }
 
 TEST_F(Sharing, FilesThatDoNotExistAreLeftOut)
