@@ -3,6 +3,7 @@
 // the six factory files.
 
 #include "PackGenerator.h"
+#include "RenderJob.h"
 #include "Shared/Presets/LibraryFixture.h"
 #include "StoreTestSupport.h"
 
@@ -279,3 +280,47 @@ TEST(EmbeddedPacks, PresetsHaveTheFactoryForm)
         }
     EXPECT_EQ(parameterSets.size(), 201u + 105u);
 }
+
+// Every pack preset plays: its parameter rows through the engine host, one held note, a
+// finite signal within full scale that is clearly heard.
+class PackPresetRenders : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(PackPresetRenders, EveryPresetSoundsWithinFullScale)
+{
+    const auto parameters = brevina::factory::hostParameters();
+    std::set<std::string> rows;
+    for (size_t i = 0; i + 19 < parameters.size(); ++i) // the processor's own 19 come last
+        rows.insert(parameters[i].id);
+
+    ZKStoreManager manager(nullptr);
+    ASSERT_EQ(manager.items.size(), 3);
+    const auto wav = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                         .getNonexistentChildFile("pack-render-" + juce::String(GetParam()), ".wav");
+    for (const auto* preset : manager.items[GetParam()]->presets)
+    {
+        brevina::tools::RenderJob job;
+        job.note = 36;
+        job.noteSeconds = 0.3;
+        job.tailSeconds = 0.1;
+        job.sampleRate = 44100.0;
+        job.blockSize = 256;
+        job.outputFile = wav.getFullPathName().toStdString();
+        for (auto* child : preset->getChildIterator())
+        {
+            const auto id = child->getStringAttribute("id").toStdString();
+            if (rows.count(id) != 0)
+                job.settings.emplace_back(id, (float) child->getStringAttribute("value").getDoubleValue());
+        }
+        const auto result = brevina::tools::runRender(job);
+        const auto label = preset->getStringAttribute("name");
+        ASSERT_TRUE(result.ok) << label << ": " << result.error;
+        EXPECT_TRUE(std::isfinite(result.peak) && std::isfinite(result.rms)) << label;
+        EXPECT_LE(result.peak, 1.0) << label;
+        EXPECT_GT(result.rms, 0.005) << label;
+    }
+    wav.deleteFile();
+}
+
+INSTANTIATE_TEST_SUITE_P(EmbeddedPacks, PackPresetRenders, ::testing::Values(0, 1, 2));
