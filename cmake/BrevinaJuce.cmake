@@ -5,7 +5,7 @@ find_package(JUCE 7.0.5 EXACT CONFIG REQUIRED)
 add_library(brevina_juce_settings INTERFACE)
 target_compile_definitions(brevina_juce_settings INTERFACE
     JUCE_WEB_BROWSER=0
-    JUCE_USE_CURL=0
+    JUCE_USE_CURL=1
     JUCE_VST3_CAN_REPLACE_VST2=0
     JUCE_USE_FLAC=0
     JUCE_USE_OGGVORBIS=0
@@ -24,6 +24,11 @@ target_link_libraries(brevina_juce
         juce::juce_audio_basics
         juce::juce_audio_devices
         juce::juce_audio_formats
+        juce::juce_graphics
+        juce::juce_gui_basics
+        juce::juce_audio_processors
+        juce::pkgconfig_JUCE_CURL_LINUX_DEPS
+        juce::pkgconfig_JUCE_IMG_LINUX_DEPS
         brevina_juce_settings
         juce::juce_recommended_warning_flags
     PUBLIC
@@ -32,3 +37,5 @@ target_compile_definitions(brevina_juce PUBLIC JUCE_GLOBAL_MODULE_SETTINGS_INCLU
 target_include_directories(brevina_juce INTERFACE $<TARGET_PROPERTY:brevina_juce,INCLUDE_DIRECTORIES>)
 target_compile_definitions(brevina_juce INTERFACE $<TARGET_PROPERTY:brevina_juce,COMPILE_DEFINITIONS>)
 target_compile_options(brevina_juce PUBLIC -Wno-dangling-pointer)
+# HTTPS for the notifications feed goes through the framework's URL on libcurl.
+set_target_properties(brevina_juce PROPERTIES JUCE_NEEDS_CURL TRUE)

@@ -23,3 +23,7 @@ function(brevina_apply_sanitizer sanitizer)
         add_link_options(${flags})
     endif()
 endfunction()
+
+# Flags of the few JUCE-based suites that a release folder also builds sanitized on a
+# sanitized JUCE core of their own (the pack reader's hostile cases).
+set(BREVINA_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

@@ -14,6 +14,8 @@ packages=(
     libbenchmark-dev
     clang
     libclang-rt-dev
+    libcurl4-openssl-dev
+    wordnet-base
 )
 
 missing=()
