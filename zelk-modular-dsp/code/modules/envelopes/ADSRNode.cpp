@@ -9,14 +9,17 @@ ADSRNode::ADSRNode(Graph* g, const std::string& nodeName, ADSRNodeVariation v, i
     : EnvelopeBase(g, base, v, keyboardGatePort, keyboardTriggerPort, gateRoutingParamNode, mode, aux)
 {
     name = nodeName;
-    claimPort(att, "att", PortDirection::input);
-    claimPort(dec, "dec", PortDirection::input);
-    claimPort(rel, "rel", PortDirection::input);
-    claimPort(sus, "sus", PortDirection::input);
-    claimPort(gate, "gate", PortDirection::gateInput);
-    claimPort(trigger, "trigger", PortDirection::gateInput);
-    claimPort(pOut, "p_out", PortDirection::output, 10000.0f);
-    claimPort(gateOut, "gate_out", PortDirection::output);
+    static constexpr PortSpec ports[] = {
+        { att, "att", PortDirection::input },
+        { dec, "dec", PortDirection::input },
+        { rel, "rel", PortDirection::input },
+        { sus, "sus", PortDirection::input },
+        { gate, "gate", PortDirection::gateInput },
+        { trigger, "trigger", PortDirection::gateInput },
+        { pOut, "p_out", PortDirection::output, 10000.0f },
+        { gateOut, "gate_out", PortDirection::output },
+    };
+    claimPorts(ports);
     for (auto& s : stage)
         s = release;
 }

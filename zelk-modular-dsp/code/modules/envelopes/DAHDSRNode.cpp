@@ -13,16 +13,19 @@ DAHDSRNode::DAHDSRNode(Graph* g, const std::string& nodeName, ADSRNodeVariation 
       timeScale(scale)
 {
     name = nodeName;
-    claimPort(del, "del", PortDirection::input);
-    claimPort(att, "att", PortDirection::input);
-    claimPort(hol, "hol", PortDirection::input);
-    claimPort(dec, "dec", PortDirection::input);
-    claimPort(rel, "rel", PortDirection::input);
-    claimPort(sus, "sus", PortDirection::input);
-    claimPort(gate, "gate", PortDirection::gateInput);
-    claimPort(trigger, "trigger", PortDirection::gateInput);
-    claimPort(pOut, "p_out", PortDirection::output, 10000.0f);
-    claimPort(gateOut, "gate_out", PortDirection::output);
+    static constexpr PortSpec ports[] = {
+        { del, "del", PortDirection::input },
+        { att, "att", PortDirection::input },
+        { hol, "hol", PortDirection::input },
+        { dec, "dec", PortDirection::input },
+        { rel, "rel", PortDirection::input },
+        { sus, "sus", PortDirection::input },
+        { gate, "gate", PortDirection::gateInput },
+        { trigger, "trigger", PortDirection::gateInput },
+        { pOut, "p_out", PortDirection::output, 10000.0f },
+        { gateOut, "gate_out", PortDirection::output },
+    };
+    claimPorts(ports);
     for (auto& s : stage)
         s = release;
 }
