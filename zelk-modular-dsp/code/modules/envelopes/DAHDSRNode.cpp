@@ -130,8 +130,7 @@ void DAHDSRNode::renderFrames() noexcept
     const Vec4 noDelay = vec4::equal(delayLength, zero);
     const Vec4 noHold = vec4::equal(holdLength, zero);
 
-    Vec4 st(static_cast<float>(stage[0]), static_cast<float>(stage[1]), static_cast<float>(stage[2]),
-            static_cast<float>(stage[3]));
+    Vec4 st = loadStages();
     Vec4 j = level;
     Vec4 d = display;
     Vec4 delayed = delayCount;
@@ -173,8 +172,7 @@ void DAHDSRNode::renderFrames() noexcept
     display = d;
     delayCount = delayed;
     holdCount = held;
-    for (int lane = 0; lane < 4; ++lane)
-        stage[lane] = static_cast<int32_t>(st[lane]);
+    storeStages(st);
 }
 
 void DAHDSRNode::process()
@@ -203,13 +201,7 @@ void DAHDSRNode::renderBlock() noexcept
 
     if (settled)
     {
-        Vec4 target, coefficient;
-        for (int lane = 0; lane < 4; ++lane)
-        {
-            target.set(lane, stage[lane] == decay ? k.sustainTarget : 0.0f);
-            coefficient.set(lane, stage[lane] == decay ? k.decay : k.release);
-        }
-        renderSettled(target, coefficient, port(pOut), port(gateOut));
+        renderDecayOrRelease(decay, k.sustainTarget, k.decay, k.release, port(pOut), port(gateOut));
     }
     else if (variation == ADSRNodeVariation::linearAttack)
     {
