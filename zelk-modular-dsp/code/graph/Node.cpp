@@ -20,6 +20,12 @@ Port& Node::port(int k) const noexcept
     return graph->getPort(basePort + k);
 }
 
+void Node::claimPorts(std::span<const PortSpec> table)
+{
+    for (const PortSpec& spec : table)
+        claimPort(spec.k, spec.name, spec.direction, spec.weight);
+}
+
 Port& Node::claimPort(int k, const char* portName, PortDirection direction, float weight)
 {
     const int index = basePort + k;

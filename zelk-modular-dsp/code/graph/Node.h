@@ -12,6 +12,7 @@
 #include "graph/PortDirection.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace zelk
@@ -25,6 +26,15 @@ enum NodeKind : int32_t
 {
     moduleNode = 0,
     parameterNode = 1,
+};
+
+// One row of a node's port table: index within the node, name, direction, mixing weight.
+struct PortSpec
+{
+    int k;
+    const char* name;
+    PortDirection direction;
+    float weight = 0.0f;
 };
 
 class Node
@@ -64,6 +74,8 @@ protected:
     // Claims port base + k for this node: owner, name, index, direction (1 in, 2 out),
     // weight, and a reset of its buffers.
     Port& claimPort(int k, const char* portName, PortDirection direction, float weight = 0.0f);
+    // Claims every port of a table, in table order.
+    void claimPorts(std::span<const PortSpec> table);
 
     // The idle-node skip at the start of process(): true when the node may skip this block;
     // its output ports [firstOut, firstOut + outCount) have then been reset.

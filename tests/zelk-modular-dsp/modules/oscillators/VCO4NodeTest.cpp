@@ -448,3 +448,38 @@ TEST(VCO4Node, ProcessAllocatesNothing)
     });
     EXPECT_EQ(allocations, 0u);
 }
+
+// The class's drift generator advances once per frame whatever the host block: with the same
+// start, every block size renders the same drifting oscillator.
+TEST(VCO4Node, DriftIsTheSameAtEveryHostBlockSize)
+{
+    const auto take = [](int hostBlock) {
+        zelk::restartSharedGeneratorsForTesting();
+        Oscillator osc;
+        osc.node().driftDepth = 0.05f; // far more than the default, so a different draw shows
+        osc.rig.set(VCO4Node::in, Vec4(4.0f, 4.5f, 5.0f, 5.5f));
+        return osc.rig.lanes(VCO4Node::out, 16384, hostBlock);
+    };
+    const std::vector<Vec4> reference = take(256);
+    for (int hostBlock : { 1, 64, 100, 1000 })
+    {
+        const std::vector<Vec4> other = take(hostBlock);
+        ASSERT_EQ(other.size(), reference.size());
+        double largest = 0.0;
+        for (size_t i = 0; i < reference.size(); ++i)
+            for (int lane = 0; lane < 4; ++lane)
+                largest = std::max(largest, static_cast<double>(std::fabs(other[i][lane] - reference[i][lane])));
+        EXPECT_LT(largest, 1e-6) << "host block " << hostBlock;
+    }
+    // Another start of the generator gives another take.
+    zelk::restartSharedGeneratorsForTesting();
+    (void) zelk::sharedGenerator(zelk::SharedGenerator::vco4Node).next();
+    Oscillator shifted;
+    shifted.node().driftDepth = 0.05f;
+    shifted.rig.set(VCO4Node::in, Vec4(4.0f, 4.5f, 5.0f, 5.5f));
+    const std::vector<Vec4> moved = shifted.rig.lanes(VCO4Node::out, 16384, 256);
+    double difference = 0.0;
+    for (size_t i = 0; i < reference.size(); ++i)
+        difference = std::max(difference, static_cast<double>(std::fabs(moved[i][0] - reference[i][0])));
+    EXPECT_GT(difference, 1e-3);
+}

@@ -362,14 +362,17 @@ ChorusNode::ChorusNode(Graph* g, int base, const std::string& nodeName)
     : Node(g, base), syncedEffect(g != nullptr ? &g->dspGlobals : nullptr), effect(Node::dsp)
 {
     name = nodeName;
-    claimPort(inPort, "in", PortDirection::input);
-    claimPort(ratePort, "rate", PortDirection::input);
-    claimPort(depthPort, "depth", PortDirection::input);
-    claimPort(rateCvPort, "rateCv", PortDirection::input);
-    claimPort(syncPort, "sync", PortDirection::input);
-    claimPort(highPassPort, "hpfreq", PortDirection::input);
-    claimPort(mixPort, "mix", PortDirection::input);
-    claimPort(outPort, "out", PortDirection::output);
+    static constexpr PortSpec ports[] = {
+        { inPort, "in", PortDirection::input },
+        { ratePort, "rate", PortDirection::input },
+        { depthPort, "depth", PortDirection::input },
+        { rateCvPort, "rateCv", PortDirection::input },
+        { syncPort, "sync", PortDirection::input },
+        { highPassPort, "hpfreq", PortDirection::input },
+        { mixPort, "mix", PortDirection::input },
+        { outPort, "out", PortDirection::output },
+    };
+    claimPorts(ports);
 }
 
 ChorusNode::~ChorusNode() = default;

@@ -16,16 +16,19 @@ using compressor::nepersPerDb;
 CompressorNode::CompressorNode(Graph* g, int base) : Node(g, base)
 {
     name = "compressor";
-    claimPort(in0Port, "in0", PortDirection::input);
-    claimPort(in1Port, "in1", PortDirection::input);
-    claimPort(enabledPort, "enabled", PortDirection::input);
-    claimPort(threshPort, "thresh", PortDirection::input);
-    claimPort(ratioPort, "ratio", PortDirection::input);
-    claimPort(attackPort, "attack", PortDirection::input);
-    claimPort(releasePort, "release", PortDirection::input);
-    claimPort(typePort, "type", PortDirection::output);
-    claimPort(out0Port, "out0", PortDirection::output);
-    claimPort(out1Port, "out1", PortDirection::output);
+    static constexpr PortSpec ports[] = {
+        { in0Port, "in0", PortDirection::input },
+        { in1Port, "in1", PortDirection::input },
+        { enabledPort, "enabled", PortDirection::input },
+        { threshPort, "thresh", PortDirection::input },
+        { ratioPort, "ratio", PortDirection::input },
+        { attackPort, "attack", PortDirection::input },
+        { releasePort, "release", PortDirection::input },
+        { typePort, "type", PortDirection::output },
+        { out0Port, "out0", PortDirection::output },
+        { out1Port, "out1", PortDirection::output },
+    };
+    claimPorts(ports);
 }
 
 void CompressorNode::process()

@@ -228,14 +228,17 @@ void delay::process(const Vec4* in, float clocksync, const Vec4* time, const Vec
 DelayNode::DelayNode(Graph* g, int base) : Node(g, base), effect(dsp)
 {
     name = "delay";
-    claimPort(inPort, "in", PortDirection::input, 10000.0f);
-    claimPort(clockSyncPort, "clocksync", PortDirection::input, 0.0f);
-    claimPort(timePort, "time", PortDirection::input, 0.0f);
-    claimPort(lengthPort, "len", PortDirection::input, 250.0f);
-    claimPort(feedbackPort, "fed", PortDirection::input, 1750.0f);
-    claimPort(highPassPort, "hpfreq", PortDirection::input, 0.0f);
-    claimPort(mixPort, "mix", PortDirection::input, 1750.0f);
-    claimPort(outPort, "out", PortDirection::output, 680.0f);
+    static constexpr PortSpec ports[] = {
+        { inPort, "in", PortDirection::input, 10000.0f },
+        { clockSyncPort, "clocksync", PortDirection::input, 0.0f },
+        { timePort, "time", PortDirection::input, 0.0f },
+        { lengthPort, "len", PortDirection::input, 250.0f },
+        { feedbackPort, "fed", PortDirection::input, 1750.0f },
+        { highPassPort, "hpfreq", PortDirection::input, 0.0f },
+        { mixPort, "mix", PortDirection::input, 1750.0f },
+        { outPort, "out", PortDirection::output, 680.0f },
+    };
+    claimPorts(ports);
 }
 
 DelayNode::~DelayNode() = default;

@@ -12,10 +12,13 @@ namespace zelk
 SaturationNode::SaturationNode(Graph* g, const std::string& nodeName, int base, ClippingType) : Node(g, base)
 {
     name = nodeName;
-    claimPort(inPort, "in", PortDirection::input);
-    claimPort(typePort, "type", PortDirection::input);
-    claimPort(drivePort, "drive", PortDirection::input);
-    claimPort(outPort, "out", PortDirection::output);
+    static constexpr PortSpec ports[] = {
+        { inPort, "in", PortDirection::input },
+        { typePort, "type", PortDirection::input },
+        { drivePort, "drive", PortDirection::input },
+        { outPort, "out", PortDirection::output },
+    };
+    claimPorts(ports);
 }
 
 namespace

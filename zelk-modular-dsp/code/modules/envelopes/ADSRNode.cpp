@@ -9,14 +9,17 @@ ADSRNode::ADSRNode(Graph* g, const std::string& nodeName, ADSRNodeVariation v, i
     : EnvelopeBase(g, base, v, keyboardGatePort, keyboardTriggerPort, gateRoutingParamNode, mode, aux)
 {
     name = nodeName;
-    claimPort(att, "att", PortDirection::input);
-    claimPort(dec, "dec", PortDirection::input);
-    claimPort(rel, "rel", PortDirection::input);
-    claimPort(sus, "sus", PortDirection::input);
-    claimPort(gate, "gate", PortDirection::gateInput);
-    claimPort(trigger, "trigger", PortDirection::gateInput);
-    claimPort(pOut, "p_out", PortDirection::output, 10000.0f);
-    claimPort(gateOut, "gate_out", PortDirection::output);
+    static constexpr PortSpec ports[] = {
+        { att, "att", PortDirection::input },
+        { dec, "dec", PortDirection::input },
+        { rel, "rel", PortDirection::input },
+        { sus, "sus", PortDirection::input },
+        { gate, "gate", PortDirection::gateInput },
+        { trigger, "trigger", PortDirection::gateInput },
+        { pOut, "p_out", PortDirection::output, 10000.0f },
+        { gateOut, "gate_out", PortDirection::output },
+    };
+    claimPorts(ports);
     for (auto& s : stage)
         s = release;
 }
@@ -100,8 +103,7 @@ void ADSRNode::renderFrames() noexcept
                                        Vec4(static_cast<float>(attack)) };
     const Vec4 attackK = rates.attack, decayK = rates.decay, releaseK = rates.release;
 
-    Vec4 st(static_cast<float>(stage[0]), static_cast<float>(stage[1]), static_cast<float>(stage[2]),
-            static_cast<float>(stage[3]));
+    Vec4 st = loadStages();
     Vec4 j = level;
     Vec4 d = display;
 
@@ -130,8 +132,7 @@ void ADSRNode::renderFrames() noexcept
 
     level = j;
     display = d;
-    for (int lane = 0; lane < 4; ++lane)
-        stage[lane] = static_cast<int32_t>(st[lane]);
+    storeStages(st);
 }
 
 void ADSRNode::process()
@@ -160,13 +161,7 @@ void ADSRNode::renderBlock() noexcept
 
     if (settled)
     {
-        Vec4 target, coefficient;
-        for (int lane = 0; lane < 4; ++lane)
-        {
-            target.set(lane, stage[lane] == decay ? k.sustainTarget : 0.0f);
-            coefficient.set(lane, stage[lane] == decay ? k.decay : k.release);
-        }
-        renderSettled(target, coefficient, output, port(gateOut));
+        renderDecayOrRelease(decay, k.sustainTarget, k.decay, k.release, output, port(gateOut));
     }
     else if (variation == ADSRNodeVariation::linearAttack)
     {

@@ -13,16 +13,19 @@ DAHDSRNode::DAHDSRNode(Graph* g, const std::string& nodeName, ADSRNodeVariation 
       timeScale(scale)
 {
     name = nodeName;
-    claimPort(del, "del", PortDirection::input);
-    claimPort(att, "att", PortDirection::input);
-    claimPort(hol, "hol", PortDirection::input);
-    claimPort(dec, "dec", PortDirection::input);
-    claimPort(rel, "rel", PortDirection::input);
-    claimPort(sus, "sus", PortDirection::input);
-    claimPort(gate, "gate", PortDirection::gateInput);
-    claimPort(trigger, "trigger", PortDirection::gateInput);
-    claimPort(pOut, "p_out", PortDirection::output, 10000.0f);
-    claimPort(gateOut, "gate_out", PortDirection::output);
+    static constexpr PortSpec ports[] = {
+        { del, "del", PortDirection::input },
+        { att, "att", PortDirection::input },
+        { hol, "hol", PortDirection::input },
+        { dec, "dec", PortDirection::input },
+        { rel, "rel", PortDirection::input },
+        { sus, "sus", PortDirection::input },
+        { gate, "gate", PortDirection::gateInput },
+        { trigger, "trigger", PortDirection::gateInput },
+        { pOut, "p_out", PortDirection::output, 10000.0f },
+        { gateOut, "gate_out", PortDirection::output },
+    };
+    claimPorts(ports);
     for (auto& s : stage)
         s = release;
 }
@@ -127,8 +130,7 @@ void DAHDSRNode::renderFrames() noexcept
     const Vec4 noDelay = vec4::equal(delayLength, zero);
     const Vec4 noHold = vec4::equal(holdLength, zero);
 
-    Vec4 st(static_cast<float>(stage[0]), static_cast<float>(stage[1]), static_cast<float>(stage[2]),
-            static_cast<float>(stage[3]));
+    Vec4 st = loadStages();
     Vec4 j = level;
     Vec4 d = display;
     Vec4 delayed = delayCount;
@@ -170,8 +172,7 @@ void DAHDSRNode::renderFrames() noexcept
     display = d;
     delayCount = delayed;
     holdCount = held;
-    for (int lane = 0; lane < 4; ++lane)
-        stage[lane] = static_cast<int32_t>(st[lane]);
+    storeStages(st);
 }
 
 void DAHDSRNode::process()
@@ -200,13 +201,7 @@ void DAHDSRNode::renderBlock() noexcept
 
     if (settled)
     {
-        Vec4 target, coefficient;
-        for (int lane = 0; lane < 4; ++lane)
-        {
-            target.set(lane, stage[lane] == decay ? k.sustainTarget : 0.0f);
-            coefficient.set(lane, stage[lane] == decay ? k.decay : k.release);
-        }
-        renderSettled(target, coefficient, port(pOut), port(gateOut));
+        renderDecayOrRelease(decay, k.sustainTarget, k.decay, k.release, port(pOut), port(gateOut));
     }
     else if (variation == ADSRNodeVariation::linearAttack)
     {

@@ -133,6 +133,30 @@ void EnvelopeBase::publishGate(const Port& gateOut) noexcept
     openGateLanes = vec4::movemask(vec4::notEqual(gateOut.main[0], Vec4()));
 }
 
+Vec4 EnvelopeBase::loadStages() const noexcept
+{
+    return Vec4(static_cast<float>(stage[0]), static_cast<float>(stage[1]), static_cast<float>(stage[2]),
+                static_cast<float>(stage[3]));
+}
+
+void EnvelopeBase::storeStages(Vec4 stages) noexcept
+{
+    for (int lane = 0; lane < 4; ++lane)
+        stage[lane] = static_cast<int32_t>(stages[lane]);
+}
+
+void EnvelopeBase::renderDecayOrRelease(int32_t decayStage, float sustainTarget, float decayK, float releaseK,
+                                        Port& out, Port& gateOut) noexcept
+{
+    Vec4 target, coefficient;
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        target.set(lane, stage[lane] == decayStage ? sustainTarget : 0.0f);
+        coefficient.set(lane, stage[lane] == decayStage ? decayK : releaseK);
+    }
+    renderSettled(target, coefficient, out, gateOut);
+}
+
 bool EnvelopeBase::legato() noexcept
 {
     return auxLegato ? graph->getLegatoAux() : graph->getLegato();

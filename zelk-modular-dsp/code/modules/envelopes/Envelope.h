@@ -187,6 +187,12 @@ protected:
     void renderSettled(Vec4 target, Vec4 coefficient, Port& out, Port& gateOut) noexcept;
     // Publishes openGateLanes from the gate output (after each block).
     void publishGate(const Port& gateOut) noexcept;
+    // The lanes' stages as lane values for the frame loop, and back.
+    Vec4 loadStages() const noexcept;
+    void storeStages(Vec4 stages) noexcept;
+    // The settled block: every lane in decay (toward the sustain target) or release.
+    void renderDecayOrRelease(int32_t decayStage, float sustainTarget, float decayK, float releaseK, Port& out,
+                              Port& gateOut) noexcept;
 
     ADSRNodeVariation variation;
     ADSRTriggerMode triggerMode;

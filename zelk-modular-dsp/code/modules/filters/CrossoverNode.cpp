@@ -9,12 +9,15 @@ namespace zelk
 CrossoverNode::CrossoverNode(Graph* g, const std::string& nodeName, int base) : Node(g, base)
 {
     name = nodeName;
-    claimPort(inputLoPort, "inputLo", PortDirection::input);
-    claimPort(inputHiPort, "inputHi", PortDirection::input);
-    claimPort(xOverFrequencyPort, "xOverFrequency", PortDirection::input);
-    claimPort(mixedOutputPort, "mixedOutput", PortDirection::output);
-    claimPort(loOutputPort, "loOutput", PortDirection::output);
-    claimPort(hiOutputPort, "hiOutput", PortDirection::output);
+    static constexpr PortSpec ports[] = {
+        { inputLoPort, "inputLo", PortDirection::input },
+        { inputHiPort, "inputHi", PortDirection::input },
+        { xOverFrequencyPort, "xOverFrequency", PortDirection::input },
+        { mixedOutputPort, "mixedOutput", PortDirection::output },
+        { loOutputPort, "loOutput", PortDirection::output },
+        { hiOutputPort, "hiOutput", PortDirection::output },
+    };
+    claimPorts(ports);
 }
 
 void CrossoverNode::process()

@@ -8,12 +8,15 @@ namespace zelk
 SVFNode::SVFNode(Graph* g, int base, SVFMode) : Node(g, base)
 {
     name = "svf";
-    claimPort(inPort, "in", PortDirection::input, 22000.0f);
-    claimPort(freqPort, "freq", PortDirection::input);
-    claimPort(resPort, "res", PortDirection::input);
-    claimPort(typePort, "type", PortDirection::input);
-    claimPort(controlPort, "control", PortDirection::input, 100000.0f);
-    claimPort(outPort, "out", PortDirection::output, 330.0f);
+    static constexpr PortSpec ports[] = {
+        { inPort, "in", PortDirection::input, 22000.0f },
+        { freqPort, "freq", PortDirection::input },
+        { resPort, "res", PortDirection::input },
+        { typePort, "type", PortDirection::input },
+        { controlPort, "control", PortDirection::input, 100000.0f },
+        { outPort, "out", PortDirection::output, 330.0f },
+    };
+    claimPorts(ports);
 }
 
 template <int Mode>

@@ -17,17 +17,20 @@ VCFDualNode::VCFDualNode(Graph* g, int base, float, float, VCFType type)
     : Node(g, base), vcf(&g->dspGlobals), ceiling(type == lowPassVCF ? 1.0f : 0.74f)
 {
     name = "vcf";
-    claimPort(in1Port, "in1", PortDirection::input, 9200.0f);
-    claimPort(in2Port, "in2", PortDirection::input, 9200.0f);
-    claimPort(freq1Port, "freq1", PortDirection::input);
-    claimPort(freq2Port, "freq2", PortDirection::input);
-    claimPort(rangePort, "range", PortDirection::input);
-    claimPort(regen1Port, "regen1", PortDirection::input);
-    claimPort(regen2Port, "regen2", PortDirection::input);
-    claimPort(control1Port, "control1", PortDirection::input, 100000.0f);
-    claimPort(control2Port, "control2", PortDirection::input, 100000.0f);
-    claimPort(out1Port, "out1", PortDirection::output, 680.0f);
-    claimPort(out2Port, "out2", PortDirection::output, 680.0f);
+    static constexpr PortSpec ports[] = {
+        { in1Port, "in1", PortDirection::input, 9200.0f },
+        { in2Port, "in2", PortDirection::input, 9200.0f },
+        { freq1Port, "freq1", PortDirection::input },
+        { freq2Port, "freq2", PortDirection::input },
+        { rangePort, "range", PortDirection::input },
+        { regen1Port, "regen1", PortDirection::input },
+        { regen2Port, "regen2", PortDirection::input },
+        { control1Port, "control1", PortDirection::input, 100000.0f },
+        { control2Port, "control2", PortDirection::input, 100000.0f },
+        { out1Port, "out1", PortDirection::output, 680.0f },
+        { out2Port, "out2", PortDirection::output, 680.0f },
+    };
+    claimPorts(ports);
     vcf.highPass = type == lowPassVCF ? 0 : 1;
     vcf.low = lowNote;
     vcf.high = highNote;

@@ -10,15 +10,18 @@ LFOShapeNode::LFOShapeNode(Graph* g, int base, int gate, int trigger, int gateSw
     : Node(g, base), gatePort(gate), triggerPort(trigger), gateSwitchNode(gateSwitch), sync(dsp), stepper(dsp)
 {
     name = "lfoshape";
-    claimPort(shapePort, "shape", PortDirection::input);
-    claimPort(freqPort, "freq", PortDirection::input);
-    claimPort(phasePort, "phase", PortDirection::input);
-    claimPort(syncPort, "sync", PortDirection::input);
-    claimPort(gateEnablePort, "gateEnable", PortDirection::input);
-    claimPort(gateInPort, "gateIn", PortDirection::input);
-    claimPort(triggerInPort, "triggerIn", PortDirection::input);
-    claimPort(controlPort, "control", PortDirection::input);
-    claimPort(outputPort, "output", PortDirection::output);
+    static constexpr PortSpec ports[] = {
+        { shapePort, "shape", PortDirection::input },
+        { freqPort, "freq", PortDirection::input },
+        { phasePort, "phase", PortDirection::input },
+        { syncPort, "sync", PortDirection::input },
+        { gateEnablePort, "gateEnable", PortDirection::input },
+        { gateInPort, "gateIn", PortDirection::input },
+        { triggerInPort, "triggerIn", PortDirection::input },
+        { controlPort, "control", PortDirection::input },
+        { outputPort, "output", PortDirection::output },
+    };
+    claimPorts(ports);
 }
 
 float LFOShapeNode::gateSwitchValue()

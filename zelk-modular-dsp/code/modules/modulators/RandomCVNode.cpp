@@ -23,12 +23,15 @@ constexpr uint32_t lcg(uint32_t w) noexcept
 RandomCVNode::RandomCVNode(Graph* g, int base) : Node(g, base), sync(dsp), sampleHold(dsp)
 {
     name = "noise";
-    claimPort(freqPort, "freq", PortDirection::input);
-    claimPort(slewPort, "slew", PortDirection::input);
-    claimPort(syncEnablePort, "syncEnable", PortDirection::input);
-    claimPort(typePort, "type", PortDirection::input);
-    claimPort(controlPort, "control", PortDirection::input);
-    claimPort(outputPort, "output", PortDirection::output);
+    static constexpr PortSpec ports[] = {
+        { freqPort, "freq", PortDirection::input },
+        { slewPort, "slew", PortDirection::input },
+        { syncEnablePort, "syncEnable", PortDirection::input },
+        { typePort, "type", PortDirection::input },
+        { controlPort, "control", PortDirection::input },
+        { outputPort, "output", PortDirection::output },
+    };
+    claimPorts(ports);
 
     const uint32_t seed = lcg(platform::randomSeed());
     for (uint32_t& w : noiseWords)

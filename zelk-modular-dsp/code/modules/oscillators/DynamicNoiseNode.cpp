@@ -19,10 +19,13 @@ constexpr float twoToMinus31 = 4.656613e-10f;
 DynamicNoiseNode::DynamicNoiseNode(Graph* g, int base) : Node(g, base)
 {
     name = "noise";
-    claimPort(tonePort, "tone", PortDirection::input);
-    claimPort(colorPort, "color", PortDirection::input);
-    claimPort(filterPort, "filter", PortDirection::input);
-    claimPort(outputPort, "output", PortDirection::output, 600.0f);
+    static constexpr PortSpec ports[] = {
+        { tonePort, "tone", PortDirection::input },
+        { colorPort, "color", PortDirection::input },
+        { filterPort, "filter", PortDirection::input },
+        { outputPort, "output", PortDirection::output, 600.0f },
+    };
+    claimPorts(ports);
     const uint32_t s = platform::randomSeed();
     for (uint32_t& lane : seed)
         lane = s;

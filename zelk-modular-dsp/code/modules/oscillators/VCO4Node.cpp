@@ -33,18 +33,21 @@ VCO4Node::VCO4Node(Graph* g, const std::string& nodeName, VCONodeVariation, int 
               sharedGenerator(SharedGenerator::vco4Node))
 {
     name = nodeName;
-    claimPort(in, "in", PortDirection::input);
-    claimPort(semi, "semi", PortDirection::input);
-    claimPort(range, "range", PortDirection::input);
-    claimPort(wave, "wave", PortDirection::input);
-    claimPort(phase, "phase", PortDirection::input);
-    claimPort(width, "width", PortDirection::input);
-    claimPort(keyReset, "keyReset", PortDirection::input);
-    claimPort(gateIn, "gateIn", PortDirection::gateInput);
-    claimPort(triggerIn, "triggerIn", PortDirection::gateInput);
-    claimPort(syncEnabled, "syncEnabled", PortDirection::input);
-    claimPort(sync, "sync", PortDirection::input);
-    claimPort(out, "out", PortDirection::output, 1000.0f);
+    static constexpr PortSpec ports[] = {
+        { in, "in", PortDirection::input },
+        { semi, "semi", PortDirection::input },
+        { range, "range", PortDirection::input },
+        { wave, "wave", PortDirection::input },
+        { phase, "phase", PortDirection::input },
+        { width, "width", PortDirection::input },
+        { keyReset, "keyReset", PortDirection::input },
+        { gateIn, "gateIn", PortDirection::gateInput },
+        { triggerIn, "triggerIn", PortDirection::gateInput },
+        { syncEnabled, "syncEnabled", PortDirection::input },
+        { sync, "sync", PortDirection::input },
+        { out, "out", PortDirection::output, 1000.0f },
+    };
+    claimPorts(ports);
 }
 
 void VCO4Node::process()

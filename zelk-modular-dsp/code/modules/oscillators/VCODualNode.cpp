@@ -28,19 +28,22 @@ VCODualNode::VCODualNode(Graph* g, const std::string& nodeName, VCONodeVariation
               sharedGenerator(SharedGenerator::vcoDualNode))
 {
     name = nodeName;
-    claimPort(freq, "freq", PortDirection::input);
-    claimPort(semi, "semi", PortDirection::input);
-    claimPort(range, "range", PortDirection::input);
-    claimPort(semi2, "semi2", PortDirection::input);
-    claimPort(range2, "range2", PortDirection::input);
-    claimPort(wave, "wave", PortDirection::input);
-    claimPort(phase, "phase", PortDirection::input);
-    claimPort(width, "width", PortDirection::input);
-    claimPort(keyReset, "keyReset", PortDirection::input);
-    claimPort(gateIn, "gateIn", PortDirection::gateInput);
-    claimPort(triggerIn, "triggerIn", PortDirection::gateInput);
-    claimPort(syncEnabled, "syncEnabled", PortDirection::input);
-    claimPort(out, "out", PortDirection::output, 1000.0f);
+    static constexpr PortSpec ports[] = {
+        { freq, "freq", PortDirection::input },
+        { semi, "semi", PortDirection::input },
+        { range, "range", PortDirection::input },
+        { semi2, "semi2", PortDirection::input },
+        { range2, "range2", PortDirection::input },
+        { wave, "wave", PortDirection::input },
+        { phase, "phase", PortDirection::input },
+        { width, "width", PortDirection::input },
+        { keyReset, "keyReset", PortDirection::input },
+        { gateIn, "gateIn", PortDirection::gateInput },
+        { triggerIn, "triggerIn", PortDirection::gateInput },
+        { syncEnabled, "syncEnabled", PortDirection::input },
+        { out, "out", PortDirection::output, 1000.0f },
+    };
+    claimPorts(ports);
 }
 
 void VCODualNode::process()

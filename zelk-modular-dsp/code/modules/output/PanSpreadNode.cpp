@@ -7,10 +7,13 @@ namespace zelk
 PanSpreadNode::PanSpreadNode(Graph* g, const std::string& nodeName, int base) : Node(g, base)
 {
     name = nodeName;
-    claimPort(inLPort, "inL", PortDirection::input);
-    claimPort(inRPort, "inR", PortDirection::input);
-    claimPort(spreadControlPort, "spreadControl", PortDirection::input);
-    claimPort(outPort, "out", PortDirection::output);
+    static constexpr PortSpec ports[] = {
+        { inLPort, "inL", PortDirection::input },
+        { inRPort, "inR", PortDirection::input },
+        { spreadControlPort, "spreadControl", PortDirection::input },
+        { outPort, "out", PortDirection::output },
+    };
+    claimPorts(ports);
 }
 
 void PanSpreadNode::process()

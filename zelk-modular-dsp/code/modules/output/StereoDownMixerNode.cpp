@@ -36,16 +36,19 @@ inline float clampUnit(float x) noexcept
 StereoDownMixerNode::StereoDownMixerNode(Graph* g, int base, int clipping) : Node(g, base), clippingType(clipping)
 {
     name = "downMixer";
-    claimPort(in0Port, "in0", PortDirection::input);
-    claimPort(in1Port, "in1", PortDirection::input);
-    claimPort(level0Port, "level0", PortDirection::input);
-    claimPort(level1Port, "level1", PortDirection::input);
-    claimPort(pan0Port, "pan0", PortDirection::input);
-    claimPort(pan1Port, "pan1", PortDirection::input);
-    claimPort(mute0Port, "mute0", PortDirection::input);
-    claimPort(mute1Port, "mute1", PortDirection::input);
-    claimPort(out0Port, "out0", PortDirection::output);
-    claimPort(out1Port, "out1", PortDirection::output);
+    static constexpr PortSpec ports[] = {
+        { in0Port, "in0", PortDirection::input },
+        { in1Port, "in1", PortDirection::input },
+        { level0Port, "level0", PortDirection::input },
+        { level1Port, "level1", PortDirection::input },
+        { pan0Port, "pan0", PortDirection::input },
+        { pan1Port, "pan1", PortDirection::input },
+        { mute0Port, "mute0", PortDirection::input },
+        { mute1Port, "mute1", PortDirection::input },
+        { out0Port, "out0", PortDirection::output },
+        { out1Port, "out1", PortDirection::output },
+    };
+    claimPorts(ports);
     DspGlobals* d = &g->dspGlobals;
     peakFollowerL.init(d, 0.0002f, 0.0f);
     peakFollowerR.init(d, 0.0002f, 0.0f);

@@ -40,10 +40,13 @@ inline double powerOfTwo(int e) noexcept
 TrunkNode::TrunkNode(Graph* g, int base, int gate) : Node(g, base), gatePort(gate)
 {
     name = "trunk";
-    claimPort(leftPort, "left", PortDirection::input);
-    claimPort(rightPort, "right", PortDirection::input);
-    claimPort(volumePort, "volume", PortDirection::input);
-    claimPort(outPort, "out", PortDirection::output);
+    static constexpr PortSpec ports[] = {
+        { leftPort, "left", PortDirection::input },
+        { rightPort, "right", PortDirection::input },
+        { volumePort, "volume", PortDirection::input },
+        { outPort, "out", PortDirection::output },
+    };
+    claimPorts(ports);
     voiceGain.init(&g->dspGlobals, 0.0002f, 1.0f);
     fade.init(&g->dspGlobals, 0.009f, 1.0f);
 

@@ -7,13 +7,16 @@ namespace zelk
 VCANode::VCANode(Graph* g, const std::string& nodeName, int base, ClippingType c) : Node(g, base), clipping(c)
 {
     name = nodeName;
-    claimPort(in0, "in0", PortDirection::input);
-    claimPort(in1, "in1", PortDirection::input);
-    claimPort(curve, "curve", PortDirection::input);
-    claimPort(fixedcv, "fixedcv", PortDirection::input);
-    claimPort(gain, "gain", PortDirection::input);
-    claimPort(outNeg, "out_neg", PortDirection::output);
-    claimPort(outPos, "out_pos", PortDirection::output);
+    static constexpr PortSpec ports[] = {
+        { in0, "in0", PortDirection::input },
+        { in1, "in1", PortDirection::input },
+        { curve, "curve", PortDirection::input },
+        { fixedcv, "fixedcv", PortDirection::input },
+        { gain, "gain", PortDirection::input },
+        { outNeg, "out_neg", PortDirection::output },
+        { outPos, "out_pos", PortDirection::output },
+    };
+    claimPorts(ports);
 }
 
 template <bool fourthPower, bool clipped>

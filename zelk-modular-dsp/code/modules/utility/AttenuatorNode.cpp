@@ -8,15 +8,18 @@ AttenuatorNode::AttenuatorNode(Graph* g, const std::string& nodeName, int base, 
     : Node(g, base), levelType(type)
 {
     name = nodeName;
-    claimPort(in0Port, "in0", PortDirection::input);
-    claimPort(in1Port, "in1", PortDirection::input);
-    claimPort(in2Port, "in2", PortDirection::input);
-    claimPort(level0Port, "level0", PortDirection::input);
-    claimPort(level1Port, "level1", PortDirection::input);
-    claimPort(level2Port, "level2", PortDirection::input);
-    claimPort(out0Port, "out0", PortDirection::output);
-    claimPort(out1Port, "out1", PortDirection::output);
-    claimPort(out2Port, "out2", PortDirection::output);
+    static constexpr PortSpec ports[] = {
+        { in0Port, "in0", PortDirection::input },
+        { in1Port, "in1", PortDirection::input },
+        { in2Port, "in2", PortDirection::input },
+        { level0Port, "level0", PortDirection::input },
+        { level1Port, "level1", PortDirection::input },
+        { level2Port, "level2", PortDirection::input },
+        { out0Port, "out0", PortDirection::output },
+        { out1Port, "out1", PortDirection::output },
+        { out2Port, "out2", PortDirection::output },
+    };
+    claimPorts(ports);
 }
 
 template <int Curve>

@@ -7,9 +7,12 @@ namespace zelk
 CVNode::CVNode(Graph* g, const std::string& nodeName, int base, ClippingType) : Node(g, base)
 {
     name = nodeName;
-    claimPort(inPort, "in", PortDirection::input);
-    claimPort(levelPort, "level", PortDirection::input);
-    claimPort(outPort, "out", PortDirection::output);
+    static constexpr PortSpec ports[] = {
+        { inPort, "in", PortDirection::input },
+        { levelPort, "level", PortDirection::input },
+        { outPort, "out", PortDirection::output },
+    };
+    claimPorts(ports);
 }
 
 void CVNode::process()

@@ -7,9 +7,12 @@ namespace zelk
 RelayNode::RelayNode(Graph* g, int base) : Node(g, base)
 {
     name = "synthAccentRelay";
-    claimPort(inputPort, "input", PortDirection::input);
-    claimPort(thresholdInPort, "thresholdIn", PortDirection::input);
-    claimPort(outputPort, "output", PortDirection::output);
+    static constexpr PortSpec ports[] = {
+        { inputPort, "input", PortDirection::input },
+        { thresholdInPort, "thresholdIn", PortDirection::input },
+        { outputPort, "output", PortDirection::output },
+    };
+    claimPorts(ports);
 }
 
 void RelayNode::process()
