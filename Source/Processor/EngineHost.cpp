@@ -1,8 +1,8 @@
 #include "EngineHost.h"
 
-#include "Midi.h"
+#include "front/Midi.h"
 #include "Platform/Denormals.h"
-#include "Sugar.h"
+#include "front/Sugar.h"
 
 #include <algorithm>
 #include <cmath>

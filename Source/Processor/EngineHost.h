@@ -10,7 +10,7 @@
 // render through this loop. processBlock runs on the audio thread and allocates nothing;
 // host values may be set from any thread. Steps are added before the first block.
 
-#include "InstrumentGraph.h"
+#include "instrument/InstrumentGraph.h"
 
 #include <array>
 #include <atomic>

@@ -16,9 +16,9 @@
 
 #include "BrevinaGraph.h"
 #include "EngineHost.h"
-#include "SoundDevice.h"
-#include "Sugar.h"
-#include "ZKModProcessor.h"
+#include "front/SoundDevice.h"
+#include "front/Sugar.h"
+#include "modulation/ZKModProcessor.h"
 
 #include <memory>
 #include <string>

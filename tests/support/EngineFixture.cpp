@@ -1,6 +1,6 @@
 #include "support/EngineFixture.h"
 
-#include "Midi.h"
+#include "front/Midi.h"
 
 namespace testsupport
 {

@@ -6,10 +6,10 @@
 // (brevina::EngineHost). Benchmarks use the graph and the harness as well.
 
 #include "EngineHost.h"
-#include "Graph.h"
-#include "InstrumentGraph.h"
-#include "SoundDevice.h"
-#include "Sugar.h"
+#include "front/SoundDevice.h"
+#include "front/Sugar.h"
+#include "graph/Graph.h"
+#include "instrument/InstrumentGraph.h"
 #include "support/SourceNode.h"
 
 #include <functional>

@@ -5,8 +5,8 @@
 // MIDI handler calls.
 
 #include "EngineHost.h"
-#include "Midi.h"
-#include "Param.h"
+#include "front/Midi.h"
+#include "graph/Param.h"
 #include "support/EngineFixture.h"
 
 #include <cstdint>

@@ -2,8 +2,8 @@
 // delay, chorus and compressor on. Reports the real-time factor (seconds of audio rendered
 // per second of computing) at 44.1 and 48 kHz.
 
-#include "CompressorNode.h"
 #include "InstrumentEngine.h"
+#include "modules/effects/CompressorNode.h"
 
 #include <benchmark/benchmark.h>
 
