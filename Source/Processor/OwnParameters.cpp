@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 
 namespace brevina
 {
@@ -109,7 +110,14 @@ OwnParameterPush::OwnParameterPush(BrevinaGraph& g) : graph(g)
     {
         values[i].store(table[i].defaultValue);
         sources[i] = &values[i];
+        stale[i].store(std::numeric_limits<float>::quiet_NaN());
     }
+}
+
+void OwnParameterPush::holdEngineValue(int index) noexcept
+{
+    if (index >= 0 && index < own::count)
+        stale[static_cast<size_t>(index)].store(get(index), std::memory_order_relaxed);
 }
 
 void OwnParameterPush::bind(int index, std::atomic<float>* source) noexcept
@@ -237,10 +245,20 @@ void OwnParameterPush::apply() noexcept
         graph.compressorSwitch = compressor ? 1 : 0;
         graph.compressor->enabled.exchange(compressor);
     }
-    if (graph.keyboardCorrectionParam != nullptr)
+    // A host value the engine has overtaken (a mapped controller) waits until the host moves.
+    auto overtaken = [this](int index) {
+        const float s = stale[static_cast<size_t>(index)].load(std::memory_order_relaxed);
+        if (std::isnan(s))
+            return false;
+        if (s == sources[static_cast<size_t>(index)]->load(std::memory_order_relaxed))
+            return true;
+        stale[static_cast<size_t>(index)].store(std::numeric_limits<float>::quiet_NaN(), std::memory_order_relaxed);
+        return false;
+    };
+    if (graph.keyboardCorrectionParam != nullptr && !overtaken(own::keyboardCorrection))
         graph.keyboardCorrectionParam->setValue(value(own::keyboardCorrection));
     const bool hold = on(own::synHoldT);
-    if (graph.holdParam != nullptr && hold != (graph.holdParam->convertedValue() != 0.0f))
+    if (graph.holdParam != nullptr && !overtaken(own::synHoldT) && hold != (graph.holdParam->convertedValue() != 0.0f))
         graph.holdParam->setValue(hold ? 1.0f : 0.0f);
 }
 } // namespace brevina

@@ -78,6 +78,9 @@ public:
     void bind(int index, std::atomic<float>* source) noexcept;
     void set(int index, float value) noexcept;
     float get(int index) const noexcept;
+    // The engine set the parameter itself (a mapped controller on the hold): until the host
+    // value moves, the push leaves it alone (any thread).
+    void holdEngineValue(int index) noexcept;
 
     // Part of the sub-block: compares and applies all 19, in a fixed order.
     void apply() noexcept;
@@ -90,5 +93,6 @@ private:
     BrevinaGraph& graph;
     std::array<std::atomic<float>, own::count> values {};
     std::array<std::atomic<float>*, own::count> sources {};
+    std::array<std::atomic<float>, own::count> stale {};
 };
 } // namespace brevina
