@@ -12,6 +12,12 @@ packages=(
     fontconfig-config
     libgtest-dev
     libbenchmark-dev
+    libjack-jackd2-dev
+    lilv-utils
+    jalv
+    jackd2
+    xvfb
+    xauth
 )
 
 missing=()
