@@ -18,6 +18,7 @@ packages=(
     jackd2
     xvfb
     xauth
+    python3-xlib
 )
 
 missing=()

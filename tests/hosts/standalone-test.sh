@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The Standalone starts under Xvfb on JACK (dummy driver), shows its two outputs to JACK and
+# quits cleanly when its close button is clicked. Everything lives in a temporary HOME.
+#     standalone-test.sh PATH/TO/Standalone/Brevina CLOSE-WINDOW-SCRIPT
+set -euo pipefail
+app=$1
+close=$2
+home=$(mktemp -d)
+server="brevina-test-$$"
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$home"
+}
+trap cleanup EXIT
+
+export HOME=$home JACK_DEFAULT_SERVER=$server JACK_NO_AUDIO_RESERVATION=1
+mkdir -p "$home/.config"
+cat > "$home/.config/Brevina.settings" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<PROPERTIES>
+  <VALUE name="audioSetup">
+    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="Auto-connect ON" audioInputDeviceName=""
+                 audioDeviceRate="48000.0" audioDeviceBufferSize="512"/>
+  </VALUE>
+</PROPERTIES>
+XML
+
+jackd --no-realtime -d dummy -r 48000 -p 512 > "$home/jackd.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do jack_lsp > /dev/null 2>&1 && break; sleep 0.1; done
+
+# A display number nobody uses.
+exec 3<> "$home/display"
+Xvfb -displayfd 3 -screen 0 1280x800x24 > "$home/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do [ -s "$home/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -1 "$home/display")"
+
+"$app" > "$home/app.log" 2>&1 &
+app_pid=$!
+ports=""
+for _ in $(seq 100); do
+    ports=$(jack_lsp 2>/dev/null | grep -c '^Brevina:out_' || true)
+    [ "$ports" = 2 ] && break
+    sleep 0.1
+done
+if [ "$ports" != 2 ]; then
+    echo "the Standalone did not open its two JACK outputs"; kill "$app_pid"; exit 1
+fi
+sleep 1
+/usr/bin/python3 "$close" Brevina > /dev/null
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$app_pid" 2>/dev/null; then
+    echo "the Standalone did not quit"; kill "$app_pid"; exit 1
+fi
+wait "$app_pid"
+echo "the Standalone ran on JACK and quit cleanly"
