@@ -148,7 +148,9 @@ void SynthBaseProcessor::finishConstruction(juce::AudioProcessorValueTreeState::
         instrument->bindValue(i, parameterState->getRawParameterValue(toJuce(instrument->valueId(i))));
 
     // Preferences: the version, the defaults, then what they switch.
-    preferences.set("version", "2");
+    // "version" is the preferences' own format (the favourites migration reads it).
+    if (!preferences.contains("version"))
+        preferences.set("version", "2");
     for (const char* key : { "loadMappingFromPreset", "ccMapActive" })
         if (!preferences.contains(key))
             preferences.set(key, "1");
@@ -214,6 +216,15 @@ void SynthBaseProcessor::initMidiMapping()
 {
     if (instrument->front().midi != nullptr)
         instrument->front().midi->setMappingSnippet(defaultMidiMap);
+}
+
+void SynthBaseProcessor::setProcessorListener(juce::AudioProcessorListener* listener)
+{
+    if (processorListener != nullptr)
+        removeListener(processorListener);
+    processorListener = listener;
+    if (listener != nullptr)
+        addListener(listener);
 }
 
 void SynthBaseProcessor::setCvLink(std::unique_ptr<CvLink> link)

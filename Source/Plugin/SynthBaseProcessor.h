@@ -102,6 +102,8 @@ public:
     // A MIDI program change or a host program: the preset at that place of the filtered list.
     virtual void setCurrentFilteredPreset(int program) { (void) program; }
     void initMidiMapping();
+    // The editor's processor listener: replaces (and removes) an earlier one; null removes it.
+    void setProcessorListener(juce::AudioProcessorListener* listener);
     void setCvLink(std::unique_ptr<CvLink> link);
     CvLink& cvLink() noexcept { return *cvProcessor; }
 

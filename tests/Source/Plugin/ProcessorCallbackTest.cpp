@@ -139,3 +139,27 @@ TEST(ProcessorConstruction, ThePitchBendRangePreferenceIsClampedAndBusLayoutsAre
     layout.outputBuses.getReference(0) = juce::AudioChannelSet::create5point1();
     EXPECT_FALSE(rig.processor->isBusesLayoutSupported(layout));
 }
+
+TEST(ProcessorConstruction, EachInstanceGetsTheNextDeviceIndexAndOneListenerAtATime)
+{
+    ProcessorRig first;
+    ProcessorRig second;
+    EXPECT_EQ(second.processor->engine().device().getSoundDeviceIndex(),
+              first.processor->engine().device().getSoundDeviceIndex() + 1);
+
+    struct Listener : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override { ++changes; }
+        void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+        int changes = 0;
+    } a, b;
+    first.processor->setProcessorListener(&a);
+    first.processor->setProcessorListener(&b); // replaces a
+    first.setPlain("synth1LowPassRes", 0.2f);
+    EXPECT_EQ(a.changes, 0);
+    EXPECT_EQ(b.changes, 1);
+    first.processor->setProcessorListener(nullptr);
+    first.setPlain("synth1LowPassRes", 0.3f);
+    EXPECT_EQ(b.changes, 1);
+    EXPECT_EQ(first.processor->processorListener, nullptr);
+}
