@@ -315,3 +315,33 @@ TEST(ProcessorBlocks, NothingAllocatesOrWaitsInProcessBlockAfterTheFirst)
     EXPECT_EQ(allocations, 0u);
     EXPECT_EQ(locks, 0u);
 }
+
+TEST(ProcessorBlocks, TheCvLinkSeesEverySubBlockInOrder)
+{
+    struct RecordingLink : brevina::CvLink
+    {
+        RecordingLink() { calls.reserve(64); }
+        void processCVIn(int k) noexcept override { calls.emplace_back('i', k); }
+        void processCVOut(int k) noexcept override { calls.emplace_back('o', k); }
+        std::vector<std::pair<char, int>> calls;
+    };
+    ProcessorRig rig;
+    auto link = std::make_unique<RecordingLink>();
+    RecordingLink* seen = link.get();
+    rig.processor->setCvLink(std::move(link));
+    rig.block(512); // four sub-blocks of 128 frames
+    const std::vector<std::pair<char, int>> expected { { 'i', 0 }, { 'o', 0 }, { 'i', 1 }, { 'o', 1 },
+                                                       { 'i', 2 }, { 'o', 2 }, { 'i', 3 }, { 'o', 3 } };
+    EXPECT_EQ(seen->calls, expected);
+}
+
+TEST(ProcessorBlocks, WithOneChannelOnlyTheLeftIsWritten)
+{
+    ProcessorRig rig;
+    rig.noteOn(40);
+    rig.render(4410, 441);
+    juce::AudioBuffer<float> mono(1, 256);
+    juce::MidiBuffer midi;
+    rig.processor->processBlock(mono, midi);
+    EXPECT_GT(mono.getMagnitude(0, 0, 256), 0.0f);
+}
