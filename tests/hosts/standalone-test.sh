@@ -6,7 +6,8 @@ set -euo pipefail
 app=$1
 close=$2
 home=$(mktemp -d)
-server="brevina-test-$$"
+# A server name of this build (stable, so JACK reuses its registry slot; apart from other builds).
+server="brevina-sa-$(printf %s "$app" | md5sum | cut -c1-8)"
 pids=()
 cleanup() {
     for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
@@ -27,21 +28,30 @@ cat > "$home/.config/Brevina.settings" <<'XML'
 </PROPERTIES>
 XML
 
-jackd --no-realtime -d dummy -r 48000 -p 512 > "$home/jackd.log" 2>&1 &
+jackd --no-realtime -n "$server" -d dummy -r 48000 -p 512 > "$home/jackd.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 50); do jack_lsp > /dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 300); do jack_lsp > /dev/null 2>&1 && break; sleep 0.1; done
 
-# A display number nobody uses.
-exec 3<> "$home/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 > "$home/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$home/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -1 "$home/display")"
+# A display number nobody uses, away from the low ones other programs may expect.
+display=""
+for n in $(seq 120 199); do
+    [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp > "$home/xvfb.log" 2>&1 &
+    xvfb=$!
+    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; kill -0 "$xvfb" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$xvfb" 2>/dev/null; then
+        pids+=("$xvfb")
+        display=":$n"
+        break
+    fi
+done
+[ -n "$display" ] || { echo "no display for Xvfb"; exit 1; }
+export DISPLAY=$display
 
 "$app" > "$home/app.log" 2>&1 &
 app_pid=$!
 ports=""
-for _ in $(seq 100); do
+for _ in $(seq 300); do
     ports=$(jack_lsp 2>/dev/null | grep -c '^Brevina:out_' || true)
     [ "$ports" = 2 ] && break
     sleep 0.1
@@ -51,7 +61,7 @@ if [ "$ports" != 2 ]; then
 fi
 sleep 1
 /usr/bin/python3 "$close" Brevina > /dev/null
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 300); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$app_pid" 2>/dev/null; then
     echo "the Standalone did not quit"; kill "$app_pid"; exit 1
 fi

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 
 using namespace testsupport;
@@ -17,6 +18,7 @@ namespace
 struct HostRun
 {
     std::vector<std::pair<juce::String, juce::String>> params; // id, name
+    juce::String output;
     int renders = 0;
     bool allFinite = true;
     bool allSounding = true;
@@ -25,12 +27,15 @@ struct HostRun
 
 HostRun runHost(const juce::String& kind, const juce::String& where, const juce::String& home)
 {
-    juce::ChildProcess child;
     HostRun run;
-    if (!child.start(juce::StringArray { "env", "HOME=" + home, BREVINA_HOST_CHECK, kind, where }))
-        return run;
-    const auto lines = juce::StringArray::fromLines(child.readAllProcessOutput());
-    child.waitForProcessToFinish(60000);
+    // Through a file: the host may run for seconds between its lines.
+    const juce::File log = juce::File(home).getChildFile("host-check.log");
+    // Headless: the host needs no display.
+    const juce::String command = "env -u DISPLAY HOME='" + home + "' '" + BREVINA_HOST_CHECK + "' " + kind + " '" + where + "' > '"
+                                 + log.getFullPathName() + "' 2>&1; echo \"exit $?\" >> '" + log.getFullPathName() + "'";
+    (void) std::system(command.toRawUTF8());
+    run.output = log.loadFileAsString();
+    const auto lines = juce::StringArray::fromLines(run.output);
     for (const auto& line : lines)
     {
         if (line.startsWith("PARAM "))
@@ -67,7 +72,7 @@ struct HostCheck : ::testing::Test
 TEST_F(HostCheck, TheVst3LoadsByPathWithOurParametersFirstAndRenders)
 {
     const HostRun run = runHost("VST3", BREVINA_VST3_BUNDLE, home.getFullPathName());
-    ASSERT_TRUE(run.ok);
+    ASSERT_TRUE(run.ok) << run.output.getLastCharacters(2000);
     ASSERT_GE(run.params.size(), 173u);
     for (int i = 0; i < 173; ++i)
     {
@@ -83,7 +88,7 @@ TEST_F(HostCheck, TheLv2LoadsByUriWithTheSameParametersAndRenders)
 {
     ASSERT_TRUE(juce::File(BREVINA_LV2_BUNDLE).copyDirectoryTo(home.getChildFile(".lv2/Brevina.lv2")));
     const HostRun run = runHost("LV2", "urn:zelk:brevina", home.getFullPathName());
-    ASSERT_TRUE(run.ok);
+    ASSERT_TRUE(run.ok) << run.output.getLastCharacters(2000);
     std::set<juce::String> seenIds, seenNames, ourIds, ourNames;
     for (const auto& [id, name] : run.params)
     {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 using namespace testsupport;
 
@@ -40,10 +41,9 @@ TEST(JalvTake, PlaysTheNoteAsTheRenderDoes)
     if (!juce::File("/usr/bin/jalv").existsAsFile() || !juce::File("/usr/bin/jackd").existsAsFile())
         GTEST_SKIP() << "jalv or jackd is not installed";
     const juce::File take = juce::File::createTempFile(".wav");
-    juce::ChildProcess child;
-    ASSERT_TRUE(child.start(juce::StringArray { "bash", BREVINA_JALV_TAKE, BREVINA_LV2_BUNDLE, take.getFullPathName() }));
-    child.readAllProcessOutput();
-    child.waitForProcessToFinish(60000);
+    const juce::String command = juce::String("bash '") + BREVINA_JALV_TAKE + "' '" + BREVINA_LV2_BUNDLE + "' '"
+                                 + take.getFullPathName() + "' > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.toRawUTF8()), 0);
     const auto played = readLeft(take);
     take.deleteFile();
     ASSERT_GT(played.size(), 48000u * 3);

@@ -6,23 +6,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace testsupport;
 
 namespace
 {
-juce::String run(const juce::StringArray& command, const juce::String& home)
+juce::String run(const juce::String& command, const juce::String& home)
 {
-    // The host tools get the temporary HOME and an LV2 path inside it.
-    juce::StringArray withEnvironment { "env", "HOME=" + home, "LV2_PATH=" + home + "/.lv2" };
-    withEnvironment.addArray(command);
-    juce::ChildProcess child;
-    if (!child.start(withEnvironment))
-        return {};
-    const juce::String out = child.readAllProcessOutput();
-    child.waitForProcessToFinish(20000);
-    return out;
+    // The host tools get the temporary HOME and an LV2 path inside it; output through a file.
+    const juce::File log = juce::File(home).getChildFile("tool.log");
+    const juce::String line = "HOME='" + home + "' LV2_PATH='" + home + "/.lv2' " + command + " > '" + log.getFullPathName() + "' 2>&1";
+    (void) std::system(line.toRawUTF8());
+    return log.loadFileAsString();
 }
 
+} // namespace
+
+namespace
+{
 struct Lv2Bundle : ::testing::Test
 {
     void SetUp() override
@@ -43,9 +45,9 @@ struct Lv2Bundle : ::testing::Test
 TEST_F(Lv2Bundle, HostsSeeTheUriPortsAndParameters)
 {
     const juce::String path = home.getFullPathName();
-    EXPECT_TRUE(juce::StringArray::fromLines(run({ "lv2ls" }, path)).contains("urn:zelk:brevina"));
+    EXPECT_TRUE(juce::StringArray::fromLines(run("lv2ls", path)).contains("urn:zelk:brevina"));
 
-    const juce::String info = run({ "lv2info", "urn:zelk:brevina" }, path);
+    const juce::String info = run("lv2info urn:zelk:brevina", path);
     EXPECT_TRUE(info.contains("Name:              Brevina"));
     int audioOutputs = 0;
     for (const auto& block : juce::StringArray::fromTokens(info, "\n", ""))
