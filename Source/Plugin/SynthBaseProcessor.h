@@ -141,8 +141,12 @@ protected:
     std::unique_ptr<CvLink> cvProcessor;
     Preferences preferences;
 
-private:
+public:
+    // Applies the preferences to the engine front, the graph and the MIDI handler, as the
+    // construction does after writing the defaults (message thread).
     void applyPreferences();
+
+private:
     void normaliseMidiChannels();
 
     HostTransport hostTransport;

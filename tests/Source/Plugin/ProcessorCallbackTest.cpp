@@ -163,3 +163,24 @@ TEST(ProcessorConstruction, EachInstanceGetsTheNextDeviceIndexAndOneListenerAtAT
     EXPECT_EQ(b.changes, 1);
     EXPECT_EQ(first.processor->processorListener, nullptr);
 }
+
+TEST(ProcessorConstruction, PreferencesAreReadAsTheirTextsSay)
+{
+    ProcessorRig rig;
+    auto& prefs = rig.processor->userPreferences();
+    prefs.set("pitchBendRange", "200");
+    prefs.set("sendNotes", "TRUE"); // only "1" is on
+    prefs.set("sendVelocity", "1");
+    prefs.set("silentPresetChanges", "1");
+    rig.processor->applyPreferences();
+    EXPECT_EQ(rig.patch().pitchBendRange, 96);
+    EXPECT_EQ(rig.patch().sendNotes, 0);
+    EXPECT_EQ(rig.patch().sendVelocity, 1);
+    EXPECT_EQ(rig.processor->engine().front().silentPresetChanges, 1);
+    prefs.set("pitchBendRange", "-3");
+    rig.processor->applyPreferences();
+    EXPECT_EQ(rig.patch().pitchBendRange, 0);
+    prefs.set("pitchBendRange", "twelve");
+    rig.processor->applyPreferences();
+    EXPECT_EQ(rig.patch().pitchBendRange, 0);
+}
