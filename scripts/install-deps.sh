@@ -16,6 +16,13 @@ packages=(
     libclang-rt-dev
     libcurl4-openssl-dev
     wordnet-base
+    libjack-jackd2-dev
+    lilv-utils
+    jalv
+    jackd2
+    xvfb
+    xauth
+    python3-xlib
 )
 
 missing=()

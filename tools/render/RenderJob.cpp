@@ -1,11 +1,7 @@
 #include "RenderJob.h"
 
+#include "InstrumentEngine.h"
 #include "MidiFileReader.h"
-
-#include "BrevinaGraph.h"
-#include "EngineHost.h"
-#include "front/SoundDevice.h"
-#include "front/Sugar.h"
 
 #include "Platform/Random.h"
 
@@ -208,22 +204,15 @@ RenderResult runRender(const RenderJob& job)
 
     // Every system draw of the engine comes from this sequence: the render repeats exactly.
     platform::setRandomSeedSequence(job.seed);
-    auto graph = std::make_unique<BrevinaGraph>();
-    zelk::SoundDevice device;
-    zelk::Sugar front(&device, "brevinaSettings", "brevinaPatch", "Brevina", {}, graph.get());
-    front.start();
-    EngineHost host(*graph);
-    host.prepare(static_cast<float>(job.sampleRate), job.blockSize);
+    // The block timing is the engine's own sample count: a render never reads the wall clock.
+    auto engine = std::make_unique<InstrumentEngine>();
+    engine->prepare(static_cast<float>(job.sampleRate), job.blockSize);
     for (const auto& [id, value] : job.settings)
-    {
-        const int row = host.rowIndex(id);
-        if (row < 0)
+        if (!engine->setValue(id, value))
         {
             result.error = "no parameter with the id " + id;
             return result;
         }
-        host.setHostValue(row, value);
-    }
 
     WavStream wav;
     if (!wav.open(job, result.error))
@@ -243,7 +232,7 @@ RenderResult runRender(const RenderJob& job)
             blockEvents.push_back(e);
             ++next;
         }
-        host.processBlock(left.data(), right.data(), frames, blockEvents.data(), static_cast<int>(blockEvents.size()));
+        engine->processBlock(left.data(), right.data(), frames, blockEvents.data(), static_cast<int>(blockEvents.size()));
         if (!wav.write(left.data(), right.data(), frames))
         {
             result.error = "can't write " + job.outputFile;

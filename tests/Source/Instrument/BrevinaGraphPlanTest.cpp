@@ -264,7 +264,8 @@ TEST(BrevinaGraphPlan, EveryRowBecomesAParameterWiredIntoItsTarget)
                 EXPECT_EQ(static_cast<bool>(p->converter), static_cast<bool>(r.valueConverter)) << row.id;
                 EXPECT_EQ(p->range.min, r.minValue);
                 EXPECT_EQ(p->range.max, r.maxValue);
-                EXPECT_EQ(p->value, r.defaultValue);
+                // Pushed as a host holds it: a position of the range, maybe a last bit away.
+                EXPECT_FLOAT_EQ(p->value, r.defaultValue);
                 break;
             }
             case zelk::Stepped:
@@ -499,6 +500,7 @@ TEST(BrevinaGraphPlan, ToggleHoldReleasesHeldNotesWhenItGoesOff)
     EXPECT_EQ(g.toggleHold(), 0);
     EXPECT_TRUE(g.isSynthHeld());
     EXPECT_EQ(g.holdParam->value, 1.0f);
+    rig.set("syn_hold_t", 1.0f); // the host parameter follows, as the processor mirrors it
 
     // A held note keeps sounding after its note-off until the hold goes off.
     rig.noteOn(50);
@@ -509,6 +511,7 @@ TEST(BrevinaGraphPlan, ToggleHoldReleasesHeldNotesWhenItGoesOff)
 
     EXPECT_EQ(g.toggleHold(), 1);
     EXPECT_FALSE(g.isSynthHeld());
+    rig.set("syn_hold_t", 0.0f);
     rig.render(0.02);
     EXPECT_EQ(g.getPort(769).main[0][0], 0.0f);
 }
