@@ -334,6 +334,8 @@ TEST(RenderTool, NotesPlayAfterAProgramChangeAndAtSmpteTimes)
     EXPECT_LT(testsupport::rms(timed, 0, at(0.95)), 1e-4);
     EXPECT_GT(testsupport::rms(timed, at(1.1), at(1.45)), 0.01);
     midi.deleteFile();
+}
+
 TEST(RenderTool, SetTakesTheOwnParametersToo)
 {
     // "compEnabled" and the sub octave are own parameters, not definition rows.
