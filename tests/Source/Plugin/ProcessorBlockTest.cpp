@@ -4,6 +4,7 @@
 
 #include "InstrumentEngine.h"
 #include "Platform/Random.h"
+#include "dsp/SharedLaneRandom.h"
 #include "Source/Plugin/ProcessorRig.h"
 #include "support/AllocationCounter.h"
 #include "support/LockCounter.h"
@@ -150,6 +151,7 @@ namespace
 // The processor's and the owner's render of one note in host blocks of `frames`, same seed.
 std::vector<float> processorNote(int frames, int total)
 {
+    zelk::restartSharedGeneratorsForTesting(); // both renders start the per-class generators alike
     platform::setRandomSeedSequence(7u);
     ProcessorRig rig(44100.0, 4096);
     platform::setRandomSeedSequence(std::nullopt);
@@ -159,6 +161,7 @@ std::vector<float> processorNote(int frames, int total)
 
 std::vector<float> ownerNote(int frames, int total)
 {
+    zelk::restartSharedGeneratorsForTesting();
     platform::setRandomSeedSequence(7u);
     brevina::InstrumentEngine engine;
     platform::setRandomSeedSequence(std::nullopt);
