@@ -24,10 +24,13 @@ target_link_libraries(brevina_juce
         juce::juce_audio_basics
         juce::juce_audio_devices
         juce::juce_audio_formats
+        juce::juce_graphics
+        juce::juce_gui_basics
         brevina_juce_settings
         juce::juce_recommended_warning_flags
     PUBLIC
-        juce::juce_recommended_config_flags)
+        juce::juce_recommended_config_flags
+        juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
 target_compile_definitions(brevina_juce PUBLIC JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1)
 target_include_directories(brevina_juce INTERFACE $<TARGET_PROPERTY:brevina_juce,INCLUDE_DIRECTORIES>)
 target_compile_definitions(brevina_juce INTERFACE $<TARGET_PROPERTY:brevina_juce,COMPILE_DEFINITIONS>)
