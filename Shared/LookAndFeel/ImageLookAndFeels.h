@@ -76,6 +76,8 @@ public:
     ThreeStageLookAndFeel(int stage, juce::Image first, juce::Image second, juce::Image third);
     ~ThreeStageLookAndFeel() override;
     void drawToggleButton(juce::Graphics&, juce::ToggleButton&, bool highlighted, bool down) override;
+    // The button is a slider underneath: its knob face stays hidden under the pictures.
+    void drawRotarySlider(juce::Graphics&, int, int, int, int, float, float, float, juce::Slider&) override {}
     int stage = 0;
     juce::Image first, second, third;
 };
