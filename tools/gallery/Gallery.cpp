@@ -260,9 +260,9 @@ std::unique_ptr<juce::Component> controlsSheet()
                "stage " + juce::String(static_cast<int>(v)), 100, 100)
             .setValue(v, juce::sendNotificationSync);
     {
-        auto& pressed = s->add(std::make_unique<ZKJuceButtonThreeStage>(BrevinaImages::get("switch3_stage0.png"),
+        auto& pressed = s->add(std::make_unique<ZKJuceButtonThreeStage>(BrevinaImages::get("switch3_stage2.png"),
                                                                         BrevinaImages::get("switch3_stage1.png"),
-                                                                        BrevinaImages::get("switch3_stage2.png"), nullptr, nullptr,
+                                                                        BrevinaImages::get("switch3_stage0.png"), nullptr, nullptr,
                                                                         nullptr, nullptr, 0),
                                "pressed", 100, 100);
         pressed.button.setState(juce::Button::buttonDown);
