@@ -36,7 +36,7 @@ void ValueSliderLookAndFeel::drawLinearSlider(juce::Graphics& g, int x, int y, i
     g.fillEllipse(thumbX, static_cast<float>(t), static_cast<float>(d), static_cast<float>(d));
 
     g.setFont(getNimbusSansFont("Book", 28.0f));
-    if (!slider.isMouseButtonDown(false))
+    if (!isHeld(slider))
         return;
     const juce::String valueText = slider.getTextFromValue(slider.getValue());
     const int W = slider.getWidth(), H = slider.getHeight();

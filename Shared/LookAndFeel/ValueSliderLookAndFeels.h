@@ -32,6 +32,10 @@ public:
     juce::Label* createSliderTextBox(juce::Slider&) override;
     juce::Slider::SliderLayout getSliderLayout(juce::Slider&) override;
 
+protected:
+    // A mouse button is held on the slider itself (not on a child).
+    virtual bool isHeld(juce::Slider& slider) const { return slider.isMouseButtonDown(false); }
+
 private:
     Shape shape;
 };

@@ -72,6 +72,21 @@ int countInk(const juce::Image& image, juce::Colour background, int threshold)
     return n;
 }
 
+int countDifferent(const juce::Image& a, const juce::Image& b, int threshold)
+{
+    int n = 0;
+    for (int y = 0; y < juce::jmin(a.getHeight(), b.getHeight()); ++y)
+        for (int x = 0; x < juce::jmin(a.getWidth(), b.getWidth()); ++x)
+        {
+            const auto p = a.getPixelAt(x, y), q = b.getPixelAt(x, y);
+            const int d = std::abs(p.getRed() - q.getRed()) + std::abs(p.getGreen() - q.getGreen()) + std::abs(p.getBlue() - q.getBlue())
+                          + std::abs(p.getAlpha() - q.getAlpha());
+            if (d > threshold)
+                ++n;
+        }
+    return n;
+}
+
 bool isBlank(const juce::Image& image)
 {
     const juce::Image::BitmapData data(image, juce::Image::BitmapData::readOnly);

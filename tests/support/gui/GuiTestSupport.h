@@ -53,6 +53,8 @@ struct Probe
 // Pixels whose alpha and brightness show ink (any channel differing from the background).
 int countInk(const juce::Image&, juce::Colour background, int threshold = 40);
 bool isBlank(const juce::Image&);
+// Pixels that differ between two images of one size by more than the threshold (sum of channels).
+int countDifferent(const juce::Image&, const juce::Image&, int threshold = 40);
 
 // Synthetic mouse gestures, delivered to the component's own handlers.
 class Mouse
