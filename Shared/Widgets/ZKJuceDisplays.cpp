@@ -107,7 +107,7 @@ void ZKJuceLabel::setListener(juce::Label::Listener* l)
 
 void ZKJuceLabel::mouseUp(const juce::MouseEvent& e)
 {
-    if (isEditableOnSingleClick() && isEnabled() && contains(e.getPosition()) && !e.mouseWasDraggedSinceMouseDown()
+    if (isEditableOnSingleClick() && isEnabled() && getLocalBounds().contains(e.getPosition()) && !e.mouseWasDraggedSinceMouseDown()
         && !e.mods.isPopupMenu())
         showEditor();
 }
