@@ -161,3 +161,85 @@ TEST(Led, WithoutAStripPaintsNothing)
     led.setValue(1.0f);
     EXPECT_TRUE(testsupport::isBlank(testsupport::paint(led)));
 }
+
+TEST(TwoFrameLooks, SwitchStompThreeStageAndFader)
+{
+    testsupport::ScopedDefaultLook look;
+    const auto two = testStrip(2);
+    // Switch: the toggle state, or for a button that does not toggle itself, being held.
+    SwitchLookAndFeel switchLook(two);
+    juce::TextButton toggling, holding;
+    toggling.setClickingTogglesState(true);
+    struct SwitchCase
+    {
+        juce::TextButton* button;
+        bool on;
+        juce::Button::ButtonState state;
+        int frame;
+    };
+    const SwitchCase switchCases[] = {
+        { &toggling, false, juce::Button::buttonNormal, 0 }, { &toggling, false, juce::Button::buttonDown, 0 },
+        { &toggling, true, juce::Button::buttonDown, 1 },    { &holding, false, juce::Button::buttonDown, 1 },
+        { &holding, false, juce::Button::buttonOver, 0 },    { &holding, true, juce::Button::buttonNormal, 1 },
+    };
+    for (const auto& c : switchCases)
+    {
+        c.button->setLookAndFeel(&switchLook);
+        c.button->setBounds(0, 0, 40, 40);
+        c.button->setVisible(true);
+        c.button->setToggleState(c.on, juce::dontSendNotification);
+        c.button->setState(c.state);
+        for (float scale : { 1.0f, 0.5f })
+            EXPECT_EQ(shownFrame(*c.button, scale), c.frame) << c.on << " " << c.state;
+        c.button->setLookAndFeel(nullptr);
+    }
+
+    // Stomp: only being pressed shows; into the target rectangle once it has a size.
+    StompLookAndFeel stomp(two);
+    juce::ToggleButton t;
+    t.setLookAndFeel(&stomp);
+    t.setBounds(0, 0, 40, 40);
+    t.setVisible(true);
+    t.setToggleState(true, juce::dontSendNotification);
+    EXPECT_EQ(shownFrame(t, 1.0f), 0);
+    t.setState(juce::Button::buttonDown);
+    EXPECT_EQ(shownFrame(t, 1.0f), 1);
+    stomp.target = { 0, 0, 10, 10 };
+    EXPECT_EQ(shownFrame(t, 1.0f), -1) << "the centre lies outside the target";
+    t.setLookAndFeel(nullptr);
+
+    // Three stages: stage 0 the third picture, 2 the first, anything else the second.
+    juce::Image a = testStrip(2), b(juce::Image::ARGB, 20, 40, true), c(juce::Image::ARGB, 20, 40, true);
+    b.clear(b.getBounds(), frameColour(10));
+    c.clear(c.getBounds(), frameColour(20));
+    ThreeStageLookAndFeel three(0, a, b, c);
+    juce::ToggleButton s;
+    s.setLookAndFeel(&three);
+    s.setBounds(0, 0, 40, 40);
+    for (const auto& [stage, frame] : { std::pair { 0, 20 }, std::pair { 1, 10 }, std::pair { 2, 0 }, std::pair { 7, 10 } })
+    {
+        three.stage = stage;
+        EXPECT_EQ(shownFrame(s, 1.0f), frame) << stage;
+    }
+    s.setLookAndFeel(nullptr);
+}
+
+TEST(TwoFrameLooks, FaderCapSitsByTheValue)
+{
+    testsupport::ScopedDefaultLook look;
+    juce::Image cap(juce::Image::ARGB, 40, 20, true);
+    cap.clear(cap.getBounds(), juce::Colours::red);
+    SliderVerticalLookAndFeel fader(cap);
+    juce::Slider s(juce::Slider::LinearVertical, juce::Slider::NoTextBox);
+    s.setLookAndFeel(&fader);
+    s.setRange(0.0, 10.0);
+    s.setBounds(0, 0, 20, 110); // cap scaled to 20 x 10, travel 100
+    for (const auto& [value, top] : { std::pair { 0.0, 100 }, std::pair { 10.0, 0 }, std::pair { 2.5, 75 } })
+    {
+        s.setValue(value);
+        const auto image = testsupport::paint(s);
+        EXPECT_TRUE(testsupport::probe(image, { "cap", { 10, top + 5 }, 0xffff0000, 2 })) << value;
+        EXPECT_TRUE(testsupport::probe(image, { "beside the cap", { 10, top > 0 ? top - 2 : top + 12 }, 0, 0 })) << value;
+    }
+    s.setLookAndFeel(nullptr);
+}
