@@ -7,7 +7,7 @@
 
 #include "ZKJuceKnobs.h"
 
-#include "ZKModProcessor.h"
+#include "modulation/ZKModProcessor.h"
 
 struct ModGroupRange
 {
