@@ -4,6 +4,7 @@
 #include "BrevinaKeyLookAndFeels.h"
 #include "GuiTestSupport.h"
 #include "MenuLookAndFeels.h"
+#include "ToggleLookAndFeels.h"
 
 namespace
 {
@@ -161,4 +162,24 @@ TEST(KeyLooks, WheelThumbFollowsThePosition)
     EXPECT_TRUE(testsupport::probe(bottom, { "track where the thumb was", { 45, 30 }, 0xff4d4741, 2 }));
     EXPECT_TRUE(testsupport::probe(bottom, { "thumb low", { 45, 262 }, 0xff2d2a26, 2 }));
     w.setLookAndFeel(nullptr);
+}
+
+TEST(ToggleLooks, CvButtonBadgeAndFocusRing)
+{
+    testsupport::ScopedDefaultLook look;
+    juce::Image icon(juce::Image::ARGB, 8, 8, true);
+    icon.clear(icon.getBounds(), juce::Colours::red);
+    CVButtonLookAndFeel cv(icon);
+    Rig wide(cv, 200, 40);
+    auto image = wide.paint();
+    // Badge: the right strip of 31.8 inside the 1-unit inset, reduced by 5.3.
+    EXPECT_TRUE(testsupport::probes(image, { { "face", { 10, 20 }, 0xff2d2a26, 1 }, { "icon", { 183, 20 }, 0xffff0000, 8 },
+                                             { "badge", { 176, 8 }, 0xff1a1a1a, 2 } }));
+    wide.button.setHasFocusOutline(true);
+    const auto focused = wide.paint();
+    EXPECT_GT(focused.getPixelAt(100, 1).getBrightness(), image.getPixelAt(100, 1).getBrightness() + 0.2f) << "the focus ring";
+    EXPECT_EQ(focused.getPixelAt(100, 20), image.getPixelAt(100, 20));
+    // Narrower than 33.8: the badge is as wide as the inner area; below 10.6 nothing fits.
+    Rig tiny(cv, 10, 10);
+    EXPECT_EQ(testsupport::countInk(tiny.paint().getClippedImage({ 4, 4, 2, 2 }), juce::Colour(0xff2d2a26), 10), 0);
 }
