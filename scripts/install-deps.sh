@@ -10,6 +10,7 @@ packages=(
     pkg-config
     juce-modules-source
     fontconfig-config
+    fonts-liberation2
     libgtest-dev
     libbenchmark-dev
     clang
