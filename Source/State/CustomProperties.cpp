@@ -30,6 +30,31 @@ int readInteger (const juce::var& value, int fallback)
                                std::trunc (d));
 }
 
+std::optional<double> readParameterValue (const juce::var& value)
+{
+    double d = 0.0;
+    if (value.isString())
+    {
+        const auto text = value.toString().trimStart();
+        auto p = text.getCharPointer();
+        if (*p == '+' || *p == '-')
+            ++p;
+        if (*p == '.')
+            ++p;
+        if (! juce::CharacterFunctions::isDigit (*p))
+            return std::nullopt;
+        d = text.getDoubleValue();
+    }
+    else if (value.isBool() || value.isInt() || value.isInt64() || value.isDouble())
+        d = (double) value;
+    else
+        return std::nullopt;
+
+    if (! std::isfinite (d))
+        return std::nullopt;
+    return d;
+}
+
 bool readSwitch (const juce::var& value)
 {
     if (value.isString())

@@ -82,5 +82,10 @@ float baseTuningForFrequency (double frequency);
 // a text that is no number 0, a non-finite result `fallback`.
 double readNumber (const juce::var& value, double fallback);
 int readInteger (const juce::var& value, int fallback);
+
+// A stored host parameter value: the number at the start of the text, or nothing when the
+// text does not start with one ("", "abc") or it is not finite ("nan", "inf", "1e999"), in
+// which case the parameter takes its default.
+std::optional<double> readParameterValue (const juce::var& value);
 bool readSwitch (const juce::var& value);
 } // namespace brevina::state

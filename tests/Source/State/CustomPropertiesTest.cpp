@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace brevina::state;
 
@@ -187,4 +188,22 @@ TEST (CustomProperties, WrittenValuesReadBack)
     EXPECT_EQ (r.midiOutChannel, 3);
     EXPECT_EQ (r.loadPitchBendFromPreset, false);
     EXPECT_EQ (r.loadMappingFromPreset, true);
+}
+
+TEST (CustomProperties, ParameterValuesFromStoredTexts)
+{
+    struct Case
+    {
+        juce::var value;
+        std::optional<double> expected;
+    };
+    const Case cases[] = {
+        { "0.5", 0.5 },       { "0.34644f", 0.34644 }, { " 3", 3.0 },         { "-1.5", -1.5 },    { ".5", 0.5 },
+        { "1e3", 1000.0 },    { 2, 2.0 },              { 0.25, 0.25 },        { true, 1.0 },       { "nan", std::nullopt },
+        { "inf", std::nullopt }, { "-inf", std::nullopt }, { "1e999", std::nullopt }, { "", std::nullopt },
+        { "abc", std::nullopt }, { juce::var(), std::nullopt }, { std::numeric_limits<double>::quiet_NaN(), std::nullopt },
+        { std::numeric_limits<double>::infinity(), std::nullopt },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (readParameterValue (c.value), c.expected) << c.value.toString();
 }
