@@ -2,10 +2,10 @@
 
 #include "BrevinaGraph.h"
 #include "ControllerMapFile.h"
-#include "Midi.h"
-#include "SoundDevice.h"
-#include "Sugar.h"
-#include "ZKModProcessor.h"
+#include "front/Midi.h"
+#include "front/SoundDevice.h"
+#include "front/Sugar.h"
+#include "modulation/ZKModProcessor.h"
 
 #include <cmath>
 
@@ -68,9 +68,10 @@ void applyMidiChannels (const CustomPropertiesRead& r, CustomPropertyTargets& t)
 }
 } // namespace
 
-void installDefaultControllerMap (BrevinaGraph& patch)
+void installDefaultControllerMap (zelk::Sugar& sugar)
 {
-    patch.setMappingSnippet (defaultControllerMap);
+    if (sugar.midi != nullptr)
+        sugar.midi->setMappingSnippet (defaultControllerMap);
 }
 
 void applyCustomProperties (const CustomPropertiesRead& r, CustomPropertyTargets& t)
@@ -158,10 +159,10 @@ void applyCustomProperties (const CustomPropertiesRead& r, CustomPropertyTargets
 
     if (t.sugar.loadMappingFromPreset != 0)
     {
-        if (r.midiMap)
-            patch.setMappingSnippet (r.midiMap->toStdString());
-        else
-            installDefaultControllerMap (patch);
+        if (r.midiMap && t.sugar.midi != nullptr)
+            t.sugar.midi->setMappingSnippet (r.midiMap->toStdString());
+        else if (! r.midiMap)
+            installDefaultControllerMap (t.sugar);
     }
 }
 
@@ -188,7 +189,8 @@ CustomPropertiesLive captureCustomProperties (const CustomPropertyTargets& t)
     live.loadPitchBendFromPreset = t.sugar.loadPitchBendFromPreset != 0;
     live.loadMappingFromPreset = t.sugar.loadMappingFromPreset != 0;
     live.pitchBendRange = ready ? patch.pitchBendRange : 2;
-    live.midiMap = patch.getMappingSnippet();
+    if (t.sugar.midi != nullptr)
+        live.midiMap = t.sugar.midi->getMappingSnippet();
     live.tempo = ready ? patch.tempo : t.tempo;
     if (t.presetUniqueId != nullptr)
         live.currentPresetUuid = *t.presetUniqueId;

@@ -50,6 +50,6 @@ void applyCustomProperties (const CustomPropertiesRead& read, CustomPropertyTarg
 // The live settings in the writer's form.
 CustomPropertiesLive captureCustomProperties (const CustomPropertyTargets& targets);
 
-// The default controller map, installed in the graph.
-void installDefaultControllerMap (BrevinaGraph& patch);
+// The default controller map, installed in the MIDI handler.
+void installDefaultControllerMap (zelk::Sugar& sugar);
 } // namespace brevina::state

@@ -3,8 +3,8 @@
 #include "CustomPropertyApplier.h"
 
 #include "ControllerMapFile.h"
-#include "Midi.h"
-#include "ZKModProcessor.h"
+#include "front/Midi.h"
+#include "modulation/ZKModProcessor.h"
 #include "support/InstrumentRig.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ namespace
 struct Applied
 {
     testsupport::InstrumentRig rig;
-    zelk::ZKModProcessor mods { &rig.graph, "Mod Processor" };
+    zelk::ZKModProcessor& mods = rig.engine->modulation();
     int scaleMask = 1;
     float scrollerPos = 0.9f;
     float scrollerWidth = 10.0f;
@@ -68,7 +68,7 @@ TEST (CustomPropertyApplier, BareTreeTakesTheDefaults)
     a.rig.sugar->loadPitchBendFromPreset = 1;
     a.rig.sugar->loadMappingFromPreset = 1;
     a.rig.graph.setPolyphonic (true);
-    a.rig.graph.setMappingSnippet ("\t\t\"synth1Glide\": [7, 0],\n");
+    a.midi().setMappingSnippet ("\t\t\"synth1Glide\": [7, 0],\n");
     a.rig.graph.pitchBendRange = 12;
 
     a.apply (juce::ValueTree ("Brev"));
@@ -86,7 +86,7 @@ TEST (CustomPropertyApplier, BareTreeTakesTheDefaults)
     EXPECT_EQ (a.scrollerPos, 0.25f);
     EXPECT_EQ (a.scrollerWidth, 300.0f);
     EXPECT_EQ (a.rig.graph.pitchBendRange, 2);
-    EXPECT_EQ (a.rig.graph.getMappingSnippet(), "\t\t\"syn_hold_t\": [64, 0],\n\t\t\"synth1LowPassCutoff\": [74, 0],\n");
+    EXPECT_EQ (a.midi().getMappingSnippet(), "\t\t\"syn_hold_t\": [64, 0],\n\t\t\"synth1LowPassCutoff\": [74, 0],\n");
     EXPECT_EQ (a.uuid, "old");
     EXPECT_EQ (a.index, 5);
 }
@@ -162,18 +162,18 @@ TEST (CustomPropertyApplier, MappingSwitchOfTheStateGovernsItsMap)
 {
     Applied a;
     a.rig.sugar->loadMappingFromPreset = 1;
-    a.rig.graph.setMappingSnippet ("\t\t\"synth1Glide\": [7, 0],\n");
+    a.midi().setMappingSnippet ("\t\t\"synth1Glide\": [7, 0],\n");
     a.apply (treeWith ({ { "loadMappingFromPreset", "0" }, { "midiMap", "\t\t\"synth1OscWave\": [9, 0],\n" } }));
     EXPECT_EQ (a.rig.sugar->loadMappingFromPreset, 0);
-    EXPECT_EQ (a.rig.graph.getMappingSnippet(), "\t\t\"synth1Glide\": [7, 0],\n");
+    EXPECT_EQ (a.midi().getMappingSnippet(), "\t\t\"synth1Glide\": [7, 0],\n");
 
     a.apply (treeWith ({ { "loadMappingFromPreset", "1" }, { "midiMap", "\t\t\"synth1OscWave\": [9, 1],\n" } }));
     EXPECT_EQ (a.rig.sugar->loadMappingFromPreset, 1);
-    EXPECT_EQ (a.rig.graph.getMappingSnippet(), "\t\t\"synth1OscWave\": [9, 1],\n");
+    EXPECT_EQ (a.midi().getMappingSnippet(), "\t\t\"synth1OscWave\": [9, 1],\n");
 
     // A controller beyond the 128 lists leaves the parameter unmapped.
     a.apply (treeWith ({ { "midiMap", "\t\t\"synth1OscWave\": [128, 0],\n\t\t\"synth1Glide\": [3, 0],\n" } }));
-    EXPECT_EQ (a.rig.graph.getMappingSnippet(), "\t\t\"synth1Glide\": [3, 0],\n");
+    EXPECT_EQ (a.midi().getMappingSnippet(), "\t\t\"synth1Glide\": [3, 0],\n");
 }
 
 TEST (CustomPropertyApplier, MidiChannels)
@@ -254,5 +254,5 @@ TEST (CustomPropertyApplier, CapturedSettingsReadBackTheSame)
     EXPECT_TRUE (b.rig.graph.getPolyphonic());
     EXPECT_EQ (b.rig.graph.getVoiceAllocationMode(), 3);
     EXPECT_EQ (b.scaleMask, 2741);
-    EXPECT_EQ (b.rig.graph.getMappingSnippet(), "\t\t\"synth1Glide\": [7, 1],\n");
+    EXPECT_EQ (b.rig.sugar->midi->getMappingSnippet(), "\t\t\"synth1Glide\": [7, 1],\n");
 }
