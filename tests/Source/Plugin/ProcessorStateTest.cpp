@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -348,4 +349,61 @@ TEST_F(State, AllVoicesOffOnlyWithSilentChanges)
     juce::ValueTree again("Brev");
     processor->replaceState(again);
     EXPECT_EQ(queuedAllVoicesOff(g), 1);
+}
+
+TEST_F(State, CustomPropertyEdgesThroughALoad)
+{
+    auto& g = processor->patch();
+    auto& midi = *processor->engine().front().midi;
+    struct Case
+    {
+        const char* text;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        { "<Brev midiInChannel=\"17\"/>",
+          [&] {
+              EXPECT_EQ(midi.inputChannel, 17);
+              EXPECT_EQ(midi.inputZone, 0);
+              EXPECT_EQ(midi.inputMemberCount, 15);
+              EXPECT_EQ(g.perNoteBendRange, 48.0f);
+          } },
+        { "<Brev midiInChannel=\"20\"/>", [&] { EXPECT_EQ(midi.inputChannel, 17); } },
+        { "<Brev midiInChannel=\"-3\"/>",
+          [&] {
+              EXPECT_EQ(midi.inputChannel, 0);
+              EXPECT_EQ(midi.inputZone, -1);
+              EXPECT_EQ(g.perNoteBendRange, 0.0f);
+          } },
+        { "<Brev midiInChannel=\"0\" midiOutChannel=\"0\"/>",
+          [&] {
+              EXPECT_EQ(midi.inputChannel, 0);
+              EXPECT_EQ(midi.outputChannel, 1);
+          } },
+        { "<Brev baseFreq=\"430\"/>", [&] { EXPECT_FLOAT_EQ(g.getParam("baseTuning")->value, -0.016583443f); } },
+        { "<Brev baseFreq=\"450\"/>", [&] { EXPECT_FLOAT_EQ(g.getParam("baseTuning")->value, 0.016210794f); } },
+        { "<Brev baseFreq=\"440\"/>", [&] { EXPECT_EQ(g.getParam("baseTuning")->value, 0.0f); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        restore(*processor, chunkOf(c.text));
+        c.check();
+    }
+
+    // The scale lock keeps scale, tuning and scroller.
+    restore(*processor, chunkOf("<Brev scale=\"2741\" baseFreq=\"450\" keyboardScrollerPos=\"0.5\"/>"));
+    processor->scaleLocked = true;
+    restore(*processor, chunkOf("<Brev scale=\"129\" baseFreq=\"430\" keyboardScrollerPos=\"0.7\"/>"));
+    EXPECT_EQ(processor->scaleMask, 2741);
+    EXPECT_EQ(g.baseFreq, 450.0f);
+    EXPECT_EQ(processor->keyboardScrollerPos, 0.5f);
+    processor->scaleLocked = false;
+
+    // A state that switches mapping from presets off keeps the map in force.
+    processor->engine().front().loadMappingFromPreset = 1;
+    midi.setMappingSnippet("\t\t\"synth1Glide\": [7, 0],\n");
+    restore(*processor, chunkOf("<Brev loadMappingFromPreset=\"0\" midiMap=\"&#9;&#9;&quot;synth1OscWave&quot;: [9, 0],&#10;\"/>"));
+    EXPECT_EQ(processor->engine().front().loadMappingFromPreset, 0);
+    EXPECT_EQ(midi.getMappingSnippet(), "\t\t\"synth1Glide\": [7, 0],\n");
 }
