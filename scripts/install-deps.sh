@@ -12,6 +12,9 @@ packages=(
     fontconfig-config
     libgtest-dev
     libbenchmark-dev
+    lilv-utils
+    xvfb
+    xauth
 )
 
 missing=()
