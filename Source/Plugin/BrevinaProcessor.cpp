@@ -7,6 +7,7 @@ namespace brevina
 BrevinaProcessor::BrevinaProcessor()
 {
     syncedSources = std::make_unique<SyncedSources>(instrument->patch());
+    instrument->host().addStep({ "state writes", EngineHost::Stage::ownParameters, [this](int) { graphWrites.apply(patch()); } });
     finishConstruction(createParametersLayout());
 }
 

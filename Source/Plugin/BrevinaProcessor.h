@@ -11,6 +11,8 @@
 
 #include "SynthBaseProcessor.h"
 
+#include "CustomPropertyApplier.h"
+
 namespace brevina
 {
 class BrevinaProcessor : public SynthBaseProcessor
@@ -61,6 +63,8 @@ public:
     // The scale page's lock: loads keep the scale, the tuning and the scroller.
     bool scaleLocked = false;
     std::unique_ptr<juce::FileChooser> midiMapChooser;
+    // A load's graph-only writes, made by the block loop's "state writes" step.
+    state::DeferredGraphWrites graphWrites;
 
 private:
     std::unique_ptr<SyncedSources> syncedSources;

@@ -30,6 +30,12 @@ state::CustomPropertyTargets targetsOf(BrevinaProcessor& p)
     t.presetUniqueId = &p.currentPreset.uniqueId;
     t.presetIndex = &p.currentPreset.index;
     t.tempo = p.tempo.load();
+    t.hostValue = [&p](const char* id) {
+        auto* param = p.state().getParameter(id);
+        return param != nullptr ? param->convertFrom0to1(param->getValue()) : 0.0f;
+    };
+    t.setHostValue = [&p](const char* id, float plain) { p.setParamValue(id, plain); };
+    t.deferred = &p.graphWrites;
     return t;
 }
 } // namespace

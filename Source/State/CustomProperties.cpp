@@ -118,6 +118,12 @@ CustomPropertiesRead readCustomProperties (const juce::ValueTree& tree)
         r.hold = readSwitch (get (idHold));
     if (has (idCorrection))
         r.keyboardCorrection = (float) juce::jlimit (0.0, 1.0, readNumber (get (idCorrection), 1.0));
+    for (const auto& child : tree)
+    {
+        const auto id = child.getProperty ("id").toString();
+        r.hasHoldParameter = r.hasHoldParameter || id == "syn_hold_t";
+        r.hasCorrectionParameter = r.hasCorrectionParameter || id == "keyboardCorrection";
+    }
     if (has (idUuid))
         r.currentPresetUuid = get (idUuid).toString();
     if (has (idIndex))

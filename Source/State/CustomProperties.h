@@ -33,6 +33,9 @@ struct CustomPropertiesRead
     int voiceAllocationMode = 1;
     std::optional<bool> hold;                // legacy root property
     std::optional<float> keyboardCorrection; // legacy root property, 0..1
+    // The tree carries the parameters themselves, which then win over the legacy properties.
+    bool hasHoldParameter = false;
+    bool hasCorrectionParameter = false;
     std::optional<juce::String> currentPresetUuid;
     std::optional<int> currentPresetFactoryIndex;
     int scale = 4095;

@@ -68,6 +68,24 @@ void applyMidiChannels (const CustomPropertiesRead& r, CustomPropertyTargets& t)
 }
 } // namespace
 
+void DeferredGraphWrites::apply (BrevinaGraph& patch) noexcept
+{
+    if (const float v = tuning.exchange (none); v == v)
+        if (patch.tuningParam != nullptr)
+            patch.tuningParam->setValue (v);
+    if (const float v = glide.exchange (none); v == v)
+        if (patch.glideOnLegatoParam != nullptr)
+            patch.glideOnLegatoParam->setValue (v);
+    if (const float v = accent.exchange (none); v == v)
+        for (int port : accentControllerPorts)
+            if (port < patch.getPortIndexMax())
+            {
+                zelk::Port& p = patch.getPort (port);
+                p.scaleEnabled = 1.0f;
+                p.scale = v;
+            }
+}
+
 void installDefaultControllerMap (zelk::Sugar& sugar)
 {
     if (sugar.midi != nullptr)
@@ -104,23 +122,32 @@ void applyCustomProperties (const CustomPropertiesRead& r, CustomPropertyTargets
     patch.setPolyphonic (r.duophonicEnabled);
 
     patch.accentDefaultEnabled = r.accentDefaultEnabled ? 1 : 0;
-    for (int port : accentControllerPorts)
-        if (port < patch.getPortIndexMax())
-        {
-            zelk::Port& p = patch.getPort (port);
-            p.scaleEnabled = 1.0f;
-            p.scale = r.accentDefaultEnabled ? 1.0f : 0.0f;
-        }
-
-    setParam (patch, "glideOnLegatoParam", r.glideOnLegatoEnabled ? 1.0f : 0.0f);
+    DeferredGraphWrites direct;
+    DeferredGraphWrites& writes = t.deferred != nullptr ? *t.deferred : direct;
+    writes.setAccentScale (r.accentDefaultEnabled ? 1.0f : 0.0f);
+    writes.setGlideOnLegato (r.glideOnLegatoEnabled ? 1.0f : 0.0f);
 
     // A changed mode switches the voices off and reorders them on the audio thread.
     patch.changeVoiceAllocationMode (r.voiceAllocationMode);
 
-    if (r.hold && *r.hold != patch.isSynthHeld())
-        setParam (patch, "syn_hold_t", *r.hold ? 1.0f : 0.0f);
-    if (r.keyboardCorrection)
-        setParam (patch, "keyboardCorrection", *r.keyboardCorrection);
+    // The hold and correction parameters follow their host parameters at every push: a
+    // processor sets those, or the legacy values would be undone at the next sub-block.
+    const bool viaHost = t.hostValue && t.setHostValue;
+    const bool held = viaHost ? t.hostValue ("syn_hold_t") != 0.0f : patch.isSynthHeld();
+    if (r.hold && *r.hold != held && ! (viaHost && r.hasHoldParameter))
+    {
+        if (viaHost)
+            t.setHostValue ("syn_hold_t", *r.hold ? 1.0f : 0.0f);
+        else
+            setParam (patch, "syn_hold_t", *r.hold ? 1.0f : 0.0f);
+    }
+    if (r.keyboardCorrection && ! (viaHost && r.hasCorrectionParameter))
+    {
+        if (viaHost)
+            t.setHostValue ("keyboardCorrection", *r.keyboardCorrection);
+        else
+            setParam (patch, "keyboardCorrection", *r.keyboardCorrection);
+    }
 
     if (r.currentPresetUuid && t.presetUniqueId != nullptr)
         *t.presetUniqueId = *r.currentPresetUuid;
@@ -132,12 +159,15 @@ void applyCustomProperties (const CustomPropertiesRead& r, CustomPropertyTargets
         if (t.scaleMask != nullptr && *t.scaleMask != r.scale)
             *t.scaleMask = r.scale;
         patch.baseFreq = r.baseFreq;
-        setParam (patch, "baseTuning", r.baseTuning);
+        writes.setTuning (r.baseTuning);
         if (t.keyboardScrollerPos != nullptr && *t.keyboardScrollerPos != r.keyboardScrollerPos)
             *t.keyboardScrollerPos = r.keyboardScrollerPos;
         if (t.keyboardScrollerWidth != nullptr && *t.keyboardScrollerWidth != r.keyboardScrollerWidth)
             *t.keyboardScrollerWidth = r.keyboardScrollerWidth;
     }
+
+    if (&writes == &direct)
+        direct.apply (patch);
 
     if (t.sugar.loadPitchBendFromPreset != 0)
     {

@@ -11,7 +11,9 @@
 
 #include "CustomProperties.h"
 
+#include <atomic>
 #include <functional>
+#include <limits>
 #include <optional>
 
 namespace zelk
@@ -27,6 +29,22 @@ class BrevinaGraph;
 
 namespace brevina::state
 {
+// Graph writes of a load that the audio thread makes itself at its next sub-block (the block
+// loop runs apply as a step), so that no engine field is written while a node reads it.
+class DeferredGraphWrites
+{
+public:
+    void setTuning (float v) noexcept { tuning.store (v); }
+    void setGlideOnLegato (float v) noexcept { glide.store (v); }
+    void setAccentScale (float v) noexcept { accent.store (v); }
+    // Audio thread.
+    void apply (BrevinaGraph& patch) noexcept;
+
+private:
+    static constexpr float none = std::numeric_limits<float>::quiet_NaN();
+    std::atomic<float> tuning { none }, glide { none }, accent { none };
+};
+
 struct CustomPropertyTargets
 {
     CustomPropertyTargets (BrevinaGraph& instrument, zelk::Sugar& front) : patch (instrument), sugar (front) {}
@@ -43,6 +61,11 @@ struct CustomPropertyTargets
     juce::String* presetUniqueId = nullptr;
     int* presetIndex = nullptr;
     float tempo = 120.0f; // the processor's tempo when the engine does not run
+    // With a processor: the legacy hold and correction go to their host parameters (whose
+    // push moves the graph), the graph-only writes to the audio thread.
+    std::function<float (const char* id)> hostValue;
+    std::function<void (const char* id, float plain)> setHostValue;
+    DeferredGraphWrites* deferred = nullptr;
 };
 
 void applyCustomProperties (const CustomPropertiesRead& read, CustomPropertyTargets& targets);

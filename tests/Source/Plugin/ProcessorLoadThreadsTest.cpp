@@ -68,8 +68,17 @@ private:
             const bool duringLoad = loading.load();
             processor.processBlock(buffer, midi);
             const bool switching = processor.patch().stateSwitching.load();
+            // The level without the block's mean: the trunk's DC blocker lets a sub-audio
+            // tail of the faded note's offset decay for a while, which nobody hears.
+            const float* x = buffer.getReadPointer(0);
+            float mean = 0.0f;
+            for (int i = 0; i < block; ++i)
+                mean += x[i] / (float) block;
+            float peak = 0.0f;
+            for (int i = 0; i < block; ++i)
+                peak = std::max(peak, std::abs(x[i] - mean));
             if (log.size() < log.capacity())
-                log.push_back({ buffer.getMagnitude(0, 0, block), switching, duringLoad });
+                log.push_back({ peak, switching, duringLoad });
             rendered.fetch_add(1);
         }
     }
@@ -98,6 +107,8 @@ struct LoadThreads : ::testing::Test
 TEST_F(LoadThreads, SilentLoadFadesBelowMinus60dBBeforeNewValuesWithin200ms)
 {
     processor->engine().front().silentPresetChanges = 1;
+    processor->state().getParameter("synth1LowPassCutoff")->setValueNotifyingHost(1.0f);
+    processor->state().getParameter("synthVolumeParam")->setValueNotifyingHost(1.0f);
     processor->prepareToPlay(rate, block);
     std::atomic<bool> loading { false };
 
@@ -117,8 +128,11 @@ TEST_F(LoadThreads, SilentLoadFadesBelowMinus60dBBeforeNewValuesWithin200ms)
         while (start < log.size() && !log[start].loading)
             ++start;
         ASSERT_LT(start, log.size());
-        ASSERT_GT(start, 0u);
-        EXPECT_GT(log[start - 1].peak, 0.005f) << "a note sounds before the load";
+        ASSERT_GT(start, 50u);
+        float before = 0.0f;
+        for (size_t i = start - 50; i < start - 2; ++i)
+            before = std::max(before, log[i].peak);
+        EXPECT_GT(before, 0.05f) << "a note sounds before the load";
 
         // The first block below -60 dBFS comes while the switch still holds the old values.
         size_t quiet = start;

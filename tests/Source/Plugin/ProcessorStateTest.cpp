@@ -384,10 +384,14 @@ TEST_F(State, CustomPropertyEdgesThroughALoad)
         { "<Brev baseFreq=\"450\"/>", [&] { EXPECT_FLOAT_EQ(g.getParam("baseTuning")->value, 0.016210794f); } },
         { "<Brev baseFreq=\"440\"/>", [&] { EXPECT_EQ(g.getParam("baseTuning")->value, 0.0f); } },
     };
+    processor->prepareToPlay(44100.0, 64);
+    juce::AudioBuffer<float> buffer(2, 64);
+    juce::MidiBuffer none;
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.text);
         restore(*processor, chunkOf(c.text));
+        processor->processBlock(buffer, none); // graph-only values arrive at the next sub-block
         c.check();
     }
 
