@@ -70,6 +70,8 @@ void applyMidiChannels (const CustomPropertiesRead& r, CustomPropertyTargets& t)
 
 void DeferredGraphWrites::apply (BrevinaGraph& patch) noexcept
 {
+    if (const int on = polyphonic.exchange (-1); on >= 0)
+        patch.setPolyphonic (on != 0);
     if (const float v = tuning.exchange (none); v == v)
         if (patch.tuningParam != nullptr)
             patch.tuningParam->setValue (v);
@@ -119,11 +121,11 @@ void applyCustomProperties (const CustomPropertiesRead& r, CustomPropertyTargets
             t.mods->setStoredMods (r.storedMods.toStdString());
     }
 
-    patch.setPolyphonic (r.duophonicEnabled);
-
-    patch.accentDefaultEnabled = r.accentDefaultEnabled ? 1 : 0;
     DeferredGraphWrites direct;
     DeferredGraphWrites& writes = t.deferred != nullptr ? *t.deferred : direct;
+    writes.setPolyphonic (r.duophonicEnabled);
+
+    patch.accentDefaultEnabled = r.accentDefaultEnabled ? 1 : 0;
     writes.setAccentScale (r.accentDefaultEnabled ? 1.0f : 0.0f);
     writes.setGlideOnLegato (r.glideOnLegatoEnabled ? 1.0f : 0.0f);
 
@@ -207,7 +209,8 @@ CustomPropertiesLive captureCustomProperties (const CustomPropertyTargets& t)
         live.activeMods = t.mods->getEnabledMods();
         live.storedMods = t.mods->getStoredMods();
     }
-    live.duophonicEnabled = patch.getPolyphonic();
+    const int pending = t.deferred != nullptr ? t.deferred->pendingPolyphonic() : -1;
+    live.duophonicEnabled = pending >= 0 ? pending != 0 : patch.getPolyphonic();
     live.accentDefaultEnabled = patch.accentDefaultEnabled != 0;
     if (zelk::Param* glide = patch.getParam ("glideOnLegatoParam"))
         live.glideOnLegatoEnabled = glide->value == 1.0f;

@@ -37,12 +37,16 @@ public:
     void setTuning (float v) noexcept { tuning.store (v); }
     void setGlideOnLegato (float v) noexcept { glide.store (v); }
     void setAccentScale (float v) noexcept { accent.store (v); }
+    void setPolyphonic (bool on) noexcept { polyphonic.store (on ? 1 : 0); }
+    // The duophonic switch not yet applied: -1 none, else 0 or 1.
+    int pendingPolyphonic() const noexcept { return polyphonic.load(); }
     // Audio thread.
     void apply (BrevinaGraph& patch) noexcept;
 
 private:
     static constexpr float none = std::numeric_limits<float>::quiet_NaN();
     std::atomic<float> tuning { none }, glide { none }, accent { none };
+    std::atomic<int> polyphonic { -1 };
 };
 
 struct CustomPropertyTargets
