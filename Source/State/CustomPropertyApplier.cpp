@@ -209,11 +209,14 @@ CustomPropertiesLive captureCustomProperties (const CustomPropertyTargets& t)
         live.activeMods = t.mods->getEnabledMods();
         live.storedMods = t.mods->getStoredMods();
     }
-    const int pending = t.deferred != nullptr ? t.deferred->pendingPolyphonic() : -1;
-    live.duophonicEnabled = pending >= 0 ? pending != 0 : patch.getPolyphonic();
+    const int duo = t.deferred != nullptr ? t.deferred->requestedPolyphonic() : -1;
+    live.duophonicEnabled = duo >= 0 ? duo != 0 : patch.getPolyphonic();
     live.accentDefaultEnabled = patch.accentDefaultEnabled != 0;
-    if (zelk::Param* glide = patch.getParam ("glideOnLegatoParam"))
-        live.glideOnLegatoEnabled = glide->value == 1.0f;
+    const float glide = t.deferred != nullptr ? t.deferred->requestedGlideOnLegato() : std::nanf ("");
+    if (glide == glide)
+        live.glideOnLegatoEnabled = glide == 1.0f;
+    else if (patch.glideOnLegatoParam != nullptr)
+        live.glideOnLegatoEnabled = patch.glideOnLegatoParam->value == 1.0f;
     live.voiceAllocationMode = patch.getVoiceAllocationMode();
     live.scale = t.scaleMask != nullptr ? *t.scaleMask : 4095;
     live.keyboardScrollerPos = t.keyboardScrollerPos != nullptr ? *t.keyboardScrollerPos : 0.21f;

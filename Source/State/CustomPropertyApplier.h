@@ -35,18 +35,29 @@ class DeferredGraphWrites
 {
 public:
     void setTuning (float v) noexcept { tuning.store (v); }
-    void setGlideOnLegato (float v) noexcept { glide.store (v); }
+    void setGlideOnLegato (float v) noexcept
+    {
+        glide.store (v);
+        lastGlide.store (v);
+    }
     void setAccentScale (float v) noexcept { accent.store (v); }
-    void setPolyphonic (bool on) noexcept { polyphonic.store (on ? 1 : 0); }
-    // The duophonic switch not yet applied: -1 none, else 0 or 1.
-    int pendingPolyphonic() const noexcept { return polyphonic.load(); }
+    void setPolyphonic (bool on) noexcept
+    {
+        polyphonic.store (on ? 1 : 0);
+        lastPolyphonic.store (on ? 1 : 0);
+    }
+    // What the last load asked for, so that a save need not read what the audio thread
+    // writes: -1 (NaN) before any load.
+    int requestedPolyphonic() const noexcept { return lastPolyphonic.load(); }
+    float requestedGlideOnLegato() const noexcept { return lastGlide.load(); }
     // Audio thread.
     void apply (BrevinaGraph& patch) noexcept;
 
 private:
     static constexpr float none = std::numeric_limits<float>::quiet_NaN();
     std::atomic<float> tuning { none }, glide { none }, accent { none };
-    std::atomic<int> polyphonic { -1 };
+    std::atomic<int> polyphonic { -1 }, lastPolyphonic { -1 };
+    std::atomic<float> lastGlide { none };
 };
 
 struct CustomPropertyTargets
