@@ -3,6 +3,7 @@
 
 #include "BrevinaProcessor.h"
 
+#include "LayerCopy.h"
 #include "front/Midi.h"
 
 #include <gtest/gtest.h>
@@ -226,4 +227,23 @@ TEST_F(Programs, ControllerMapFilesThroughTheProcessor)
     ASSERT_TRUE(processor->importMidiMappingFrom(empty));
     EXPECT_EQ(midi.getMappingSnippet(), "");
     dir.deleteRecursively();
+}
+
+TEST_F(Programs, SeventyFiveHostIdsPerLayerPassTheCopyFilter)
+{
+    juce::StringArray ids;
+    for (auto* p : processor->getParameters())
+        ids.add(dynamic_cast<juce::RangedAudioParameter*>(p)->getParameterID());
+    ASSERT_EQ(ids.size(), 173);
+    for (int source : { 0, 1 })
+    {
+        int passing = 0;
+        for (const auto& id : ids)
+            if (brevina::state::layerCopyPasses(id, source))
+            {
+                ++passing;
+                EXPECT_TRUE(ids.contains(brevina::state::layerCounterpart(id, source))) << id;
+            }
+        EXPECT_EQ(passing, 75) << source;
+    }
 }
