@@ -411,3 +411,19 @@ TEST_F(State, CustomPropertyEdgesThroughALoad)
     EXPECT_EQ(processor->engine().front().loadMappingFromPreset, 0);
     EXPECT_EQ(midi.getMappingSnippet(), "\t\t\"synth1Glide\": [7, 0],\n");
 }
+
+TEST_F(State, StateForSavingHoldsParametersAndCustomPropertiesOnly)
+{
+    processor->state().state.setProperty("name", "Kept out", nullptr);
+    processor->scaleMask = 1453;
+    auto tree = processor->getStateForSaving();
+    EXPECT_TRUE(tree.hasType("Brev"));
+    EXPECT_GE(tree.getNumChildren(), 173);
+    for (auto key : { "name", "version", "date", "uniqueId", "currentPresetUuid", "currentPresetFactoryIndex",
+                      "midiInChannel", "midiOutChannel" })
+        EXPECT_FALSE(tree.hasProperty(key)) << key;
+    EXPECT_EQ((int) tree.getProperty("scale"), 1453);
+    EXPECT_EQ(tree.getPropertyName(0).toString(), "activeMods");
+    // The live tree keeps its identity.
+    EXPECT_EQ(processor->state().state.getProperty("name").toString(), "Kept out");
+}

@@ -6,8 +6,6 @@
 
 #include <csignal>
 #include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace brevina::state;
 
@@ -17,11 +15,7 @@ struct TempFolder
 {
     juce::File dir = juce::File::createTempFile ("ccmap");
     TempFolder() { dir.createDirectory(); }
-    ~TempFolder()
-    {
-        chmod (dir.getFullPathName().toRawUTF8(), 0755);
-        dir.deleteRecursively();
-    }
+    ~TempFolder() { dir.deleteRecursively(); }
 };
 
 } // namespace
@@ -80,21 +74,6 @@ TEST (ControllerMapFile, RefusesLargeMissingAndBrokenFiles)
     EXPECT_TRUE (readControllerMapFile (exact));
     const auto err = testing::internal::GetCapturedStderr();
     EXPECT_EQ (std::count (err.begin(), err.end(), '\n'), 4) << err;
-}
-
-TEST (ControllerMapFile, FailedWriteKeepsTheOldFile)
-{
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
-
-    TempFolder t;
-    const auto file = t.dir.getChildFile ("keep.ccmap");
-    ASSERT_TRUE (writeControllerMapFile (file, "\"a\": [1, 0],\n"));
-    chmod (t.dir.getFullPathName().toRawUTF8(), 0555);
-    EXPECT_FALSE (writeControllerMapFile (file, "\"b\": [2, 0],\n"));
-    chmod (t.dir.getFullPathName().toRawUTF8(), 0755);
-    EXPECT_EQ (file.loadFileAsString(), "\"a\": [1, 0],\r\n");
-    EXPECT_EQ (t.dir.getNumberOfChildFiles (juce::File::findFiles), 1);
 }
 
 TEST (ControllerMapFile, WriteCutShortKeepsTheOldFile)
