@@ -5,6 +5,8 @@
 
 #include "LayerCopy.h"
 #include "front/Midi.h"
+#include "modulation/ModEndpoint.h"
+#include "modulation/ZKModProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -246,4 +248,35 @@ TEST_F(Programs, SeventyFiveHostIdsPerLayerPassTheCopyFilter)
             }
         EXPECT_EQ(passing, 75) << source;
     }
+}
+
+TEST_F(Programs, CopyRemovesTheTargetLayersOwnRoutes)
+{
+    auto& mods = processor->engine().modulation();
+    auto& g = processor->patch();
+    int column = -1, row = -1;
+    for (int c = 0; c < g.getModDestinationsCount() && column < 0; ++c)
+        if (g.getModDestinations()[c].category == zelk::ModEndpoint::categoryLayer2)
+            column = c;
+    for (int r = 0; r < g.getModSourcesCount() && row < 0; ++r)
+        if (g.getModSources()[r].category == zelk::ModEndpoint::categoryLfo)
+            row = r;
+    ASSERT_GE(column, 0);
+    ASSERT_GE(row, 0);
+
+    processor->prepareToPlay(44100.0, 256);
+    juce::AudioBuffer<float> buffer(2, 256);
+    juce::MidiBuffer midi;
+    zelk::ModRecord route;
+    route.sourceRow = (int16_t) row;
+    route.destinationColumn = (int16_t) column;
+    ASSERT_TRUE(mods.postCommand(zelk::ModCommandType::enableWithSettings, route));
+    processor->processBlock(buffer, midi);
+    const int cell = mods.cellIndex(row, column);
+    ASSERT_GE(cell, 0);
+    ASSERT_EQ(mods.getCell(cell)->enabled.load(), 1);
+
+    processor->copySynthLayer(BrevinaProcessor::synth1);
+    processor->processBlock(buffer, midi);
+    EXPECT_EQ(mods.getCell(cell)->enabled.load(), 0);
 }
