@@ -7,11 +7,14 @@ namespace brevina
 BrevinaProcessor::BrevinaProcessor()
 {
     syncedSources = std::make_unique<SyncedSources>(instrument->patch());
+    instrument->host().addStep({ "state writes", EngineHost::Stage::ownParameters, [this](int) { graphWrites.apply(patch()); } });
     finishConstruction(createParametersLayout());
 }
 
 BrevinaProcessor::~BrevinaProcessor()
 {
+    // A running import's dialog goes before the patch; its callback never runs.
+    midiMapChooser.reset();
     stopTimer(CV_HEARTBEAT_TIMER);
     stopTimer(CV_UPDATE_TIMER);
     stopTimer(UI_DRAIN_TIMER);

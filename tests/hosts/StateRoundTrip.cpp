@@ -1,0 +1,126 @@
+// A console host that saves the state of one hosted instance of the plug-in and restores it
+// into a second one, then compares the two instances' chunks apart from their "date".
+//   brevina-state-host --vst3 PATH | --lv2 URI
+// Exit status 0 when the chunks are equal, 1 when not, 2 when the plug-in cannot be loaded.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <iostream>
+#include <regex>
+
+namespace
+{
+// The plug-in's own chunks inside a host's state blob: VST3 keeps them base64-coded in its
+// XML, LV2 as a base64 literal in its Turtle text. Their "date" is blanked.
+std::vector<std::string> chunksIn (const juce::MemoryBlock& blob)
+{
+    std::vector<std::string> found;
+    auto keep = [&found] (const juce::MemoryBlock& bytes) {
+        std::string s (static_cast<const char*> (bytes.getData()), bytes.getSize());
+        if (s.rfind ("VC2!", 0) == 0)
+            found.push_back (std::regex_replace (s.substr (8), std::regex (" date=\"[0-9]+\""), " date=\"\""));
+    };
+
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize()))
+    {
+        for (auto* child : xml->getChildIterator())
+        {
+            juce::MemoryBlock inner;
+            if (inner.fromBase64Encoding (child->getAllSubText().trim()))
+            {
+                keep (inner);
+                // The VST3 wrapper may put its own header before the chunk.
+                const std::string s (static_cast<const char*> (inner.getData()), inner.getSize());
+                if (auto at = s.find ("VC2!"); at != std::string::npos && at > 0)
+                    keep (juce::MemoryBlock (s.data() + at, s.size() - at));
+            }
+        }
+        return found;
+    }
+
+    const std::string text (static_cast<const char*> (blob.getData()), blob.getSize());
+    const std::regex literal ("\"([0-9]+\\.[^\"\\s]+)\"");
+    for (auto it = std::sregex_iterator (text.begin(), text.end(), literal); it != std::sregex_iterator(); ++it)
+    {
+        juce::MemoryBlock inner;
+        if (inner.fromBase64Encoding ((*it)[1].str()))
+            keep (inner);
+    }
+    return found;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc != 3 || (juce::String (argv[1]) != "--vst3" && juce::String (argv[1]) != "--lv2"))
+    {
+        std::cerr << "usage: brevina-state-host --vst3 PATH | --lv2 URI\n";
+        return 2;
+    }
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    const juce::String formatName = juce::String (argv[1]) == "--vst3" ? "VST3" : "LV2";
+    const juce::String identifier (argv[2]);
+
+    juce::AudioPluginFormatManager formats;
+    formats.addDefaultFormats();
+    juce::AudioPluginFormat* format = nullptr;
+    for (int i = 0; i < formats.getNumFormats(); ++i)
+        if (formats.getFormat (i)->getName() == formatName)
+            format = formats.getFormat (i);
+    if (format == nullptr)
+    {
+        std::cerr << "no " << formatName << " hosting in this build\n";
+        return 2;
+    }
+
+    juce::OwnedArray<juce::PluginDescription> types;
+    format->findAllTypesForFile (types, identifier);
+    if (types.isEmpty())
+    {
+        std::cerr << "no plug-in at " << identifier << "\n";
+        return 2;
+    }
+
+    juce::String error;
+    auto first = formats.createPluginInstance (*types[0], 44100.0, 512, error);
+    auto second = formats.createPluginInstance (*types[0], 44100.0, 512, error);
+    if (first == nullptr || second == nullptr)
+    {
+        std::cerr << "cannot create the plug-in: " << error << "\n";
+        return 2;
+    }
+
+    // Move every parameter of the first instance away from where the second one starts.
+    const auto params = first->getParameters();
+    for (int i = 0; i < params.size(); ++i)
+        params[i]->setValueNotifyingHost (std::fmod (0.29f + 0.137f * (float) i, 1.0f));
+
+    for (auto* p : { first.get(), second.get() })
+    {
+        p->setRateAndBufferSizeDetails (44100.0, 512);
+        p->prepareToPlay (44100.0, 512);
+        juce::AudioBuffer<float> buffer (juce::jmax (2, p->getTotalNumOutputChannels()), 512);
+        juce::MidiBuffer midi;
+        p->processBlock (buffer, midi);
+    }
+
+    juce::MemoryBlock saved, restored;
+    first->getStateInformation (saved);
+    second->setStateInformation (saved.getData(), (int) saved.getSize());
+    juce::Thread::sleep (50);
+    second->getStateInformation (restored);
+
+    const auto a = chunksIn (saved);
+    const auto b = chunksIn (restored);
+    std::cout << formatName << ": " << saved.getSize() << " and " << restored.getSize() << " bytes, " << a.size()
+              << " chunk(s) found\n";
+    if (a.empty() || a != b)
+    {
+        std::cout << "chunks differ" << (a.empty() ? " (none found)" : "") << "\n";
+        return 1;
+    }
+    std::cout << "chunks equal apart from \"date\"\n";
+    first->releaseResources();
+    second->releaseResources();
+    return 0;
+}

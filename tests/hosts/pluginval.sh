@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# pluginval at strictness 10 on the built plug-in, in a scratch HOME.
+#   pluginval.sh vst3|lv2 ARTEFACTS_DIR [headless|gui]
+# The validator is $PLUGINVAL, or built from ../shared/tools/pluginval beside the repository
+# when that folder exists (as in CI); without either the test is skipped (exit 77).
+set -euo pipefail
+format=$1
+artefacts=$2
+mode=${3:-headless}
+repo=$(cd "$(dirname "$0")/../.." && pwd)
+
+bin=${PLUGINVAL:-}
+if [ -z "$bin" ] && [ -x "$repo/../shared/tools/pluginval/build.sh" ]; then
+    bin=$("$repo/../shared/tools/pluginval/build.sh" "${PLUGINVAL_BUILD_DIR:-/tmp/pluginval-build}" | tail -1)
+fi
+if [ -z "$bin" ] || [ ! -x "$bin" ]; then
+    echo "SKIPPED: no pluginval binary (set PLUGINVAL=path, or provide ../shared/tools/pluginval)"
+    exit 77
+fi
+
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+export HOME=$home XDG_CONFIG_HOME=$home/.config
+mkdir -p "$XDG_CONFIG_HOME"
+
+case $format in
+    vst3) target=$artefacts/VST3/Brevina.vst3 ;;
+    lv2)
+        mkdir -p "$HOME/.lv2"
+        cp -r "$artefacts/LV2/Brevina.lv2" "$HOME/.lv2/"
+        target=urn:zelk:brevina
+        ;;
+    *) echo "unknown format $format" >&2; exit 2 ;;
+esac
+
+args=(--strictness-level 10 --timeout-ms 600000 --validate "$target")
+if [ "$mode" = gui ]; then
+    if ! command -v xvfb-run >/dev/null; then
+        echo "SKIPPED: no xvfb-run for the editor tests"
+        exit 77
+    fi
+    exec xvfb-run -a -s "-screen 0 1280x800x24" "$bin" "${args[@]}"
+fi
+exec "$bin" --skip-gui-tests "${args[@]}"
