@@ -3,6 +3,7 @@
 // strongest partial within 1 % and the RMS within 1 dB, in a window of the held note.
 
 #include "InstrumentEngine.h"
+#include "Source/Plugin/ProcessorRig.h"
 #include "support/SignalAnalysis.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -48,13 +49,11 @@ TEST(JalvTake, PlaysTheNoteAsTheRenderDoes)
     take.deleteFile();
     ASSERT_GT(played.size(), 48000u * 3);
 
-    // The owner at 48 kHz in blocks of 512, note 40 held for a second.
-    brevina::InstrumentEngine engine;
-    engine.prepare(48000.0f, 512);
-    std::vector<float> rendered(512 * 188), right(rendered.size());
-    const brevina::InstrumentEngine::MidiEvent on { 0, 3, { 0x90, 40, 64 } };
-    for (size_t done = 0; done < rendered.size(); done += 512)
-        engine.processBlock(rendered.data() + done, right.data() + done, 512, done == 0 ? &on : nullptr, done == 0 ? 1 : 0);
+    // The processor (which, like the hosted plug-in, starts on its first sound) at 48 kHz in
+    // blocks of 512, note 40 held.
+    testsupport::ProcessorRig rig(48000.0, 512);
+    rig.noteOn(40, 0, 64);
+    const std::vector<float> rendered = rig.render(512 * 188, 512);
 
     // A window of the held note in each: from 0.3 s to 0.8 s after its onset.
     const size_t a = onset(played), b = onset(rendered);
