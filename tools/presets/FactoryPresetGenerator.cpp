@@ -39,6 +39,15 @@ private:
     juce::uint32 state;
 };
 
+// FNV-1a: a stable number per name.
+juce::uint32 nameHash(const std::string& name)
+{
+    juce::uint32 hash = 2166136261u;
+    for (const unsigned char c : name)
+        hash = (hash ^ c) * 16777619u;
+    return hash == 0 ? 1u : hash;
+}
+
 float roundTo(float value, float step)
 {
     return std::round(value / step) * step;
@@ -306,16 +315,19 @@ Generation generateFactoryPresets()
             drafts.push_back(draft);
         }
 
-    // Small seeded differences, so that no two variations share a parameter set.
+    // Small seeded differences, so that no two variations share a parameter set; each
+    // preset's own stream, so that editing one recipe leaves the others as they were.
     for (auto& draft : drafts)
     {
         if (draft.fixed)
             continue;
+        XorShift own(factorySeed ^ nameHash(draft.name));
         for (const auto& [id, spread] : { std::pair { "synth1LowPassCutoff", 0.02f }, std::pair { "synth1FilterDecay", 0.015f },
-                                          std::pair { "synth1AmpRelease", 0.015f }, std::pair { "synth1Osc2Phase", 0.1f } })
+                                          std::pair { "synth1AmpRelease", 0.015f }, std::pair { "synth1Osc2Phase", 0.1f },
+                                          std::pair { "synth1MixerLevel", 0.06f }, std::pair { "synth2MixerLevel", 0.06f } })
         {
             const auto& p = parameters[parameterOf.at(id)];
-            draft.values[id] = std::clamp(roundTo(draft.values[id] + spread * random.symmetric(), 0.001f), p.minimum, p.maximum);
+            draft.values[id] = std::clamp(roundTo(draft.values[id] + spread * own.symmetric(), 0.001f), p.minimum, p.maximum);
         }
     }
 
