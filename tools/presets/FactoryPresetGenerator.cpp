@@ -282,7 +282,7 @@ Generation generateFactoryPresets()
     {
         Draft init;
         init.name = "Init";
-        init.note = "The starting point: one oscillator on the first layer, the low-pass open.";
+        init.note = "The starting point: one oscillator on the first layer, the low-pass fully open.";
         init.isInit = true;
         init.fixed = true;
         init.values = defaults;
@@ -290,7 +290,8 @@ Generation generateFactoryPresets()
         for (const std::string layer : { "synth1", "synth2" })
             apply(init, { { layer + "Osc1Level", 0.707f }, { layer + "Osc2Level", 0 }, { layer + "NoiseLevel", 0 },
                           { layer + "SubLevel", 0 }, { layer + "OscSpread", 0 }, { layer + "MixerPan", 0.5f },
-                          { layer + "MixerLevel", 0.707f }, { layer + "LowPassCutoff", 0.9f } });
+                          { layer + "MixerLevel", 0.707f }, { layer + "LowPassCutoff", 1.0f },
+                          { layer + "LowPassRes", 0.0f } });
         apply(init, { { "synth1MixerMute", 0 }, { "synth2MixerMute", 1 } });
         drafts.push_back(init);
     }

@@ -8,6 +8,7 @@
 #include "PresetText.h"
 #include "SoundFeatures.h"
 #include "ZKModProcessor.h"
+#include "CompressorNode.h"
 #include "support/InstrumentRig.h"
 #include "support/SignalAnalysis.h"
 
@@ -59,6 +60,9 @@ Measured renderProgram(int program, float rate)
     rig.graph.setPolyphonic(root->getBoolAttribute("duophonicEnabled"));
     rig.graph.setGlideOnLegato(root->getBoolAttribute("glideOnLegatoEnabled"));
     matrix.setEnabledMods(root->getStringAttribute("activeMods").toStdString());
+    // What the processor does with its own parameter "compEnabled".
+    if (auto* compressor = root->getChildByAttribute("id", "compEnabled"))
+        rig.graph.compressor->enabled.store(compressor->getIntAttribute("value") != 0);
 
     const auto before = rig.render(0.1);
     m.beforeNote = (float) std::max(testsupport::peak(before.left), testsupport::peak(before.right));
