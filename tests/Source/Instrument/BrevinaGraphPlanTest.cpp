@@ -3,18 +3,18 @@
 
 #include "BrevinaGraph.h"
 
-#include "ADSRNode.h"
-#include "CVNode.h"
-#include "ChannelerNode.h"
-#include "DAHDSRNode.h"
-#include "DynamicNoiseNode.h"
-#include "EnvFollowerNode.h"
-#include "LFOShapeNode.h"
-#include "PanSpreadNode.h"
+#include "modules/envelopes/ADSRNode.h"
+#include "modules/utility/CVNode.h"
+#include "modules/utility/ChannelerNode.h"
+#include "modules/envelopes/DAHDSRNode.h"
+#include "modules/oscillators/DynamicNoiseNode.h"
+#include "modules/modulators/EnvFollowerNode.h"
+#include "modules/modulators/LFOShapeNode.h"
+#include "modules/output/PanSpreadNode.h"
 #include "ParameterRows.h"
-#include "RandomCVNode.h"
-#include "SynthMessage.h"
-#include "VCFDualNode.h"
+#include "modules/modulators/RandomCVNode.h"
+#include "graph/SynthMessage.h"
+#include "modules/filters/VCFDualNode.h"
 #include "support/InstrumentRig.h"
 #include "support/SignalAnalysis.h"
 
@@ -499,6 +499,7 @@ TEST(BrevinaGraphPlan, ToggleHoldReleasesHeldNotesWhenItGoesOff)
     EXPECT_EQ(g.toggleHold(), 0);
     EXPECT_TRUE(g.isSynthHeld());
     EXPECT_EQ(g.holdParam->value, 1.0f);
+    rig.set("syn_hold_t", 1.0f); // the host parameter follows, as the processor mirrors it
 
     // A held note keeps sounding after its note-off until the hold goes off.
     rig.noteOn(50);
@@ -509,6 +510,7 @@ TEST(BrevinaGraphPlan, ToggleHoldReleasesHeldNotesWhenItGoesOff)
 
     EXPECT_EQ(g.toggleHold(), 1);
     EXPECT_FALSE(g.isSynthHeld());
+    rig.set("syn_hold_t", 0.0f);
     rig.render(0.02);
     EXPECT_EQ(g.getPort(769).main[0][0], 0.0f);
 }
