@@ -56,8 +56,27 @@ juce::String text(int program)
     return juce::String::fromUTF8(e.data, e.size);
 }
 
+const char* rawText(int program)
+{
+    return juce::isPositiveAndBelow(program, count()) ? entries()[static_cast<size_t>(program)].data : "";
+}
+
 juce::String name(int program)
 {
     return juce::isPositiveAndBelow(program, count()) ? entries()[static_cast<size_t>(program)].name : juce::String();
 }
 } // namespace brevina::FactoryPresets
+
+namespace brevina
+{
+int FactoryProgramSource::size() const noexcept
+{
+    return FactoryPresets::count();
+}
+
+const char* FactoryProgramSource::text(int index) const noexcept
+{
+    // The embedded arrays end in a zero byte.
+    return juce::isPositiveAndBelow(index, FactoryPresets::count()) ? FactoryPresets::rawText(index) : "";
+}
+} // namespace brevina

@@ -3,7 +3,7 @@
 #include "BrevinaGraph.h"
 #include "BrevinaModTables.h"
 #include "FactoryRecipes.h"
-#include "ModRouteText.h"
+#include "modulation/ModRouteText.h"
 #include "ParameterRows.h"
 #include "PresetFile.h"
 

@@ -5,7 +5,7 @@
 #include "FactoryPresets.h"
 #include "FactoryRecipes.h"
 #include "LibraryFixture.h"
-#include "ModRouteText.h"
+#include "modulation/ModRouteText.h"
 #include "BrevinaModTables.h"
 #include "PresetText.h"
 

@@ -7,8 +7,6 @@
 #include "FactoryPresets.h"
 #include "PresetText.h"
 #include "SoundFeatures.h"
-#include "ZKModProcessor.h"
-#include "CompressorNode.h"
 #include "support/InstrumentRig.h"
 #include "support/SignalAnalysis.h"
 
@@ -33,12 +31,23 @@ struct Measured
     factory::SoundFeatures features;
 };
 
-struct MatrixStep : EngineHost::SubBlockSteps
+// As a state load applies a preset: every host value (rows at once, without glide), the
+// routes, the duophonic and glide-on-legato switches.
+void loadIntoRig(testsupport::InstrumentRig& rig, const juce::XmlElement& root)
 {
-    explicit MatrixStep(zelk::ZKModProcessor& m) : matrix(m) {}
-    void beforeRender(int) override { matrix.process(); }
-    zelk::ZKModProcessor& matrix;
-};
+    for (auto* child : root.getChildIterator())
+    {
+        const auto id = child->getStringAttribute("id").toStdString();
+        const auto value = (float) child->getStringAttribute("value").getDoubleValue();
+        if (rig.engine->rowIndex(id) >= 0)
+            rig.setNow(id, value);
+        else
+            rig.engine->setValue(id, value);
+    }
+    rig.graph.setPolyphonic(root.getBoolAttribute("duophonicEnabled"));
+    rig.graph.setGlideOnLegato(root.getBoolAttribute("glideOnLegatoEnabled"));
+    rig.engine->modulation().setEnabledMods(root.getStringAttribute("activeMods").toStdString());
+}
 
 Measured renderProgram(int program, float rate)
 {
@@ -48,21 +57,7 @@ Measured renderProgram(int program, float rate)
         return m;
     m.parsed = true;
     testsupport::InstrumentRig rig(rate, 512);
-    zelk::ZKModProcessor matrix(&rig.graph, "Mod Processor");
-    MatrixStep step(matrix);
-    rig.host->setSubBlockSteps(&step);
-    for (auto* child : root->getChildIterator())
-    {
-        const auto id = child->getStringAttribute("id").toStdString();
-        if (rig.host->rowIndex(id) >= 0)
-            rig.setNow(id, (float) child->getStringAttribute("value").getDoubleValue());
-    }
-    rig.graph.setPolyphonic(root->getBoolAttribute("duophonicEnabled"));
-    rig.graph.setGlideOnLegato(root->getBoolAttribute("glideOnLegatoEnabled"));
-    matrix.setEnabledMods(root->getStringAttribute("activeMods").toStdString());
-    // What the processor does with its own parameter "compEnabled".
-    if (auto* compressor = root->getChildByAttribute("id", "compEnabled"))
-        rig.graph.compressor->enabled.store(compressor->getIntAttribute("value") != 0);
+    loadIntoRig(rig, *root);
 
     const auto before = rig.render(0.1);
     m.beforeNote = (float) std::max(testsupport::peak(before.left), testsupport::peak(before.right));

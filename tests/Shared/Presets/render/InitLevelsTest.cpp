@@ -4,7 +4,6 @@
 
 #include "FactoryPresets.h"
 #include "PresetText.h"
-#include "CompressorNode.h"
 #include "support/InstrumentRig.h"
 
 #include <gtest/gtest.h>
@@ -52,13 +51,14 @@ protected:
         for (auto* child : root->getChildIterator())
         {
             const auto id = child->getStringAttribute("id").toStdString();
-            if (rig.host->rowIndex(id) >= 0)
-                rig.setNow(id, (float) child->getStringAttribute("value").getDoubleValue());
+            const auto value = (float) child->getStringAttribute("value").getDoubleValue();
+            if (rig.engine->rowIndex(id) >= 0)
+                rig.setNow(id, value);
+            else
+                rig.engine->setValue(id, value);
         }
         rig.graph.setPolyphonic(false);
         rig.graph.setGlideOnLegato(false);
-        // What the processor does with the own parameter "compEnabled" (off in Init).
-        rig.graph.compressor->enabled.store(root->getChildByAttribute("id", "compEnabled")->getIntAttribute("value") != 0);
         layer = GetParam() == 0 ? "synth1" : "synth2";
         other = GetParam() == 0 ? "synth2" : "synth1";
     }
