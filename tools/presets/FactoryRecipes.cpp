@@ -166,7 +166,7 @@ const std::vector<Recipe>& recipes()
               "Like a fingered electric bass." },
             { "Click Pluck", { { "synth1OscKeyReset", 1 }, { "synth1FilterDecay", 0.08f } }, {}, "Phase reset for a click." },
             { "Dry Pluck", { { "synth1LowPassRes", 0.05f } }, {}, "No resonance." },
-            { "Elastic", { { "synth1Glide", 0.3f }, { "synth1LowPassRes", 0.6f } }, {}, "Resonant pluck with glide.", { "Glide" } } } },
+            { "Elastic", { { "synth1Glide", 0.3f }, { "synth1LowPassRes", 0.6f }, { "synth1OscWave", square } }, {}, "Resonant pluck with glide.", { "Glide" } } } },
 
         { "growl", "Growl", "Driven, moving mid-range growls.",
           { { "synth1OscWave", saw }, { "synth1Osc2Level", 0.6f }, { "synth1Osc2Detune", 0.02f }, { "synth1SatDrive", 0.6f },

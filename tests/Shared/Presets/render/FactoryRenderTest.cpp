@@ -1,8 +1,8 @@
-// Every factory preset rendered through the engine as a state load sets it (definition rows,
-// modulation routes, duophonic and glide-on-legato switches): note 36 held for a second,
-// then released, at 44.1 and 48 kHz. Levels, finiteness, the tail, and that no two presets
-// sound alike by the generator's bound.
+// Every factory preset loaded into the processor as a host does and rendered: note 36 held
+// for a second, then released, at 44.1 and 48 kHz. Levels, finiteness, the tail, and that no
+// two presets sound alike by the generator's bound.
 
+#include "BrevinaProcessor.h"
 #include "FactoryPresetGenerator.h"
 #include "FactoryPresets.h"
 #include "PresetText.h"
@@ -20,6 +20,7 @@ namespace brevina
 {
 namespace
 {
+
 struct Measured
 {
     bool parsed = false;
@@ -31,50 +32,66 @@ struct Measured
     factory::SoundFeatures features;
 };
 
-// As a state load applies a preset: every host value (rows at once, without glide), the
-// routes, the duophonic and glide-on-legato switches.
-void loadIntoRig(testsupport::InstrumentRig& rig, const juce::XmlElement& root)
+// One host block of 512 frames through the processor.
+struct Block
 {
-    for (auto* child : root.getChildIterator())
-    {
-        const auto id = child->getStringAttribute("id").toStdString();
-        const auto value = (float) child->getStringAttribute("value").getDoubleValue();
-        if (rig.engine->rowIndex(id) >= 0)
-            rig.setNow(id, value);
-        else
-            rig.engine->setValue(id, value);
-    }
-    rig.graph.setPolyphonic(root.getBoolAttribute("duophonicEnabled"));
-    rig.graph.setGlideOnLegato(root.getBoolAttribute("glideOnLegatoEnabled"));
-    rig.engine->modulation().setEnabledMods(root.getStringAttribute("activeMods").toStdString());
+    std::vector<float> left, right;
+};
+
+Block process(BrevinaProcessor& processor, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    buffer.clear();
+    processor.processBlock(buffer, midi);
+    midi.clear();
+    return { { buffer.getReadPointer(0), buffer.getReadPointer(0) + buffer.getNumSamples() },
+             { buffer.getReadPointer(1), buffer.getReadPointer(1) + buffer.getNumSamples() } };
 }
 
+testsupport::Stereo render(BrevinaProcessor& processor, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
+                           double seconds, double rate)
+{
+    testsupport::Stereo out;
+    const int blocks = (int) std::ceil(seconds * rate / buffer.getNumSamples());
+    for (int b = 0; b < blocks; ++b)
+    {
+        const auto block = process(processor, buffer, midi);
+        out.left.insert(out.left.end(), block.left.begin(), block.left.end());
+        out.right.insert(out.right.end(), block.right.begin(), block.right.end());
+    }
+    return out;
+}
+
+// A fresh processor loads the program as a host does (setCurrentProgram), then note 36 is
+// held for a second and released.
 Measured renderProgram(int program, float rate)
 {
     Measured m;
-    const auto root = PresetText::parse(FactoryPresets::text(program), "factory program");
+    auto processor = std::make_unique<BrevinaProcessor>();
+    processor->prepareToPlay(rate, 512);
+    const auto root = processor->getProgramXML(program);
     if (root == nullptr)
         return m;
-    m.parsed = true;
-    testsupport::InstrumentRig rig(rate, 512);
-    loadIntoRig(rig, *root);
+    processor->setCurrentProgram(program);
+    m.parsed = processor->presets().getCurrentPreset().name == root->getStringAttribute("name");
+    juce::AudioBuffer<float> buffer(2, 512);
+    juce::MidiBuffer midi;
 
-    const auto before = rig.render(0.1);
+    const auto before = render(*processor, buffer, midi, 0.1, rate);
     m.beforeNote = (float) std::max(testsupport::peak(before.left), testsupport::peak(before.right));
 
-    rig.noteOn(36);
-    const auto held = rig.render(1.0);
+    midi.addEvent(juce::MidiMessage::noteOn(1, 36, (juce::uint8) 100), 0);
+    const auto held = render(*processor, buffer, midi, 1.0, rate);
     m.finite = testsupport::allFinite(held.left) && testsupport::allFinite(held.right);
     m.heldPeak = (float) std::max(testsupport::peak(held.left), testsupport::peak(held.right));
     m.heldRms = std::sqrt(0.5 * (std::pow(testsupport::rms(held.left), 2) + std::pow(testsupport::rms(held.right), 2)));
     m.features = factory::measureFeatures(held.left, held.right, rate);
 
-    rig.noteOff(36);
+    midi.addEvent(juce::MidiMessage::noteOff(1, 36), 0);
     // Ten seconds of tail; three silent seconds in a row (longer than any echo) end it early.
     double silentFor = 0.0, elapsed = 0.0;
     while (elapsed < 10.0)
     {
-        const auto tail = rig.render(0.1);
+        const auto tail = render(*processor, buffer, midi, 0.1, rate);
         elapsed += (double) tail.left.size() / rate;
         m.finite = m.finite && testsupport::allFinite(tail.left) && testsupport::allFinite(tail.right);
         const double p = std::max(testsupport::peak(tail.left), testsupport::peak(tail.right));
@@ -84,7 +101,7 @@ Measured renderProgram(int program, float rate)
     }
     if (elapsed >= 10.0)
     {
-        const auto last = rig.render(0.1);
+        const auto last = render(*processor, buffer, midi, 0.1, rate);
         m.tailPeak = std::max(testsupport::peak(last.left), testsupport::peak(last.right));
     }
     return m;
