@@ -89,6 +89,19 @@ TEST_F(ProcessorPresets, ConstructionGivesTheFactoryProgramsAndSystemBass)
     EXPECT_NEAR(value("synth1LowPassEGAmt"), 0.37f, 1e-6f);
 }
 
+TEST_F(ProcessorPresets, TheStartUpSoundIsSilentWithoutANote)
+{
+    auto* decay = processor->state().getParameter("synth1AmpDecay");
+    decay->setValueNotifyingHost(1.0f);
+    processor->prepareToPlay(44100.0, 256);
+    juce::AudioBuffer<float> buffer(2, 256);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    processor->processBlock(buffer, midi);
+    EXPECT_LT(buffer.getSample(0, 0), 0.00001f);
+    EXPECT_LT(buffer.getSample(1, 255), 0.00001f);
+}
+
 TEST_F(ProcessorPresets, ALoadIsOneNamedTransactionThatUndoesAndRedoes)
 {
     auto& library = processor->presets();
