@@ -194,12 +194,12 @@ TEST_F(PresetLoading, HostThreadLoadsAndMessageThreadReadsShareTheRecordSafely)
         stop = true;
     });
     int reads = 0;
-    while (!stop)
+    do
     {
         const auto name = library->getCurrentPreset().name;
         EXPECT_TRUE(name == "A" || name == "B" || name == "Init") << name;
         ++reads;
-    }
+    } while (!stop);
     hostThread.join();
     EXPECT_GT(reads, 0);
     pumpMessages();
