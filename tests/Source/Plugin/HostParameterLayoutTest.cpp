@@ -63,7 +63,8 @@ TEST_F(Layout, RowsKeepTheirRangesAndDefaults)
     ASSERT_NE(wave, nullptr);
     EXPECT_EQ(wave->getRange().getStart(), 1);
     EXPECT_EQ(wave->getRange().getEnd(), 5);
-    EXPECT_EQ(wave->get(), 2);
+    // The default, not the current value: the processor starts on its first factory sound.
+    EXPECT_EQ(static_cast<int>(wave->convertFrom0to1(static_cast<juce::AudioProcessorParameter*>(wave)->getDefaultValue())), 2);
     auto* compType = dynamic_cast<juce::AudioParameterBool*>(byId("compType"));
     ASSERT_NE(compType, nullptr);
     EXPECT_TRUE(compType->get());

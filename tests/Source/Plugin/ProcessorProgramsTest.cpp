@@ -73,6 +73,11 @@ struct NothingAction : juce::UndoableAction
 
 TEST_F(Programs, OneProgramSourceHoldsInitWhichIsTheFirstSound)
 {
+    // The product's programs are the factory library; the one-program source, as the processor
+    // base makes it, is set here and its first sound loaded.
+    processor->setProgramSource(std::make_unique<brevina::state::InitProgramSource>());
+    processor->loadInitState();
+    processor->undoManager.clearUndoHistory();
     EXPECT_EQ(processor->getNumPrograms(), 1);
     EXPECT_EQ(processor->getCurrentProgram(), 0);
     EXPECT_EQ(processor->getProgramName(0), "Init");
@@ -105,11 +110,12 @@ TEST_F(Programs, FactoryFakeNamesAndLoads)
     EXPECT_EQ(processor->getCurrentProgram(), 0);
 
     processor->undoManager.perform(new NothingAction(), "keep");
+    const int actions = processor->undoManager.getNumActionsInCurrentTransaction();
     const float before = plain("synth1LowPassCutoff");
     processor->setCurrentProgram(201);
     processor->setCurrentProgram(-1);
     EXPECT_EQ(plain("synth1LowPassCutoff"), before);
-    EXPECT_EQ(processor->undoManager.getNumActionsInCurrentTransaction(), 1);
+    EXPECT_EQ(processor->undoManager.getNumActionsInCurrentTransaction(), actions);
 
     processor->changeProgramName(0, "X");
     EXPECT_EQ(processor->getProgramName(0), "Program 0");
