@@ -1,16 +1,16 @@
 #include "BrevinaGraph.h"
 
-#include "ADSRNode.h"
+#include "modules/envelopes/ADSRNode.h"
 #include "BrevinaParameterTable.h"
-#include "ChannelerNode.h"
-#include "ChorusNode.h"
-#include "DAHDSRNode.h"
-#include "DelayNode.h"
-#include "KeyBoard.h"
-#include "PanSpreadNode.h"
-#include "Sugar.h"
-#include "SynthMessage.h"
-#include "TrunkNode.h"
+#include "modules/utility/ChannelerNode.h"
+#include "modules/effects/ChorusNode.h"
+#include "modules/envelopes/DAHDSRNode.h"
+#include "modules/effects/DelayNode.h"
+#include "instrument/KeyBoard.h"
+#include "modules/output/PanSpreadNode.h"
+#include "front/Sugar.h"
+#include "graph/SynthMessage.h"
+#include "modules/output/TrunkNode.h"
 
 #include <chrono>
 #include <thread>

@@ -12,8 +12,8 @@
 
 #include "BrevinaModTables.h"
 #include "BrevinaSignalPlan.h"
-#include "CVPorts.h"
-#include "InstrumentGraph.h"
+#include "modules/utility/CVPorts.h"
+#include "instrument/InstrumentGraph.h"
 
 #include "Platform/Vec4.h"
 

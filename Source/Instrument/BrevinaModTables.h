@@ -18,7 +18,7 @@
 //
 // The tables are complete once the member is constructed, before the matrix is created.
 
-#include "ModEndpoint.h"
+#include "modulation/ModEndpoint.h"
 
 #include <array>
 

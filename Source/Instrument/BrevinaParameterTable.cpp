@@ -1,7 +1,7 @@
 #include "BrevinaParameterTable.h"
 
 #include "BrevinaIndices.h"
-#include "InstrumentGraph.h"
+#include "instrument/InstrumentGraph.h"
 #include "ParameterConverters.h"
 #include "ParameterTexts.h"
 

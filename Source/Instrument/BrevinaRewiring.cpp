@@ -5,14 +5,14 @@
 
 #include "BrevinaGraph.h"
 
-#include "AttenuatorNode.h"
-#include "CrossoverNode.h"
-#include "PanSpreadNode.h"
-#include "PassthroughNode.h"
-#include "SVFNode.h"
-#include "VCANode.h"
-#include "VCFDualNode.h"
-#include "VCO4Node.h"
+#include "modules/utility/AttenuatorNode.h"
+#include "modules/filters/CrossoverNode.h"
+#include "modules/output/PanSpreadNode.h"
+#include "modules/utility/PassthroughNode.h"
+#include "modules/filters/SVFNode.h"
+#include "modules/output/VCANode.h"
+#include "modules/filters/VCFDualNode.h"
+#include "modules/oscillators/VCO4Node.h"
 
 namespace brevina
 {

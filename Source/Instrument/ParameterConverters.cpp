@@ -1,7 +1,7 @@
 #include "ParameterConverters.h"
 
-#include "Graph.h"
-#include "Sugar.h"
+#include "graph/Graph.h"
+#include "front/Sugar.h"
 
 #include <cmath>
 

@@ -12,8 +12,8 @@
 // Param::setValue already ignores non-finite values; the host parameter layout must keep its
 // value for NaN and for keepCurrentValue in the same way.
 
-#include "Param.h"
-#include "ParameterDefinition.h"
+#include "graph/Param.h"
+#include "instrument/ParameterDefinition.h"
 
 #include <climits>
 #include <cstdint>

@@ -1,10 +1,10 @@
 #include "ParameterTexts.h"
 
-#include "ChorusNode.h"
-#include "Graph.h"
-#include "LFOShapeNode.h"
-#include "RandomCVNode.h"
-#include "TempoSync.h"
+#include "modules/effects/ChorusNode.h"
+#include "graph/Graph.h"
+#include "modules/modulators/LFOShapeNode.h"
+#include "modules/modulators/RandomCVNode.h"
+#include "dsp/TempoSync.h"
 
 #include <algorithm>
 #include <charconv>

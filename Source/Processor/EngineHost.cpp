@@ -1,9 +1,9 @@
 #include "EngineHost.h"
 
-#include "Midi.h"
+#include "front/Midi.h"
 #include "Platform/Denormals.h"
 #include "Platform/HostClock.h"
-#include "Sugar.h"
+#include "front/Sugar.h"
 
 #include <algorithm>
 #include <cstring>

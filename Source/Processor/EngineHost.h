@@ -9,7 +9,7 @@
 // use it directly. processBlock runs on the audio thread and allocates nothing; host values
 // may be set from any thread.
 
-#include "InstrumentGraph.h"
+#include "instrument/InstrumentGraph.h"
 
 #include <atomic>
 #include <cstdint>

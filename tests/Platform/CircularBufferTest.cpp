@@ -1,6 +1,6 @@
 #include "Platform/CircularBuffer.h"
-#include "RecordQueue.h"
-#include "SynthMessage.h"
+#include "graph/RecordQueue.h"
+#include "graph/SynthMessage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "support/EngineFixture.h"
 
-#include "Midi.h"
+#include "front/Midi.h"
 #include "Platform/Denormals.h"
 
 namespace testsupport

@@ -5,10 +5,10 @@
 // and engine front and renders host blocks the way the processor does (sub-block split,
 // denormals flushed). Benchmarks use the graph and the harness as well.
 
-#include "Graph.h"
-#include "InstrumentGraph.h"
-#include "SoundDevice.h"
-#include "Sugar.h"
+#include "graph/Graph.h"
+#include "instrument/InstrumentGraph.h"
+#include "front/SoundDevice.h"
+#include "front/Sugar.h"
 #include "support/SourceNode.h"
 
 #include <functional>

@@ -10,8 +10,8 @@
 
 #include "BrevinaGraph.h"
 #include "EngineHost.h"
-#include "SoundDevice.h"
-#include "Sugar.h"
+#include "front/SoundDevice.h"
+#include "front/Sugar.h"
 
 #include <array>
 #include <cmath>

@@ -4,8 +4,8 @@
 // a few parameters to map controllers to, and a device facade that records the hooks the
 // MIDI handler calls.
 
-#include "Midi.h"
-#include "Param.h"
+#include "front/Midi.h"
+#include "graph/Param.h"
 #include "support/EngineFixture.h"
 
 #include <cstdint>

@@ -5,10 +5,10 @@
 // a sequence played once and a block replayed every sub-block are the common cases. In
 // place of a link that fills a module's input buffer directly, it can write there instead.
 
-#include "DspGlobals.h"
-#include "Node.h"
+#include "graph/DspGlobals.h"
+#include "graph/Node.h"
 #include "Platform/Vec4.h"
-#include "Port.h"
+#include "graph/Port.h"
 
 #include <cmath>
 #include <cstdint>

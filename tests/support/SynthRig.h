@@ -4,7 +4,7 @@
 // default: pitch follows at once) and the instrument switches, rendered one 512-frame
 // sub-block at a time.
 
-#include "SynthNode.h"
+#include "instrument/SynthNode.h"
 #include "support/EngineFixture.h"
 
 namespace testsupport

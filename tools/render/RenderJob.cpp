@@ -2,8 +2,8 @@
 
 #include "BrevinaGraph.h"
 #include "EngineHost.h"
-#include "SoundDevice.h"
-#include "Sugar.h"
+#include "front/SoundDevice.h"
+#include "front/Sugar.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_formats/juce_audio_formats.h>

@@ -3,10 +3,10 @@
 // per second of computing) at 44.1 and 48 kHz.
 
 #include "BrevinaGraph.h"
-#include "CompressorNode.h"
+#include "modules/effects/CompressorNode.h"
 #include "EngineHost.h"
-#include "SoundDevice.h"
-#include "Sugar.h"
+#include "front/SoundDevice.h"
+#include "front/Sugar.h"
 
 #include <benchmark/benchmark.h>
 

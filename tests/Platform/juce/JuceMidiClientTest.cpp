@@ -1,4 +1,4 @@
-#include "Midi.h"
+#include "front/Midi.h"
 #include "Platform/juce/JuceMidiClient.h"
 #include "support/EngineFixture.h"
 

@@ -1,7 +1,7 @@
 #include "Source/Instrument/BrevinaModTableRows.h"
 
 #include "BrevinaModTables.h"
-#include "ZKModProcessor.h"
+#include "modulation/ZKModProcessor.h"
 #include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>

@@ -4,11 +4,11 @@
 
 #include "BrevinaGraph.h"
 
-#include "ChorusNode.h"
-#include "DelayNode.h"
+#include "modules/effects/ChorusNode.h"
+#include "modules/effects/DelayNode.h"
 #include "ParameterRows.h"
 #include "Platform/Random.h"
-#include "TrunkNode.h"
+#include "modules/output/TrunkNode.h"
 #include "support/AllocationCounter.h"
 #include "support/InstrumentRig.h"
 #include "support/SignalAnalysis.h"

@@ -1,6 +1,6 @@
 #include "BrevinaModTableRows.h"
-#include "ModEndpoint.h"
-#include "ZKModProcessor.h"
+#include "modulation/ModEndpoint.h"
+#include "modulation/ZKModProcessor.h"
 #include "support/InstrumentRig.h"
 #include "support/SignalAnalysis.h"
 

@@ -3,11 +3,11 @@
 
 #include "BrevinaIndices.h"
 #include "BrevinaParameterTable.h"
-#include "ChorusNode.h"
-#include "LFOShapeNode.h"
+#include "modules/effects/ChorusNode.h"
+#include "modules/modulators/LFOShapeNode.h"
 #include "ParameterRows.h"
 #include "ParameterTexts.h"
-#include "RandomCVNode.h"
+#include "modules/modulators/RandomCVNode.h"
 
 #include "support/EngineFixture.h"
 

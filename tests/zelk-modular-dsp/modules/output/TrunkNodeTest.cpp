@@ -1,0 +1,305 @@
+#include "modules/output/TrunkNode.h"
+
+#include "Platform/Random.h"
+
+#include "support/ModuleRig.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+
+using namespace testsupport;
+
+namespace
+{
+constexpr double fs = 4.0 * 44100.0;
+
+// A trunk with sines on left and right, a constant volume and a constant stand-in for the
+// synth node's gate port; "monoPolyParam" switches duophonic play.
+struct TrunkRig : ModuleRig
+{
+    static constexpr int gatePort = firstFreePort;
+
+    explicit TrunkRig(bool wireLeft = true, bool wireRight = true)
+        : ModuleRig([](TestGraph& g) { return new zelk::TrunkNode(&g, 0, gatePort); }, drivenInputs(wireLeft, wireRight),
+                    44100.0f,
+                    [](TestGraph& g) {
+                        addSource(g, "gate", firstFreeNode, gatePort);
+                        g.monoPolyParam = static_cast<zelk::Param*>(
+                            g.addTParam("monoPolyParam", firstFreeNode + 1, firstFreePort + 1, 0.0f, 0, 0, 0, {}));
+                    }),
+          left(wireLeft ? &input(zelk::TrunkNode::leftPort) : nullptr),
+          right(wireRight ? &input(zelk::TrunkNode::rightPort) : nullptr),
+          volume(&input(zelk::TrunkNode::volumePort)),
+          gate(&input(gatePort)),
+          trunk(&node<zelk::TrunkNode>())
+    {
+        volume->set(1.0f);
+    }
+
+    static std::vector<int> drivenInputs(bool left, bool right)
+    {
+        std::vector<int> inputs;
+        if (left)
+            inputs.push_back(zelk::TrunkNode::leftPort);
+        if (right)
+            inputs.push_back(zelk::TrunkNode::rightPort);
+        inputs.push_back(zelk::TrunkNode::volumePort);
+        return inputs;
+    }
+
+    std::vector<Vec4> out(int frames) { return lanes(zelk::TrunkNode::outPort, frames); }
+
+    SourceNode *left, *right, *volume, *gate;
+    zelk::TrunkNode* trunk;
+};
+
+// The trunk's soft clip: slope 1.5 at 0, exactly 1 from 1 on.
+double softClip(double x)
+{
+    x = std::clamp(x, -1.0, 1.0);
+    return x * (1.5 - 0.5 * x * x);
+}
+
+// The trunk's one-pole DC blocker near 1 Hz at 176.4 kHz.
+double dcBlockerGain(double f)
+{
+    const double g = M_PI / fs;
+    const double G = g / (1.0 + g);
+    const std::complex<double> z = std::polar(1.0, 2.0 * M_PI * f / fs);
+    return std::abs(1.0 - G * (z + 1.0) / (z - (1.0 - 2.0 * G)));
+}
+} // namespace
+
+TEST(TrunkNode, SmallSignalGainIsOneAndAHalfTimesTheVolumeOnLaneZeroOfEachSide)
+{
+    for (float v : { 1.0f, 0.5f, 0.0f, -0.7f })
+    {
+        TrunkRig rig;
+        rig.left->setSine(Vec4(1000.0f, 300.0f, 300.0f, 300.0f), Vec4(0.01f, 0.5f, 0.5f, 0.5f)); // only lane 0 counts
+        rig.right->setSine(Vec4(1500.0f, 300.0f, 300.0f, 300.0f), Vec4(0.01f, 0.5f, 0.5f, 0.5f));
+        rig.volume->set(Vec4(v));
+        rig.out(8192);
+        const auto y = rig.out(static_cast<int>(fs * 0.2));
+        const double gain = 1.5 * std::max(v, 0.0f) * dcBlockerGain(1000.0);
+        const auto l = lane(y, 0), r = lane(y, 1);
+        EXPECT_NEAR(toneAmplitude(l, fs, 1000.0), 0.01 * gain, 2e-5) << v;
+        EXPECT_NEAR(toneAmplitude(r, fs, 1500.0), 0.01 * gain, 2e-5) << v;
+        EXPECT_LT(toneAmplitude(l, fs, 300.0), 1e-6) << v;
+        EXPECT_LT(toneAmplitude(l, fs, 1500.0), 1e-6) << v;
+        for (const Vec4& x : y)
+        {
+            ASSERT_EQ(x[2], 0.0f); // lanes 2 and 3 are not dithered
+            ASSERT_EQ(x[3], 0.0f);
+        }
+    }
+}
+
+TEST(TrunkNode, DuophonicPlaySumsAllLanesAtFourTenthsReachedSmoothly)
+{
+    TrunkRig rig;
+    rig.left->setSine(Vec4(1000.0f), Vec4(0.004f, 0.003f, 0.002f, 0.001f));
+    rig.right->setSine(Vec4(2000.0f), Vec4(0.001f));
+    rig.engine.graph.setPolyphonic(true);
+    ASSERT_TRUE(rig.engine.graph.isOperatingAsPoly());
+
+    // Shortly after the switch the gain is still on its way from 1 to 0.4.
+    const auto early = rig.out(1024);
+    rig.out(static_cast<int>(fs * 0.5));
+    const auto late = rig.out(static_cast<int>(fs * 0.2));
+    const double expectedL = 1.5 * 0.4 * 0.010 * dcBlockerGain(1000.0);
+    const double expectedR = 1.5 * 0.4 * 0.004 * dcBlockerGain(2000.0);
+    EXPECT_NEAR(toneAmplitude(lane(late, 0), fs, 1000.0), expectedL, 2e-6);
+    EXPECT_NEAR(toneAmplitude(lane(late, 1), fs, 2000.0), expectedR, 2e-6);
+    EXPECT_GT(peak(lane(early, 0)), 1.2 * expectedL);
+}
+
+TEST(TrunkNode, OneInputAloneFillsAllFourLanes)
+{
+    for (bool poly : { false, true })
+    {
+        TrunkRig rig(true, false);
+        rig.engine.graph.setPolyphonic(poly);
+        rig.left->setSine(Vec4(500.0f), Vec4(0.01f, 0.02f, 0.0f, 0.0f));
+        rig.out(static_cast<int>(fs * 0.5));
+        const auto y = rig.out(8192);
+        const double expected = 1.5 * (poly ? 0.4 * 0.03 : 0.01) * dcBlockerGain(500.0);
+        for (int l = 0; l < 4; ++l)
+            EXPECT_NEAR(toneAmplitude(lane(y, l), fs, 500.0), expected, 2e-6) << poly << " " << l;
+    }
+}
+
+TEST(TrunkNode, LoudInputIsSoftClippedToExactlyOne)
+{
+    TrunkRig rig;
+    rig.left->setSine(Vec4(200.0f), Vec4(5.0f));
+    rig.out(8192);
+    const auto l = lane(rig.out(8192), 0);
+    EXPECT_LE(peak(l), 1.0 + 1.2e-7);
+    EXPECT_GE(peak(l), 1.0 - 1.2e-7);
+}
+
+TEST(TrunkNode, DcIsBlockedWithAOneHertzTimeConstant)
+{
+    TrunkRig rig;
+    rig.left->set(0.1f);
+    rig.right->set(0.1f);
+    const auto y = lane(rig.out(static_cast<int>(fs * 3.0)), 0);
+    EXPECT_NEAR(y[0], softClip(0.1), 1e-4);
+    // The one-pole high-pass at 1 Hz decays with e^(-2 pi t).
+    const size_t half = static_cast<size_t>(fs * 0.5);
+    EXPECT_NEAR(y[half], softClip(0.1 * std::exp(-M_PI)), 2e-4);
+    // What is left is the float state's resolution limit (an offset near 1e-4 of the 0.1).
+    EXPECT_LT(std::fabs(y.back()), 5e-4);
+}
+
+TEST(TrunkNode, FadeTakesTheOutputToSilenceAndBack)
+{
+    TrunkRig rig;
+    rig.left->setSine(Vec4(300.0f), Vec4(0.3f));
+    rig.out(8192);
+    rig.trunk->setFadeTarget(0.0f);
+    rig.out(2048); // a time constant of about 110 frames
+    EXPECT_LT(rig.trunk->fadeLevel(), 1e-7f);
+    // Only the DC blocker's state still bleeds out, far below the faded tone.
+    const auto faded = lane(rig.out(8192), 0);
+    EXPECT_LT(toneAmplitude(faded, fs, 300.0), 1e-7);
+    EXPECT_LT(peak(faded), 1e-3);
+    rig.trunk->setFadeTarget(1.0f);
+    rig.out(2048);
+    EXPECT_NEAR(peak(lane(rig.out(8192), 0)), softClip(0.3), 1e-3);
+    EXPECT_EQ(rig.trunk->fadeLevel(), 1.0f);
+}
+
+TEST(TrunkNode, DitherAddsAboutOneUnitInTheLastPlace)
+{
+    uint32_t state = 123456789u;
+    for (float x : { 0.0f, 1e-6f, -0.3f, 0.5f, 0.99f, -1.0f, 1.0f })
+    {
+        int e = 0;
+        std::frexp(x, &e);
+        const double bound = 5.46e-8 * std::ldexp(1.0, e);
+        double largest = 0.0;
+        for (int i = 0; i < 2000; ++i)
+        {
+            const float d = zelk::TrunkNode::dither(x, state);
+            largest = std::max(largest, std::fabs(static_cast<double>(d) - x));
+            ASSERT_LE(std::fabs(static_cast<double>(d) - x), bound + std::fabs(x) * 6e-8) << x;
+        }
+        EXPECT_GT(largest, 0.0) << x;
+    }
+    // Silence comes out as dither noise below -140 dB on lanes 0 and 1.
+    TrunkRig rig;
+    const auto y = rig.out(8192);
+    EXPECT_LT(peak(lane(y, 0)), 5.5e-8);
+    EXPECT_GT(peak(lane(y, 0)), 0.0);
+    EXPECT_GT(peak(lane(y, 1)), 0.0);
+}
+
+TEST(TrunkNode, DitherIsReproducibleFromInjectedSeeds)
+{
+    std::vector<float> renders[2];
+    for (int r = 0; r < 2; ++r)
+    {
+        platform::setRandomSeedSequence(42u);
+        TrunkRig rig;
+        platform::setRandomSeedSequence(std::nullopt);
+        renders[r] = lane(rig.out(2048), 0);
+    }
+    EXPECT_EQ(renders[0], renders[1]);
+}
+
+TEST(TrunkNode, OutputLevelFollowsTheBlockRms)
+{
+    TrunkRig rig;
+    rig.left->setSine(Vec4(1000.0f), Vec4(0.2f));
+    rig.out(512);
+    // One block: 0.1 of the block RMS.
+    double squares = 0.0;
+    for (int i = 0; i < 1000; ++i)
+        squares += std::pow(softClip(0.2 * std::sin(2.0 * M_PI * i / 1000.0)), 2.0);
+    const double blockRms = std::sqrt(squares / 1000.0);
+    EXPECT_NEAR(rig.engine.graph.outputLevel, 0.1 * blockRms, 0.01 * blockRms);
+    rig.out(512 * 200);
+    EXPECT_NEAR(rig.engine.graph.outputLevel, blockRms, 0.01 * blockRms);
+}
+
+TEST(TrunkNode, OutputStateTellsHeldNotesThatAreNotHeardYet)
+{
+    TrunkRig rig;
+    rig.left->setSine(Vec4(1000.0f), Vec4(0.2f));
+    rig.volume->set(Vec4(0.0f));
+    rig.out(512);
+    EXPECT_EQ(rig.engine.graph.outputState, 0); // no gate
+
+    rig.gate->set(Vec4(1.0f, 0.0f, 0.0f, 0.0f));
+    rig.out(512 * 20);
+    EXPECT_EQ(rig.engine.graph.outputState, 1); // held, silent
+
+    rig.volume->set(Vec4(1.0f));
+    rig.out(512 * 5);
+    EXPECT_EQ(rig.engine.graph.outputState, 2); // held and heard
+    rig.volume->set(Vec4(0.0f));
+    rig.out(512 * 400);
+    EXPECT_LT(rig.engine.graph.outputLevel, 2e-6f);
+    EXPECT_EQ(rig.engine.graph.outputState, 2); // stays while the gate is held
+
+    rig.gate->set(Vec4(0.0f, 1.0f, 0.0f, 0.0f)); // a new note on lane 1, still silent
+    rig.out(512);
+    EXPECT_EQ(rig.engine.graph.outputState, 1);
+    rig.gate->set(Vec4());
+    rig.out(512);
+    EXPECT_EQ(rig.engine.graph.outputState, 0);
+}
+
+TEST(TrunkNode, NonFiniteInputIsSilencedAndDoesNotStickInTheDcBlocker)
+{
+    TrunkRig rig(true, false);
+    std::vector<Vec4> frames(4096, Vec4(0.1f));
+    for (size_t i = 512; i < 1024; ++i)
+        frames[i] = Vec4(i % 2 == 0 ? NAN : INFINITY);
+    for (size_t i = 1024; i < 1536; ++i)
+        frames[i] = Vec4(-INFINITY);
+    rig.left->play(frames, Vec4(0.1f));
+    const auto y = rig.out(8192);
+    for (const Vec4& v : y)
+        for (int l = 0; l < 4; ++l)
+            ASSERT_TRUE(std::isfinite(v[l]));
+    EXPECT_GT(y.back()[0], 0.1f); // the constant comes through again
+}
+
+TEST(TrunkNode, ExtremeVolumesAndInputsStayFiniteAndWithinOne)
+{
+    for (bool poly : { false, true })
+    {
+        TrunkRig rig;
+        rig.engine.graph.setPolyphonic(poly);
+        const Vec4 leftHz(100.0f, 200.0f, 300.0f, 400.0f), rightHz(150.0f);
+        for (float a : { 0.0f, 1.0f, 1e6f, 3e38f })
+            for (float v : { -1e6f, -1.0f, 0.0f, 0.75f, 1.0f, 10.0f, 1e6f, 3e38f })
+            {
+                rig.left->setSine(leftHz, Vec4(a));
+                rig.right->setSine(rightHz, Vec4(-a));
+                rig.volume->set(Vec4(v));
+                for (const Vec4& x : rig.out(512))
+                    for (int l = 0; l < 4; ++l)
+                    {
+                        ASSERT_TRUE(std::isfinite(x[l])) << a << " " << v;
+                        ASSERT_LE(std::fabs(x[l]), 1.0f + 1.2e-7f) << a << " " << v;
+                    }
+                ASSERT_TRUE(std::isfinite(rig.engine.graph.outputLevel));
+            }
+    }
+}
+
+TEST(TrunkNode, ProcessAllocatesNothingAfterTheFirstSubBlock)
+{
+    TrunkRig rig;
+    rig.left->setSine(Vec4(100.0f), Vec4(0.5f));
+    const size_t allocations = allocationsWhileRendering(rig.engine, 512, 20, growingBlocks, [&](int block) {
+        rig.trunk->setFadeTarget(block % 2 == 0 ? 0.0f : 1.0f);
+    });
+    EXPECT_EQ(allocations, 0u);
+}

@@ -1,0 +1,135 @@
+#include "dsp/VCF.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zelk
+{
+VCF::VCF(DspGlobals* globals, uint32_t seed) noexcept : dsp(globals), random(seed)
+{
+    slowDrift.phase = Vec4(random.nextBipolar(), random.nextBipolar(), random.nextBipolar(), random.nextBipolar());
+    fastDrift.phase = Vec4(random.nextBipolar(), random.nextBipolar(), random.nextBipolar(), random.nextBipolar());
+    noiseSeed = random.next();
+}
+
+void VCF::beginBlock() noexcept
+{
+    // Both DC blockers sit at 18.78 Hz (MIDI note 14.4).
+    const float w = 59.00871f * dsp->invFs;
+    dcCoefficient = Vec4(w / (1.0f + w));
+
+    // The drift glides are timed at the host rate although they step per internal frame.
+    const float hostRate = dsp->sampleRate > 0.0f ? dsp->sampleRate : 44100.0f;
+    slowDrift.rate = 1.0f;
+    slowDrift.coefficient = std::exp(-1.0001f / hostRate);
+    fastDrift.rate = 90.0f;
+    fastDrift.coefficient = std::exp(-12.700026f / hostRate);
+    driftStep = dsp->invFs;
+}
+
+template <bool HighPass, bool FourPole>
+void VCF::solve(Vec4* out, int n) noexcept
+{
+    // The state lives in locals for the loop: the recursion is one long dependency chain.
+    Vec4 y0 = previousOutput;
+    Vec4 z1 = s1, z2 = s2, z3 = s3, z4 = s4;
+    Vec4 dcOut = outputDcState;
+    const Vec4 dcG = dcCoefficient;
+    const Vec4 one(1.0f), tiny(1e-15f);
+    uint64_t passesTotal = 0;
+
+    for (int f = 0; f < n; ++f)
+    {
+        const Vec4 G = frames[f].G, k4 = frames[f].k4, u = frames[f].u;
+
+        // The four one-poles on the current states, collapsed: for an input x1 the fourth
+        // stage gives G^4 x1 + (1 - G)(G^3 s1 + G^2 s2 + G s3 + s4).
+        const Vec4 G2 = G * G;
+        const Vec4 G4 = G2 * G2;
+        const Vec4 rest = (one - G) * (((z1 * G + z2) * G + z3) * G + z4);
+        const auto ladder = [&](Vec4 y) { return G4 * (dsp::softClip(u - k4 * y) * 2.0f) + rest; };
+
+        // Zero-delay feedback: Steffensen iteration per lane, from the last output. Lanes whose
+        // curvature D is too small (or negative) take two plain fixed-point steps instead; the
+        // solve ends when no lane's extrapolation moves any more.
+        Vec4 y = y0;
+        int passes = 0;
+        while (passes < 8)
+        {
+            ++passes;
+            const Vec4 ya = ladder(y);
+            const Vec4 yb = ladder(ya);
+            const Vec4 D = yb - ya * 2.0f + y;
+            const Vec4 extrapolate = vec4::greaterEqual(D, tiny);
+            const Vec4 diff = yb - ya;
+            const Vec4 next = vec4::select(extrapolate, yb - diff * diff / D, yb);
+            const Vec4 moving = vec4::greaterEqual(vec4::abs(next - yb), tiny);
+            y = next;
+            if (vec4::movemask(moving) == 0)
+                break;
+        }
+        passesTotal += static_cast<uint64_t>(passes);
+
+        // Commit the stages with the solved feedback.
+        const Vec4 x1 = dsp::softClip(u - k4 * y) * 2.0f;
+        const Vec4 y1 = dsp::onePoleStep(x1, z1, G);
+        Vec4 tap;
+        if constexpr (!HighPass)
+        {
+            const Vec4 y2 = dsp::onePoleStep(y1, z2, G);
+            const Vec4 y3 = dsp::onePoleStep(y2, z3, G);
+            const Vec4 y4 = dsp::onePoleStep(y3, z4, G);
+            tap = FourPole ? y4 : y2; // stages 3 and 4 carry the feedback in any case
+        }
+        else
+        {
+            // The feedback solve above still treats the stages as the low-pass cascade.
+            const Vec4 h1 = u - y1;
+            const Vec4 h2 = h1 - dsp::onePoleStep(h1, z2, G);
+            const Vec4 h3 = h2 - dsp::onePoleStep(h2, z3, G);
+            const Vec4 h4 = h3 - dsp::onePoleStep(h3, z4, G);
+            tap = FourPole ? h4 : h2;
+        }
+        y0 = tap;
+
+        const Vec4 o = dsp::softClip(tap);
+        const Vec4 w = (o - dcOut) * dcG;
+        const Vec4 lp = dcOut + w;
+        dcOut = lp + w;
+        out[f] = o - lp;
+    }
+
+    previousOutput = y0;
+    s1 = z1;
+    s2 = z2;
+    s3 = z3;
+    s4 = z4;
+    outputDcState = dcOut;
+    solvePasses += passesTotal;
+}
+
+void VCF::solveBlock(Vec4* out, int n) noexcept
+{
+    n = std::min(n, DspGlobals::maxBlockFrames);
+    if (highPass == 0)
+        fourPole == 0 ? solve<false, false>(out, n) : solve<false, true>(out, n);
+    else
+        fourPole == 0 ? solve<true, false>(out, n) : solve<true, true>(out, n);
+}
+
+void VCF::process(float lowNote, float highNote, const Vec4* in, const Vec4* freq, const Vec4* regen,
+                  const Vec4* control, Vec4* out, int n) noexcept
+{
+    low = lowNote;
+    high = highNote;
+    beginBlock();
+    // The per-frame inputs hold one sub-block: longer runs go in sub-block chunks.
+    for (int start = 0; start < n; start += DspGlobals::maxBlockFrames)
+    {
+        const int count = std::min(n - start, DspGlobals::maxBlockFrames);
+        for (int f = 0; f < count; ++f)
+            prepareFrame(f, in[start + f], freq[start + f], regen[start + f], control[start + f]);
+        solveBlock(out + start, count);
+    }
+}
+} // namespace zelk

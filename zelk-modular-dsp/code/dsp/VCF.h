@@ -1,0 +1,144 @@
+#pragma once
+
+// Four-stage ladder filter with nonlinear resonance feedback, four independent lanes at
+// once. Each stage is a trapezoidal one-pole; the feedback from the fourth stage is solved
+// without a unit delay by Steffensen iteration on the ladder's response to a guess of its
+// own output. The output is tapped after stage two (or four), soft-clipped and DC-blocked.
+// A slow and a fast random drift keep the cutoff of every lane moving by up to +-2 Hz, and a
+// tiny noise at the input lets self-oscillation start from silence.
+//
+// A node packs its lanes into the four kernel lanes frame by frame while it prepares them.
+
+#include "dsp/CutoffNoteCache.h"
+#include "graph/DspGlobals.h"
+#include "dsp/DspMath.h"
+#include "Platform/Random.h"
+#include "Platform/Vec4.h"
+#include "dsp/Vec4Math.h"
+
+#include <cstdint>
+
+namespace zelk
+{
+class VCF
+{
+public:
+    // Cutoff drift: a phase that wraps every 2 / rate seconds and picks a new random target
+    // in [-1, 1) per lane, followed by a one-pole glide.
+    struct DriftGenerator
+    {
+        Vec4 phase;
+        Vec4 target;
+        Vec4 smoothed;
+        float rate = 0.5f;
+        float coefficient = 0.99999988f;
+    };
+
+    explicit VCF(DspGlobals* dsp, uint32_t seed = platform::randomSeed()) noexcept;
+
+    // A block runs in three steps: beginBlock(), prepareFrame() for frames 0 .. n - 1 (the
+    // cutoff, resonance and conditioned input of each frame), then solveBlock(), the ladder
+    // recursion alone. Keeping the recursion in a loop of its own keeps its dependency chain
+    // short. freq 0..1 maps onto [low, high] notes, control adds 15 semitones per unit, regen
+    // is the resonance (already clipped to its ceiling).
+    void beginBlock() noexcept;
+    inline void prepareFrame(int f, Vec4 in, Vec4 freq, Vec4 regen, Vec4 control) noexcept;
+    void solveBlock(Vec4* out, int n) noexcept; // n at most DspGlobals::maxBlockFrames
+
+    // The kernel over n frames (any number) of separate buffers.
+    void process(float low, float high, const Vec4* in, const Vec4* freq, const Vec4* regen, const Vec4* control,
+                 Vec4* out, int n) noexcept;
+
+    // The cutoff in Hz of the last prepared frame, drift included.
+    Vec4 lastCutoffHz() const noexcept { return cutoffHz; }
+
+    DspGlobals* dsp;
+    float low = 17.623684f;
+    float high = 141.07623f;
+    int fourPole = 0; // nothing sets it: the instrument's filters are two-pole taps
+    int highPass = 0;
+
+    // Passes of the feedback solve, summed over all frames so far (for benchmarks).
+    uint64_t solvePasses = 0;
+
+private:
+    inline Vec4 drift(DriftGenerator& d) noexcept;
+    template <bool HighPass, bool FourPole>
+    void solve(Vec4* out, int n) noexcept;
+
+    // Per-frame inputs of the recursion, written by prepareFrame().
+    struct Frame
+    {
+        Vec4 G;  // stage gain g / (1 + g)
+        Vec4 k4; // feedback 4k
+        Vec4 u;  // conditioned input
+    };
+    Frame frames[DspGlobals::maxBlockFrames];
+
+    Vec4 previousOutput;
+    Vec4 s1, s2, s3, s4;
+    Vec4 inputDcState, outputDcState;
+    Vec4 dcCoefficient;
+    DriftGenerator slowDrift, fastDrift;
+    uint32_t noiseSeed = 0;
+    CutoffNoteCache cutoffCache;
+    Vec4 cutoffHz;
+    float driftStep = 0.0f; // 1 / fs
+    platform::RandomGenerator random;
+};
+
+inline Vec4 VCF::drift(DriftGenerator& d) noexcept
+{
+    d.phase += Vec4(d.rate * driftStep);
+    const Vec4 wrapped = vec4::greaterThan(d.phase, Vec4(1.0f));
+    const int mask = vec4::movemask(wrapped);
+    if (mask != 0)
+    {
+        d.phase = vec4::select(wrapped, d.phase - 2.0f, d.phase);
+        Vec4 candidate;
+        for (int lane = 0; lane < 4; ++lane)
+            if ((mask >> lane) & 1)
+                candidate.set(lane, random.nextBipolar());
+        d.target = vec4::select(wrapped, candidate, d.target);
+    }
+    d.smoothed = (d.smoothed - d.target) * d.coefficient + d.target;
+    return d.smoothed;
+}
+
+inline void VCF::prepareFrame(int f, Vec4 in, Vec4 freq, Vec4 regen, Vec4 control) noexcept
+{
+    if (static_cast<unsigned>(f) >= static_cast<unsigned>(DspGlobals::maxBlockFrames))
+        return;
+    const Vec4 lo(low), hi(high);
+
+    // Cutoff note: the exact ends of the control give the exact bounds.
+    Vec4 base = lo + freq * (high - low);
+    base = vec4::select(vec4::equal(freq, Vec4(0.0f)), lo, base);
+    base = vec4::select(vec4::equal(freq, Vec4(1.0f)), hi, base);
+    base = vec4::clamp(base, lo, hi);
+    const Vec4 note = base - 6.0f + dsp::guardSignal(control) * 15.0f;
+    const Vec4 hz = cutoffCache.toHz(note);
+
+    const Vec4 slow = drift(slowDrift);
+    const Vec4 fast = drift(fastDrift);
+    cutoffHz = vec4::clamp(hz + 1.0f + slow + fast, Vec4(0.0f), Vec4(80000.0f));
+
+    const Vec4 g = cutoffHz * dsp->piOverFs;
+    Frame& frame = frames[f];
+    frame.G = g / (g + 1.0f);
+
+    // Feedback fades out linearly below 400 Hz.
+    const Vec4 k = regen * regen * 0.9f * vec4::min(cutoffHz * (1.0f / 400.0f), Vec4(1.0f));
+    frame.k4 = k * 4.0f;
+
+    // Input: inverted and raised with the resonance, DC-blocked, plus the tiny noise.
+    const Vec4 x = -(k + 1.0f) * dsp::guardSignal(in);
+    const Vec4 w = (x - inputDcState) * dcCoefficient;
+    const Vec4 lp = inputDcState + w;
+    inputDcState = lp + w;
+    const Vec4 hp = x - lp;
+    noiseSeed = noiseSeed * 1103515245u + 12345u;
+    const float noise = static_cast<float>(static_cast<int32_t>(noiseSeed)) * 4.656613e-15f;
+    frame.u = hp * 0.5f + Vec4(noise);
+}
+} // namespace zelk

@@ -1,0 +1,212 @@
+#include "graph/Port.h"
+
+#include "graph/EngineLog.h"
+#include "graph/Node.h"
+#include "graph/Param.h"
+
+#include <cstring>
+
+namespace zelk
+{
+Port::Port()
+{
+    reset();
+}
+
+void Port::reserveLists()
+{
+    sources.reserve(maxSources);
+    paramSources.reserve(maxParamSources);
+    modSources.reserve(maxModSources);
+    feeds.reserve(maxFeeds);
+    modulates.reserve(maxModulates);
+}
+
+void Port::reset() noexcept
+{
+    std::memset(static_cast<void*>(main), 0, sizeof(main));
+    std::memset(static_cast<void*>(history), 0, sizeof(Vec4) * blockCapacity);
+    std::memset(static_cast<void*>(phase), 0, sizeof(phase));
+    phaseValue = Vec4();
+    historyIndex = 0;
+    lateRead = 0;
+}
+
+bool Port::canAddSource(const Port& source) const noexcept
+{
+    const bool fromParam = source.owner != nullptr && source.owner->kind != 0;
+    return !(fromParam ? paramSources.isFull() : sources.isFull()) && !source.feeds.isFull();
+}
+
+void Port::reportFull(const Port& source) const
+{
+    engineLog("Can't connect port '", name, "' with index '", index, "' to source '", source.name,
+              "' with index '", source.index, "' because a connection list is full.");
+}
+
+void Port::wire(Port& source)
+{
+    if (!canAddSource(source))
+    {
+        reportFull(source);
+        return;
+    }
+    if (source.owner != nullptr && source.owner->kind != 0)
+        paramSources.push(static_cast<Param*>(source.owner));
+    else
+        sources.push(&source);
+    source.feeds.push(this);
+    if (owner != nullptr)
+        owner->addedConnection(index, source.index);
+    reset();
+}
+
+void Port::unwire(Port& source)
+{
+    source.feeds.removeAll(this);
+    sources.removeAll(&source);
+    if (source.owner != nullptr && source.owner->kind != 0)
+        paramSources.removeAll(static_cast<Param*>(source.owner));
+    if (owner != nullptr)
+        owner->removedConnection(index, source.index);
+    reset();
+}
+
+void Port::unwireAll()
+{
+    for (Port* s : sources)
+    {
+        s->feeds.removeAll(this);
+        if (owner != nullptr)
+            owner->removedConnection(index, s->index);
+    }
+    sources.clear();
+    reset();
+}
+
+void Port::mod(Port& source)
+{
+    if (modSources.isFull() || source.modulates.isFull())
+    {
+        reportFull(source);
+        return;
+    }
+    modSources.push(&source);
+    source.modulates.push(this);
+    reset();
+}
+
+void Port::unmod(Port& source)
+{
+    source.modulates.removeAll(this);
+    modSources.removeAll(&source);
+    reset();
+}
+
+const Vec4* Port::collect()
+{
+    const int n = blockFrames();
+    const size_t bytes = sizeof(Vec4) * static_cast<size_t>(n);
+    int count = 0;
+    Vec4* dst = main;
+
+    for (Param* p : paramSources)
+        p->collect(count, dst, scale);
+
+    for (Port* m : modSources)
+    {
+        if (count == 0)
+            std::memcpy(static_cast<void*>(dst), m->main, bytes);
+        else
+            for (int f = 0; f < n; ++f)
+                dst[f] += m->main[f];
+        ++count;
+    }
+
+    const size_t plainSources = sources.size() + paramSources.size();
+    for (Port* s : sources)
+    {
+        const Vec4* src;
+        if (s->owner != nullptr && s->owner->processed != 0)
+        {
+            src = s->main;
+        }
+        else
+        {
+            src = s->history + s->historyIndex;
+            s->lateRead = 1;
+        }
+
+        float g = 1.0f;
+        if (scaleEnabled != 0.0f)
+            g = scale;
+        else if (weight != 0.0f && s->weight != 0.0f)
+            g = weight / (s->weight + weight);
+
+        if (g == 1.0f)
+        {
+            if (count == 0 && plainSources == 1)
+                return src;
+            if (count == 0)
+                std::memcpy(static_cast<void*>(dst), src, bytes);
+            else
+                for (int f = 0; f < n; ++f)
+                    dst[f] += src[f];
+        }
+        else
+        {
+            if (count == 0)
+                for (int f = 0; f < n; ++f)
+                    dst[f] = src[f] * g;
+            else
+                for (int f = 0; f < n; ++f)
+                    dst[f] += src[f] * g;
+        }
+        ++count;
+    }
+    return dst;
+}
+
+Vec4 Port::collectOne()
+{
+    Vec4 acc = main[0];
+    int count = 0;
+
+    for (Param* p : paramSources)
+        p->collectOne(count, acc, scale);
+
+    for (Port* m : modSources)
+    {
+        const Vec4 v = m->main[0];
+        acc = count == 0 ? v : acc + v;
+        ++count;
+    }
+
+    for (Port* s : sources)
+    {
+        float g;
+        if (scaleEnabled != 0.0f)
+            g = scale;
+        else if (weight == 0.0f || s->weight == 0.0f)
+            g = 1.0f;
+        else
+            g = weight / (s->weight + weight);
+        const Vec4 v = s->main[0] * g;
+        acc = count == 0 ? v : acc + v;
+        ++count;
+    }
+    return acc;
+}
+
+void Port::historyStep() noexcept
+{
+    const int n = blockFrames();
+    const int i = historyIndex;
+    std::memcpy(static_cast<void*>(history + i), main, sizeof(Vec4) * static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k)
+        history[(i + blockCapacity + k) % historyFrames] = main[k];
+    historyIndex = i + n;
+    if (historyIndex > blockCapacity - 1)
+        historyIndex -= blockCapacity;
+}
+} // namespace zelk

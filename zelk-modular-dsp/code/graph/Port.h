@@ -1,0 +1,90 @@
+#pragma once
+
+// One signal point of the graph. A node writes an output into the main buffer of an output
+// port; a node reads an input by asking the input port to collect what is connected to it.
+// Connections are recorded on the destination (sources, parameter sources, modulation
+// sources) and mirrored on the source (the ports it feeds and modulates).
+//
+// A source that has not yet run in the current sub-block is read from its history ring:
+// such a read is exactly 512 internal frames late, whatever the sub-block length.
+
+#include "graph/BoundedList.h"
+#include "graph/DspGlobals.h"
+#include "Platform/Vec4.h"
+
+#include <string>
+
+namespace zelk
+{
+class Node;
+class Param;
+
+class Port
+{
+public:
+    static constexpr int blockCapacity = DspGlobals::maxBlockFrames; // frames of the main buffer
+    static constexpr int historyFrames = 1024;
+
+    // List capacities, reserved when the graph's tables are allocated.
+    static constexpr size_t maxSources = 32;
+    static constexpr size_t maxParamSources = 16;
+    static constexpr size_t maxModSources = 128;
+    static constexpr size_t maxFeeds = 128;
+    static constexpr size_t maxModulates = 128;
+
+    Port();
+    Port(const Port&) = delete;
+    Port& operator=(const Port&) = delete;
+
+    // Connections. Each ends with the port reset of this port.
+    void wire(Port& source);
+    void unwire(Port& source);
+    void unwireAll();
+    void mod(Port& source);
+    void unmod(Port& source);
+
+    // The input signal for the current sub-block (n frames), read-only: either this port's
+    // main buffer or, for a single plain source, that source's buffer itself.
+    const Vec4* collect();
+    // The input value for frame 0 only (control-rate inputs).
+    Vec4 collectOne();
+
+    // Clears every buffer and the history position.
+    void reset() noexcept;
+    // Copies this sub-block's main buffer into the history ring (after all nodes ran).
+    void historyStep() noexcept;
+
+    bool hasWiredOrParamSource() const noexcept { return !sources.empty() || !paramSources.empty(); }
+    bool isUsed() const noexcept { return !feeds.empty() || !modulates.empty(); }
+    int blockFrames() const noexcept { return dsp != nullptr ? dsp->blockFrames : 0; }
+
+    BoundedList<Port*> sources;
+    BoundedList<Param*> paramSources;
+    BoundedList<Port*> modSources;
+    BoundedList<Port*> feeds;
+    BoundedList<Port*> modulates;
+
+    Node* owner = nullptr;
+    std::string name;
+    int index = 0;
+    int direction = 0; // 1 input, 2 output; modules may use further codes
+    DspGlobals* dsp = nullptr;
+
+    alignas(16) Vec4 main[blockCapacity];
+    alignas(16) Vec4 history[historyFrames];
+    alignas(16) Vec4 phase[blockCapacity];
+    Vec4 phaseValue;
+
+    float weight = 0.0f;
+    float scaleEnabled = 0.0f;
+    float scale = 0.0f;
+    int historyIndex = 0;
+    int lateRead = 0;
+
+private:
+    friend class Graph;
+    void reserveLists();
+    bool canAddSource(const Port& source) const noexcept;
+    void reportFull(const Port& source) const;
+};
+} // namespace zelk

@@ -1,0 +1,416 @@
+#include "modules/effects/ChorusNode.h"
+
+#include "dsp/DspMath.h"
+#include "graph/Graph.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace zelk
+{
+namespace
+{
+using NRDX::DSP::Filter::ProcessLanes;
+using Section = NRDX::DSP::Filter::SecondOrder<float>;
+using Line = NRDX::DSP::Tool::Buffer<float>::State;
+
+constexpr float lowestNote = 27.48682f;  // 40 Hz
+constexpr float highestNote = 95.2131f;  // 2 kHz
+constexpr float noteSpan = 67.72627f;
+
+// Expand delay ranges in seconds, by mode and variant.
+constexpr float minDelays[2][10] = {
+    { 0.00442f, 0.00428f, 0.0045f, 0.00472f, 0.00408f, 0.00436f, 0.00432f, 0.00456f, 0.00508f, 0.00478f },
+    { 0.00762f, 0.00582f, 0.00618f, 0.00762f, 0.00428f, 0.0045f, 0.00418f, 0.00498f, 0.00504f, 0.00528f },
+};
+constexpr float maxDelays[2][10] = {
+    { 0.00744f, 0.0082f, 0.00788f, 0.008f, 0.00904f, 0.00832f, 0.00842f, 0.00788f, 0.0081f, 0.00826f },
+    { 0.01016f, 0.00928f, 0.00878f, 0.01018f, 0.0085f, 0.00798f, 0.0084f, 0.00748f, 0.00826f, 0.00912f },
+};
+
+// Per-lane tap scales of the normal chorus.
+const Vec4 tapScale(0.125f, 0.09123f, 0.072f, 0.1025f);
+
+// Clamp that maps NaN to the lower bound.
+inline float clampf(float x, float lo, float hi) noexcept
+{
+    x = x > lo ? x : lo;
+    return x < hi ? x : hi;
+}
+
+inline int32_t wrapInto(int32_t i, int32_t length) noexcept
+{
+    if (i >= 0 && i < length)
+        return i;
+    i %= length;
+    return i < 0 ? i + length : i;
+}
+
+inline Vec4 swapSides(Vec4 v) noexcept
+{
+    return Vec4(v[1], v[0], 0.0f, 0.0f);
+}
+
+size_t expandBufferSize(float sr) noexcept
+{
+    return static_cast<size_t>(std::lround(0.012f * sr)) + 1;
+}
+
+void designShelf(Section::State& s, uint8_t type, float hz, float gain, float q, float outputGain, float sr)
+{
+    Section::Parameters p;
+    p.pendingSampleRate = sr;
+    p.resetRequest = 1;
+    p.requestedType = type;
+    p.typeChanged = 1;
+    // Keep the shelf below the Nyquist frequency, where the design is stable.
+    p.frequencyTarget = hz < 0.45f * sr ? hz : 0.45f * sr;
+    p.gainTarget = gain;
+    p.qTarget = q;
+    p.outputGainTarget = outputGain;
+    Section::State::Set(s, p);
+    s.w1 = s.w2 = 0.0f;
+}
+} // namespace
+
+chorus::chorus(DspGlobals* globals)
+    : syncedEffect(globals),
+      line(new Vec4[capacity]),
+      lfo(globals),
+      lfoSmoother(globals, 0.0005f, 0.0f),
+      depthSmoother(globals, 1e-4f, 0.0f),
+      centreSmoother(globals, 1e-4f, 0.0f),
+      feedbackSmoother(globals, 1e-4f, 0.0f),
+      random(platform::randomSeed())
+{
+    std::memset(static_cast<void*>(line.get()), 0, sizeof(Vec4) * capacity);
+    for (int lane = 0; lane < 4; ++lane)
+        randomPhase.set(lane, random.nextBipolar());
+    Line::Reserve(left, expandBufferSize(maxExpandRate));
+    Line::Reserve(right, expandBufferSize(maxExpandRate));
+    setUpForHostRate(globals != nullptr ? globals->sampleRate : 44100.0f);
+    wetFilter.lastNote = Vec4(lowestNote);
+    wetFilter.coeff = Vec4(dsp::onePoleCoefficient(40.0f, globals != nullptr ? globals->piOverFs : 3.1415927f / 176400.0f));
+}
+
+int chorus::lengthFor(float fs) noexcept
+{
+    const float frames = fs * 1.4f;
+    if (!(frames >= 1.0f))
+        return 1;
+    return frames >= static_cast<float>(capacity) ? capacity : static_cast<int>(frames);
+}
+
+void chorus::setUpForHostRate(float sr) noexcept
+{
+    if (!(sr > 0.0f))
+        sr = 44100.0f;
+    setUpRate = sr;
+
+    const float w = 3.1415927f / sr;
+    feedbackK1 = 1.0f / (1.0f + w);
+    feedbackK2 = (1.0f - w) / (1.0f + w);
+    randomSmoothing = std::exp(-1.0001f / sr);
+
+    // Both one-pole coefficients are limited to where their filters stay stable: the delay
+    // glide to (0, 1], the input smoothing cascade to 1.2 (it turns unstable near 1.24).
+    const float x = 200.0f / sr;
+    delaySmoothing = clampf(x * (6.2831853f + 17.7f * (x * x - x)), 0.0f, 1.0f);
+    const float ki = sr <= 64000.0f ? 19051.0f / sr + 0.24f : 33290.0f / sr + 0.029f;
+    inputSmoothing = clampf(ki, 0.0f, 1.2f);
+
+    designShelf(lowShelf, 5, 100.0f, 1.2589254f, 0.7f, 0.5f, sr);
+    designShelf(highShelf, 6, 5000.0f, 1.7782794f, 0.7f, 1.0f, sr);
+
+    const int mode = delayMode;
+    const int variant = delayVariant;
+    const size_t capacityFrames = left.data.capacity();
+    size_t size = expandBufferSize(sr);
+    if (size > capacityFrames)
+        size = capacityFrames;
+    Line::Resize(left, size);
+    Line::Resize(right, size);
+    minDelayFrames = minDelays[mode][variant] * sr;
+    delaySpanFrames = (maxDelays[mode][variant] - minDelays[mode][variant]) * sr;
+    lowW1 = lowW2 = highW1 = highW2 = Vec4();
+    smooth1 = smooth2 = smooth3 = smooth4 = Vec4();
+}
+
+void chorus::clearLines() noexcept
+{
+    const int frames = framesInUse > length ? framesInUse : length;
+    std::memset(static_cast<void*>(line.get()), 0, sizeof(Vec4) * static_cast<size_t>(frames));
+    framesInUse = length;
+    Line::Clear(left);
+    Line::Clear(right);
+    feedbackState = feedbackPrevious = lastWet = wetFilter.state = Vec4();
+    smooth1 = smooth2 = smooth3 = smooth4 = Vec4();
+    lowW1 = lowW2 = highW1 = highW2 = Vec4();
+}
+
+float chorus::baseRate(const Controls& c) const noexcept
+{
+    if (c.sync)
+        return bpmcalc::syncedRate(c.tempo, bpmcalc::divisionIndex(c.rate));
+    return freeRateHz(c.rate);
+}
+
+void chorus::WetFilter::update(Vec4 h, bool first, float piOverFs) noexcept
+{
+    Vec4 note = vec4::clamp(h * noteSpan + lowestNote, Vec4(lowestNote), Vec4(highestNote));
+    note = vec4::select(vec4::greaterEqual(h, Vec4(1.0f)), Vec4(highestNote), note);
+    if (!first && !vec4::anyTrue(vec4::greaterThan(vec4::abs(note - lastNote), Vec4(1e-5f))))
+        return;
+    lastNote = note;
+    for (int lane = 0; lane < 4; ++lane)
+        coeff.set(lane, dsp::onePoleCoefficient(8.175799f * std::exp(note[lane] * 0.057762265f), piOverFs));
+}
+
+inline Vec4 chorus::WetFilter::run(Vec4 x) noexcept
+{
+    return x - dsp::onePoleStep(x, state, coeff);
+}
+
+void chorus::process(const Vec4* in, const Controls& c, Vec4* out, bool expand, bool silence) noexcept
+{
+    synced.store(c.sync, std::memory_order_relaxed);
+    bpm.setTempo(c.tempo);
+    if (syncedEffect::dsp->sampleRate != setUpRate)
+        setUpForHostRate(syncedEffect::dsp->sampleRate);
+
+    const float w = baseRate(c);
+    if (expand)
+        processExpand(in, c, out, w, silence);
+    else
+        processNormal(in, c, out, w, silence);
+}
+
+void chorus::processNormal(const Vec4* in, const Controls& c, Vec4* out, float w, bool silence) noexcept
+{
+    const DspGlobals& g = *syncedEffect::dsp;
+    const int n = g.blockFrames;
+    length = lengthFor(g.fs);
+    if (length > framesInUse)
+        framesInUse = length;
+    const int32_t len = length;
+
+    depthSmoother.target = clampf(c.depth, 0.0f, 1.0f) * 200.0f;
+    centreSmoother.target = 0.012f * static_cast<float>(len) - 0.012f;
+    feedbackSmoother.target = 0.2f;
+    const Vec4 phaseStep(g.invFs);
+    const float piOverFs = g.piOverFs;
+    const float k1 = feedbackK1, k2 = feedbackK2, cr = randomSmoothing;
+
+    // The running state lives in locals for the loop: the compiler cannot keep members in
+    // registers across the stores into the line and the output.
+    Vec4* const memory = line.get();
+    const float* const frames = reinterpret_cast<const float*>(memory);
+    int32_t wi = wrapInto(writeIndex, len);
+    RateSmoother depthGlide = depthSmoother, centreGlide = centreSmoother, feedbackGlide = feedbackSmoother;
+    RateSmoother lfoGlide = lfoSmoother;
+    Vec4 phase = randomPhase, held = randomHeld, smoothed = randomSmoothed;
+    Vec4 fbState = feedbackState, fbPrevious = feedbackPrevious, previousWet = lastWet;
+    WetFilter filter = wetFilter;
+
+    for (int k = 0; k < n; ++k)
+    {
+        const float d = depthGlide.step();
+        const float centre = centreGlide.step();
+        const float feedback = feedbackGlide.step();
+
+        const float e = clampf(50.0f * c.rateCv[k][0] + w, 0.0f, 1e9f);
+        lfoGlide.target = clampf(lfo.step(lfoShape::sine, e, 0.0f, false), 0.0f, 1.0f);
+        const float lfoOut = lfoGlide.step();
+
+        // Random offsets: each lane draws a new value when its ramp passes 1.
+        phase += phaseStep;
+        const int wrapped = vec4::movemask(vec4::greaterThan(phase, Vec4(1.0f)));
+        if (wrapped != 0)
+        {
+            for (int lane = 0; lane < 4; ++lane)
+                if ((wrapped >> lane) & 1)
+                {
+                    held.set(lane, random.nextBipolar());
+                    phase.set(lane, phase[lane] - 2.0f);
+                }
+        }
+        smoothed = (smoothed - held) * cr + held;
+
+        const Vec4 offset = tapScale * (smoothed + 99.2f) * (lfoOut * d);
+        const Vec4 position = centre >= 12.5f * d ? Vec4(centre) - offset : Vec4(centre) + offset;
+
+        // Negative feedback through a DC-blocking high-pass.
+        const Vec4 y = previousWet * (k1 * feedback);
+        fbState = fbState * k2 + (y - fbPrevious);
+        fbPrevious = y;
+        const Vec4 x = silence ? Vec4() : in[k];
+        memory[wi] = x - fbState;
+
+        // Tap m reads lane m; positions are taken modulo the line length.
+        const Vec4 whole = vec4::floor(position);
+        const Vec4 frac = position - whole;
+        alignas(16) float wholeLanes[4];
+        whole.store(wholeLanes);
+        float s0[4], s1[4];
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const int32_t i0 = wrapInto(wi - static_cast<int32_t>(wholeLanes[lane]), len);
+            const int32_t i1 = i0 == 0 ? len - 1 : i0 - 1;
+            s0[lane] = frames[4 * i0 + lane];
+            s1[lane] = frames[4 * i1 + lane];
+        }
+        const Vec4 t0(s0[0], s0[1], s0[2], s0[3]);
+        const Vec4 tap = t0 + (Vec4(s1[0], s1[1], s1[2], s1[3]) - t0) * frac;
+        if (++wi >= len)
+            wi = 0;
+
+        const Vec4 saturated = dsp::softClip(tap * 0.1f) * 10.0f;
+        filter.update(c.hpfreq[k], k == 0, piOverFs);
+        const Vec4 wet = filter.run(saturated);
+        previousWet = wet;
+
+        const float o = clampf(c.mix[k][0], 0.0f, 1.0f);
+        const float m = o - o * o + o * o * o;
+        out[k] = wet * m + x;
+    }
+
+    writeIndex = wi;
+    depthSmoother = depthGlide;
+    centreSmoother = centreGlide;
+    feedbackSmoother = feedbackGlide;
+    lfoSmoother = lfoGlide;
+    randomPhase = phase;
+    randomHeld = held;
+    randomSmoothed = smoothed;
+    feedbackState = fbState;
+    feedbackPrevious = fbPrevious;
+    lastWet = previousWet;
+    wetFilter = filter;
+    lfoValue.exchange(lfoGlide.current, std::memory_order_relaxed);
+}
+
+void chorus::processExpand(const Vec4* in, const Controls& c, Vec4* out, float w, bool silence) noexcept
+{
+    const int n = syncedEffect::dsp->blockFrames;
+    const float sr = setUpRate;
+    const float e = clampf(50.0f * c.rateCv[0][0] + w, 0.0f, 1e9f);
+    // More than a full sweep per frame means nothing; the limit keeps the phase bounded.
+    const float increment = clampf(e * 0.5f / sr, 0.0f, 2.0f);
+    const float depth = clampf(c.depth, 0.0f, 1.0f);
+    const float wa = 0.5f + depth * 0.5f;
+    const float wb = 0.5f - depth * 0.5f;
+    const float wetGain = clampf(c.mix[0][0], 0.0f, 1.0f) * (2.0f - depth);
+    const float kd = delaySmoothing;
+    const float ki = inputSmoothing;
+    const float piOverFs = syncedEffect::dsp->piOverFs;
+    const float dMin = minDelayFrames, dSpan = delaySpanFrames;
+    const Section::State low = lowShelf, high = highShelf;
+    float phase = expandPhase, dl = delayLeft, dr = delayRight;
+    Vec4 z1 = smooth1, z2 = smooth2, z3 = smooth3, z4 = smooth4;
+    Vec4 lw1 = lowW1, lw2 = lowW2, hw1 = highW1, hw2 = highW2;
+    WetFilter filter = wetFilter;
+
+    for (int k = 0; k < n; ++k)
+    {
+        phase += increment;
+        if (phase > 1.0f)
+            phase -= 2.0f;
+        const float t = std::fabs(phase);
+
+        dl += (dMin + t * dSpan - dl) * kd;
+        dr += (dMin + (1.0f - t) * dSpan - dr) * kd;
+
+        // Hermite reads of both lines, computed together in lanes 0 and 1.
+        float yl[4], yr[4], xl = 0.0f, xr = 0.0f;
+        Line::Points(dl, left, yl, xl);
+        Line::Points(dr, right, yr, xr);
+        const Vec4 v = NRDX::DSP::Tool::HermiteCurve(Vec4(xl, xr, 0.0f, 0.0f), Vec4(yl[0], yr[0], 0.0f, 0.0f),
+                                                     Vec4(yl[1], yr[1], 0.0f, 0.0f), Vec4(yl[2], yr[2], 0.0f, 0.0f),
+                                                     Vec4(yl[3], yr[3], 0.0f, 0.0f));
+
+        // Cross-feed, then the low and high shelves of each side.
+        const Vec4 u = v * 1.2f - swapSides(v) * 0.2f;
+        const Vec4 shelved = ProcessLanes(high, hw1, hw2, ProcessLanes(low, lw1, lw2, u));
+
+        // Input smoothing, then into the lines.
+        const Vec4 x = silence ? Vec4() : Vec4(in[k][0], in[k][1], 0.0f, 0.0f);
+        z1 += (x - z1) * ki;
+        const Vec4 s2 = z2 + (z1 - z2) * ki;
+        z3 += (z2 + s2 - z3 - z4) * ki;
+        z4 += z3 * ki;
+        z2 = s2;
+        Line::Write(left, z4[0]);
+        Line::Write(right, z4[1]);
+
+        // Width: depth 0 gives both sides the same (mono) wet signal.
+        const Vec4 wet = (shelved * wa + swapSides(shelved) * wb) * wetGain;
+        filter.update(c.hpfreq[k], k == 0, piOverFs);
+        const Vec4 dry = silence ? Vec4() : in[k];
+        out[k] = dry + filter.run(wet);
+    }
+
+    expandPhase = phase;
+    delayLeft = dl;
+    delayRight = dr;
+    smooth1 = z1;
+    smooth2 = z2;
+    smooth3 = z3;
+    smooth4 = z4;
+    lowW1 = lw1;
+    lowW2 = lw2;
+    highW1 = hw1;
+    highW2 = hw2;
+    wetFilter = filter;
+    lfoValue.exchange(std::fabs(expandPhase), std::memory_order_relaxed);
+}
+
+ChorusNode::ChorusNode(Graph* g, int base, const std::string& nodeName)
+    : Node(g, base), syncedEffect(g != nullptr ? &g->dspGlobals : nullptr), effect(Node::dsp)
+{
+    name = nodeName;
+    claimPort(0, "in", 1);
+    claimPort(1, "rate", 1);
+    claimPort(2, "depth", 1);
+    claimPort(3, "rateCv", 1);
+    claimPort(4, "sync", 1);
+    claimPort(5, "hpfreq", 1);
+    claimPort(6, "mix", 1);
+    claimPort(7, "out", 2);
+}
+
+ChorusNode::~ChorusNode() = default;
+
+void ChorusNode::requestClear() noexcept
+{
+    cleared.store(0, std::memory_order_release);
+    clearRequest.store(1, std::memory_order_release);
+}
+
+void ChorusNode::process()
+{
+    const Vec4* in = port(0).collect();
+
+    // A clear request or a state switch empties the lines once and mutes the input; while
+    // the switch lasts the input stays muted.
+    const bool switching = graph->stateSwitching.load(std::memory_order_relaxed);
+    const bool requested = clearRequest.exchange(0, std::memory_order_acq_rel) != 0;
+    if (requested || (switching && !switchCleared))
+    {
+        effect.clearLines();
+        cleared.store(1, std::memory_order_release);
+    }
+    switchCleared = switching;
+
+    chorus::Controls c;
+    c.rate = port(1).collectOne()[0];
+    c.depth = port(2).collectOne()[0];
+    c.rateCv = port(3).collect();
+    c.sync = port(4).collectOne()[0] != 0.0f;
+    c.hpfreq = port(5).collect();
+    c.mix = port(6).collect();
+    c.tempo = graph->currentTempo();
+    bpm.setTempo(c.tempo);
+
+    effect.process(in, c, port(7).main, getExpand(), requested || switching);
+}
+} // namespace zelk

@@ -1,0 +1,279 @@
+#include "modules/effects/DelayNode.h"
+
+#include "dsp/DspMath.h"
+#include "graph/Graph.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace zelk
+{
+namespace
+{
+constexpr float lowestNote = 27.48682f;  // 40 Hz
+constexpr float highestNote = 95.21310f; // 2 kHz
+constexpr float noteSpan = 67.72627f;
+constexpr float maxFeedback = 0.95f;
+
+// Clamp that maps NaN to the lower bound.
+inline float clampf(float x, float lo, float hi) noexcept
+{
+    x = x > lo ? x : lo;
+    return x < hi ? x : hi;
+}
+
+inline float laneSum(Vec4 v) noexcept
+{
+    return v[0] + v[1] + v[2] + v[3];
+}
+} // namespace
+
+const float delay::syncValues[syncValueCount] = { 1.0f,       1.3333334f, 1.5f, 2.0f, 2.6666667f, 3.0f,
+                                                  4.0f,       5.0f,       5.3333335f, 6.0f, 8.0f };
+
+delay::delay(DspGlobals* globals)
+    : dsp(globals),
+      line(new Vec4[capacity]),
+      wobbleRate(0.14732806f, 0.11200617f, 0.08839683f, 0.12584272f),
+      wobbleDepth(Vec4(1200.0f, 912.3f, 720.0f, 1025.0f) * 0.036883168f),
+      timeSmoother(globals, 1e-4f, 0.0f),
+      feedbackSmoother(globals, 1e-4f, 0.0f),
+      mixSmoother(globals, 1e-4f, 0.0f)
+{
+    std::memset(static_cast<void*>(line.get()), 0, sizeof(Vec4) * capacity);
+    const float fs = dsp != nullptr ? dsp->fs : 176400.0f;
+    highPassCoeff = Vec4(dsp::onePoleCoefficient(40.0f, 3.1415927f / fs));
+    lastNote = Vec4(lowestNote);
+}
+
+int delay::lengthFor(float fs) noexcept
+{
+    const float frames = fs * maxTime;
+    if (!(frames >= 1.0f))
+        return 1;
+    return frames >= static_cast<float>(capacity) ? capacity : static_cast<int>(frames);
+}
+
+void delay::clearLine() noexcept
+{
+    const int frames = framesInUse > length ? framesInUse : length;
+    std::memset(static_cast<void*>(line.get()), 0, sizeof(Vec4) * static_cast<size_t>(frames));
+    framesInUse = length;
+    lastRead = dcX1 = dcY1 = inputLowPass = feedbackLowPass = Vec4();
+}
+
+void delay::process(const Vec4* in, float clocksync, const Vec4* time, const Vec4* len, const Vec4* fed,
+                    const Vec4* hpfreq, const Vec4* mix, Vec4* out, bool poly, bool silence) noexcept
+{
+    const int n = dsp->blockFrames;
+    const float fs = dsp->fs;
+    const float sr = dsp->sampleRate;
+
+    length = lengthFor(fs);
+    if (length > framesInUse)
+        framesInUse = length;
+    // A rate change can leave the write index beyond the new length.
+    if (writeIndex >= length || writeIndex < 0)
+        writeIndex %= length;
+    if (writeIndex < 0)
+        writeIndex += length;
+    const float span = static_cast<float>(length - 1);
+
+    // DC blocker on the feedback, from the host rate.
+    const float wc = 3.1415927f / sr;
+    const float dcB = 1.0f / (1.0f + wc);
+    const float dcA = (1.0f - wc) * dcB;
+
+    const float sixteenth = tempo > 0.0f ? 15.0f / tempo : 1500000.0f;
+    const float sixteenthFraction = sixteenth * 0.71428573f;
+    const bool synced = clocksync != 0.0f;
+
+    const Vec4 wobbleStep = wobbleRate * (1.0f / sr);
+    const float piOverFs = dsp->piOverFs;
+    float t = 0.0f;
+
+    // The running state lives in locals for the loop: the compiler cannot keep members in
+    // registers across the stores into the line and the output.
+    Vec4* const memory = line.get();
+    int32_t w = writeIndex;
+    Vec4 phase = wobblePhase, last = lastRead, x1 = dcX1, y1 = dcY1;
+    Vec4 inLow = inputLowPass, fbLow = feedbackLowPass, coeff = highPassCoeff, seenNote = lastNote;
+    RateSmoother timeGlide = timeSmoother, feedbackGlide = feedbackSmoother, mixGlide = mixSmoother;
+
+    for (int f = 0; f < n; ++f)
+    {
+        // Controls: lane 0, or the lane average while playing duophonically.
+        t = time[f][0];
+        if (synced)
+        {
+            const int i = static_cast<int>(clampf(t * 11.0f, 0.0f, 10.0f));
+            t = syncValues[i] * sixteenthFraction;
+        }
+        float lenV, fedV, mixV;
+        if (poly)
+        {
+            lenV = len != nullptr ? -laneSum(len[f]) * 0.25f : 0.0f;
+            fedV = laneSum(fed[f]) * 0.25f;
+            mixV = laneSum(mix[f]) * 0.25f;
+        }
+        else
+        {
+            lenV = len != nullptr ? -len[f][0] : 0.0f;
+            fedV = fed[f][0];
+            mixV = mix[f][0];
+        }
+        timeGlide.target = clampf(t + 0.08f * lenV, 0.0f, 1.0f);
+        feedbackGlide.target = clampf(fedV, 0.0f, maxFeedback);
+        mixGlide.target = clampf(mixV, 0.0f, 1.0f);
+        const float timeS = timeGlide.step();
+        const float fedS = feedbackGlide.step();
+        const float m = mixGlide.step();
+
+        // High-pass cutoff per lane; the exponential only when the note moves.
+        if (highPassEnabled)
+        {
+            const Vec4 h = hpfreq[f];
+            Vec4 note = vec4::clamp(h * noteSpan + lowestNote, Vec4(lowestNote), Vec4(highestNote));
+            note = vec4::select(vec4::greaterEqual(h, Vec4(1.0f)), Vec4(highestNote), note);
+            if (f == 0 || vec4::anyTrue(vec4::greaterThan(vec4::abs(note - seenNote), Vec4(1e-5f))))
+            {
+                seenNote = note;
+                for (int lane = 0; lane < 4; ++lane)
+                    coeff.set(lane, dsp::onePoleCoefficient(dsp::noteToHz(note[lane]), piOverFs));
+            }
+        }
+
+        // Wobble: a parabolic sine from 0 to 1 per lane.
+        const Vec4 p = phase;
+        const Vec4 shape = vec4::max(Vec4(), p * 0.5f * (Vec4(8.0f) - vec4::abs(p) * 16.0f) + 0.5f);
+        phase = p + wobbleStep;
+        phase = phase - vec4::bitAnd(vec4::greaterThan(phase, Vec4(0.5f)), Vec4(1.0f));
+
+        const Vec4 offsetBase(timeS * span);
+        const Vec4 depth = vec4::min(wobbleDepth, offsetBase);
+        const Vec4 offset = vec4::clamp(offsetBase - depth * vec4::min(shape, Vec4(1.0f)), Vec4(), Vec4(span));
+
+        // Feedback path and input filtering.
+        const Vec4 x0 = silence ? Vec4() : in[f];
+        Vec4 fb = last * fedS;
+        Vec4 x = x0;
+        if (highPassEnabled)
+        {
+            x = x0 - dsp::onePoleStep(x0, inLow, coeff);
+            fb = fb - dsp::onePoleStep(fb, fbLow, coeff);
+        }
+        const Vec4 bfb = fb * dcB;
+        const Vec4 y = bfb - x1 + y1 * dcA;
+        x1 = bfb;
+        y1 = y;
+
+        memory[w] = x - y;
+
+        // Linear read per lane; offset 0 is the frame just written.
+        const Vec4 whole = vec4::trunc(offset);
+        const Vec4 frac = offset - whole;
+        alignas(16) float wholeLanes[4];
+        whole.store(wholeLanes);
+        const float* const frames = reinterpret_cast<const float*>(memory);
+        float s0[4], s1[4];
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            int i0 = w - static_cast<int>(wholeLanes[lane]);
+            if (i0 < 0)
+                i0 += length;
+            const int i1 = i0 == 0 ? length - 1 : i0 - 1;
+            s0[lane] = frames[4 * i0 + lane];
+            s1[lane] = frames[4 * i1 + lane];
+        }
+        // Built from scalars: a vector load of the just-stored array would stall.
+        const Vec4 r0(s0[0], s0[1], s0[2], s0[3]);
+        const Vec4 r = r0 + (Vec4(s1[0], s1[1], s1[2], s1[3]) - r0) * frac;
+        if (++w >= length)
+            w = 0;
+
+        // Unity for small signals, limited to about +-2.21.
+        const Vec4 read = dsp::softClip(r * 0.4f) * 2.5f;
+        last = read;
+
+        out[f] = x0 * ((1.0f + m) * (1.0f - m)) + read * (m - m * m + m * m * m);
+    }
+
+
+    writeIndex = w;
+    wobblePhase = phase;
+    lastRead = last;
+    dcX1 = x1;
+    dcY1 = y1;
+    inputLowPass = inLow;
+    feedbackLowPass = fbLow;
+    highPassCoeff = coeff;
+    lastNote = seenNote;
+    timeSmoother = timeGlide;
+    feedbackSmoother = feedbackGlide;
+    mixSmoother = mixGlide;
+
+    // Blink once per delay period. The counter stays within a period plus a block.
+    periodCounter += n;
+    const float period = span * clampf(t, 0.0f, 1.0f);
+    if (period < static_cast<float>(periodCounter))
+    {
+        periodCounter -= static_cast<int32_t>(period);
+        periodToggle.store(1 - periodToggle.load(std::memory_order_relaxed), std::memory_order_relaxed);
+        const int32_t bound = static_cast<int32_t>(period) + n;
+        if (periodCounter > bound)
+            periodCounter = bound;
+    }
+}
+
+DelayNode::DelayNode(Graph* g, int base) : Node(g, base), effect(dsp)
+{
+    name = "delay";
+    claimPort(0, "in", 1, 10000.0f);
+    claimPort(1, "clocksync", 1, 0.0f);
+    claimPort(2, "time", 1, 0.0f);
+    claimPort(3, "len", 1, 250.0f);
+    claimPort(4, "fed", 1, 1750.0f);
+    claimPort(5, "hpfreq", 1, 0.0f);
+    claimPort(6, "mix", 1, 1750.0f);
+    claimPort(7, "out", 2, 680.0f);
+}
+
+DelayNode::~DelayNode() = default;
+
+void DelayNode::requestClear() noexcept
+{
+    // The acknowledgement is withdrawn first so that it cannot be lost to a clear that runs
+    // in between.
+    effect.cleared.store(0, std::memory_order_release);
+    effect.clearRequest.store(1, std::memory_order_release);
+}
+
+void DelayNode::process()
+{
+    const Vec4* in = port(0).collect();
+
+    // A clear request, or a state switch of the patch, empties the line once and mutes the
+    // input; while the switch lasts the input stays muted.
+    const bool switching = graph->stateSwitching.load(std::memory_order_relaxed);
+    const bool requested = effect.clearRequest.exchange(0, std::memory_order_acq_rel) != 0;
+    const bool silence = requested || switching;
+    if (requested || (switching && !effect.switchCleared))
+    {
+        effect.clearLine();
+        effect.cleared.store(1, std::memory_order_release);
+    }
+    effect.switchCleared = switching;
+
+    const float clocksync = port(1).collectOne()[0];
+    const Vec4* time = port(2).collect();
+    Port& lenPort = port(3);
+    const Vec4* len = lenPort.hasWiredOrParamSource() ? lenPort.collect() : nullptr;
+    const Vec4* fed = port(4).collect();
+    const Vec4* hpfreq = port(5).collect();
+    const Vec4* mix = port(6).collect();
+    const bool poly = graph->isOperatingAsPoly();
+    effect.tempo = graph->tempo;
+
+    effect.process(in, clocksync, time, len, fed, hpfreq, mix, port(7).main, poly, silence);
+}
+} // namespace zelk

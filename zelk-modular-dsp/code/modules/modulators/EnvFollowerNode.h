@@ -1,0 +1,62 @@
+#pragma once
+
+// An RMS envelope follower for the control-voltage input patches: RMS of lanes 0 and 1
+// over windows of 0.8 ms, then one-pole smoothing (mode 0) or a four-stage ladder smoother
+// (mode 1). It reads the main buffer of its "in" port directly (the CV link fills it) and
+// writes its result into its "out" port.
+
+#include "graph/Node.h"
+#include "Platform/Vec4.h"
+#include "graph/RateSmoother.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace zelk
+{
+class EnvFollowerNode : public Node
+{
+public:
+    enum PortIndex
+    {
+        inPort = 0,
+        outPort, // declared as an input; the follower writes into it
+        portCount
+    };
+
+    // A window of w + 1 frames, w = 0.8 ms at the internal rate, at the highest supported
+    // host rate (192 kHz).
+    static constexpr float windowSeconds = 0.0008f;
+    static constexpr int windowCapacity = static_cast<int>(192000.0f * 4.0f * windowSeconds + 0.5f) + 1;
+    static constexpr int maxResults = 256;
+
+    EnvFollowerNode(Graph* graph, int basePort);
+
+    void process() override;
+    int getPortCount() override { return portCount; }
+
+    float currentValue() const noexcept { return published.load(std::memory_order_relaxed); }
+
+    int mode = 0;        // 0 one-pole smoothing, 1 ladder smoother
+    uint8_t stereo = 0;  // separate left and right envelopes
+    // Written by the CV link on the audio thread before the nodes run.
+    uint8_t freeze = 0;  // stop gathering windows; the envelope holds its targets
+    float smoothing = 1e-4f; // smoother rate at the reference rate
+    float cutoffHz = 20.0f;  // ladder smoother cutoff
+
+    RateSmoother left, right;
+    int windowLength = 0;
+    int windowPosition = 0;
+    float rmsLeft = 0.0f, rmsRight = 0.0f; // the latest window
+    Vec4 ladder[4];     // stage states of the ladder smoother
+    Vec4 ladderOutput;  // its last output (feedback)
+    std::atomic<float> published { 0.0f };
+
+private:
+    int windowLengthFor(float fs) const noexcept;
+    // RMS of lanes 0 and 1 over the first `frames` window frames, each held to [0, 1].
+    void takeWindow(int frames) noexcept;
+
+    alignas(16) Vec4 window[windowCapacity];
+};
+} // namespace zelk

@@ -1,0 +1,65 @@
+#include "modules/modulators/LFOShapeNode.h"
+
+#include "dsp/ControlMath.h"
+#include "graph/Graph.h"
+#include "graph/Param.h"
+
+namespace zelk
+{
+LFOShapeNode::LFOShapeNode(Graph* g, int base, int gate, int trigger, int gateSwitch)
+    : Node(g, base), gatePort(gate), triggerPort(trigger), gateSwitchNode(gateSwitch), sync(dsp), stepper(dsp)
+{
+    name = "lfoshape";
+    claimPort(shapePort, "shape", 1);
+    claimPort(freqPort, "freq", 1);
+    claimPort(phasePort, "phase", 1);
+    claimPort(syncPort, "sync", 1);
+    claimPort(gateEnablePort, "gateEnable", 1);
+    claimPort(gateInPort, "gateIn", 1);
+    claimPort(triggerInPort, "triggerIn", 1);
+    claimPort(controlPort, "control", 1);
+    claimPort(outputPort, "output", 2);
+}
+
+float LFOShapeNode::gateSwitchValue()
+{
+    Node* node = graph->getNodeByIndex(gateSwitchNode);
+    if (node == nullptr || node->kind == 0)
+        return 0.0f;
+    return static_cast<Param*>(node)->convertedValue();
+}
+
+void LFOShapeNode::process()
+{
+    if (skipIdle(outputPort, 1))
+        return;
+    if (skipWhenUnconnected != 0 && outputsUnused(outputPort, 1))
+        return;
+
+    const int n = dsp->blockFrames;
+    const Vec4 gateEnable = port(gateEnablePort).collectOne();
+    const Vec4 gateSource = gateSwitchValue() == 0.0f ? graph->getPort(gatePort).main[0] : Vec4();
+    const Vec4 gate = port(gateInPort).collectOne() + gateSource;
+
+    const bool reset = gate[0] == 1.0f && previousGate[0] != 1.0f && gateEnable[0] > 0.0f;
+    for (int i = 0; i < 4; ++i)
+        previousGate[i] = gate[i];
+
+    const int shape = control::truncToInt(port(shapePort).collectOne()[0], -1);
+    const float v = control::clampTo(port(freqPort).collectOne()[0], 0.0f, 1e30f);
+    const Vec4* phase = port(phasePort).collect();
+    const bool synced = port(syncPort).collectOne()[0] > 0.0f;
+    const float c = control::finiteOr(port(controlPort).collectOne()[0], 0.0f);
+    syncFlag = synced ? 1 : 0;
+
+    const float tempo = graph->currentTempo();
+    sync.bpm.setTempo(tempo);
+
+    const float base = synced ? bpmcalc::syncedRate(tempo, bpmcalc::divisionIndex(v)) : freeRateHz(v);
+    const float rate = control::clampTo(base + 50.0f * c, 0.05f, 3.0e38f);
+    lastShape = shape;
+    lastRate = rate;
+
+    stepper.render(shape, rate, phase, reset, port(outputPort).main, n);
+}
+} // namespace zelk

@@ -1,0 +1,54 @@
+#pragma once
+
+// A modulation LFO: six unipolar shapes at a free rate or a tempo division, with a phase
+// offset input, a rate control input and a key reset that restarts the cycle when the gate
+// opens. The output carries the same value in all four lanes.
+
+#include "graph/Node.h"
+#include "dsp/TempoSync.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace zelk
+{
+class LFOShapeNode : public Node
+{
+public:
+    enum PortIndex
+    {
+        shapePort = 0,
+        freqPort,
+        phasePort,
+        syncPort,
+        gateEnablePort,
+        gateInPort,
+        triggerInPort,
+        controlPort,
+        outputPort,
+        portCount
+    };
+
+    // gatePort: the synth node's gate output; triggerPort: its trigger output (kept for the
+    // layout, not read); gateSwitchNode: the parameter node that routes the gate away when on.
+    LFOShapeNode(Graph* graph, int basePort, int gatePort, int triggerPort, int gateSwitchNode);
+
+    void process() override;
+    int getPortCount() override { return portCount; }
+
+    int gatePort;
+    int triggerPort;
+    int gateSwitchNode;
+    float previousGate[4] {};
+    syncedEffect sync;
+    lfoShape stepper;
+
+    // Read by the editor and the CV link.
+    int lastShape = 0;
+    float lastRate = 0.0f;
+    uint8_t syncFlag = 0;
+
+private:
+    float gateSwitchValue();
+};
+} // namespace zelk

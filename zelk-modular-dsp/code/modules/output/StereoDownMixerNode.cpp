@@ -1,0 +1,142 @@
+#include "modules/output/StereoDownMixerNode.h"
+
+#include "graph/Graph.h"
+
+#include <cmath>
+
+namespace zelk
+{
+namespace
+{
+// A peak follower jumps up to a new peak and glides down towards 0 otherwise.
+inline float followPeak(RateSmoother& follower, float s) noexcept
+{
+    if (s > follower.current)
+    {
+        follower.current = follower.target = s;
+        return s;
+    }
+    follower.target = 0.0f;
+    return follower.step();
+}
+
+// Meter input: non-finite or absurd levels must not stick in a follower.
+inline float meterMagnitude(float x) noexcept
+{
+    const float m = std::fabs(x);
+    return m <= 1.0e6f ? m : (m > 1.0e6f ? 1.0e6f : 0.0f);
+}
+
+inline float clampUnit(float x) noexcept
+{
+    return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f; // NaN gives 0
+}
+} // namespace
+
+StereoDownMixerNode::StereoDownMixerNode(Graph* g, int base, int clipping) : Node(g, base), clippingType(clipping)
+{
+    name = "downMixer";
+    claimPort(in0Port, "in0", 1);
+    claimPort(in1Port, "in1", 1);
+    claimPort(level0Port, "level0", 1);
+    claimPort(level1Port, "level1", 1);
+    claimPort(pan0Port, "pan0", 1);
+    claimPort(pan1Port, "pan1", 1);
+    claimPort(mute0Port, "mute0", 1);
+    claimPort(mute1Port, "mute1", 1);
+    claimPort(out0Port, "out0", 2);
+    claimPort(out1Port, "out1", 2);
+    DspGlobals* d = &g->dspGlobals;
+    peakFollowerL.init(d, 0.0002f, 0.0f);
+    peakFollowerR.init(d, 0.0002f, 0.0f);
+    correlationSmoother.init(d, 0.015f, 0.0f);
+    panSmoother0.init(d, 0.001f, 0.0f);
+    panSmoother1.init(d, 0.001f, 0.0f);
+}
+
+float StereoDownMixerNode::balanceGain(float p) noexcept
+{
+    return 0.5f * std::cos(6.2831853f * p + 3.1415927f) + 0.5f;
+}
+
+void StereoDownMixerNode::process()
+{
+    const int n = dsp->blockFrames;
+    const bool mute[2] = { port(mute0Port).collectOne()[0] != 0.0f, port(mute1Port).collectOne()[0] != 0.0f };
+    const Vec4* in[2] = { port(in0Port).collect(), port(in1Port).collect() };
+    const Vec4* level0 = port(level0Port).collect();
+    const Vec4* level1 = port(level1Port).collect();
+    const Vec4* pan0 = port(pan0Port).collect();
+    const Vec4* pan1 = port(pan1Port).collect();
+    Vec4* out0 = port(out0Port).main;
+    Vec4* out1 = port(out1Port).main;
+    RateSmoother* pans[2] = { &panSmoother0, &panSmoother1 };
+
+    double sumLL = 0.0, sumRR = 0.0, sumLR = 0.0;
+    float peakLeft = peakL.load(std::memory_order_relaxed);
+    float peakRight = peakR.load(std::memory_order_relaxed);
+    for (int i = 0; i < n; ++i)
+    {
+        panSmoother0.target = clampUnit(pan0[i][0]);
+        panSmoother1.target = clampUnit(pan1[i][0]);
+
+        float left[2], right[2];
+        Vec4 inputSum;
+        for (int c = 0; c < 2; ++c)
+        {
+            const float p = pans[c]->step();
+            if (mute[c])
+            {
+                // A muted input is silence, for the outputs and the peak meters alike.
+                left[c] = right[c] = 0.0f;
+                continue;
+            }
+            if (p != cachedPan[c])
+            {
+                cachedPan[c] = p;
+                cachedGain[c] = balanceGain(p);
+            }
+            const float g = cachedGain[c];
+            const float a = p > 0.5f ? 1.0f : g;
+            const float b = p < 0.5f ? 1.0f : g;
+            const Vec4 x = in[c][i];
+            const float L = x[0], R = x[2];
+            left[c] = L * b + R * (1.0f - a);
+            right[c] = R * a + L * (1.0f - b);
+            inputSum += x;
+        }
+
+        const Vec4 lv0 = vec4::max(level0[i], Vec4(0.0f));
+        const Vec4 lv1 = vec4::max(level1[i], Vec4(0.0f));
+        out0[i] = Vec4(left[0]) * lv0 + Vec4(left[1]) * lv1;
+        out1[i] = Vec4(right[0]) * lv0 + Vec4(right[1]) * lv1;
+
+        peakLeft = followPeak(peakFollowerL, meterMagnitude(inputSum[0]));
+        peakRight = followPeak(peakFollowerR, meterMagnitude(inputSum[2]));
+
+        const double l = out0[i][0], r = out1[i][0];
+        sumLL += l * l;
+        sumRR += r * r;
+        sumLR += l * r;
+    }
+    peakL.exchange(peakLeft);
+    peakR.exchange(peakRight);
+
+    const double energy = sumLL * sumRR;
+    double target = energy > 0.0 ? sumLR / std::sqrt(energy) : 1.0;
+    if (!std::isfinite(target))
+        target = 1.0; // non-finite audio must not stick in the meter's smoother
+    correlationSmoother.target = static_cast<float>(target);
+    correlation.exchange(correlationSmoother.step());
+
+    if (clippingType == hardClipping)
+    {
+        const Vec4 lo(-clipLimit), hi(clipLimit);
+        for (int i = 0; i < n; ++i)
+        {
+            out0[i] = vec4::clamp(out0[i], lo, hi);
+            out1[i] = vec4::clamp(out1[i], lo, hi);
+        }
+    }
+}
+} // namespace zelk

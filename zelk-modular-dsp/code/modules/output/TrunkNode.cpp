@@ -1,0 +1,159 @@
+#include "modules/output/TrunkNode.h"
+
+#include "graph/Graph.h"
+#include "Platform/Random.h"
+#include "dsp/Vec4Math.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace zelk
+{
+namespace
+{
+inline float laneSum(Vec4 x) noexcept
+{
+    return (x[0] + x[1]) + (x[2] + x[3]);
+}
+
+// Binary exponent e of x = m 2^e with 0.5 <= |m| < 1; 0 for 0.
+inline int binaryExponent(float x) noexcept
+{
+    const uint32_t biased = (std::bit_cast<uint32_t>(x) >> 23) & 0xFFu;
+    if (biased != 0)
+        return static_cast<int>(biased) - 126;
+    if (x == 0.0f)
+        return 0;
+    int e = 0;
+    std::frexp(x, &e); // subnormals
+    return e;
+}
+
+// 2^e as a double, for the exponents a float can have (about -150 .. 130).
+inline double powerOfTwo(int e) noexcept
+{
+    return std::bit_cast<double>(static_cast<uint64_t>(e + 1023) << 52);
+}
+} // namespace
+
+TrunkNode::TrunkNode(Graph* g, int base, int gate) : Node(g, base), gatePort(gate)
+{
+    name = "trunk";
+    claimPort(leftPort, "left", 1);
+    claimPort(rightPort, "right", 1);
+    claimPort(volumePort, "volume", 1);
+    claimPort(outPort, "out", 2);
+    voiceGain.init(&g->dspGlobals, 0.0002f, 1.0f);
+    fade.init(&g->dspGlobals, 0.009f, 1.0f);
+
+    // The seed is 2^32 - rand(); small states give a poor start to the xorshift.
+    platform::RandomGenerator random(platform::randomSeed());
+    do
+        ditherState = 0u - static_cast<uint32_t>(random.nextRand());
+    while (ditherState < 16386u);
+}
+
+float TrunkNode::dither(float x, uint32_t& u) noexcept
+{
+    const int e = binaryExponent(x);
+    u ^= u << 13;
+    u ^= u >> 17;
+    u ^= u << 5;
+    const double step = 5.5e-36 * powerOfTwo(e + 62);
+    return static_cast<float>(static_cast<double>(x) + step * (static_cast<double>(u) - 2147483647.0));
+}
+
+void TrunkNode::process()
+{
+    const int n = dsp->blockFrames;
+    const float a = 3.1415927f * dsp->invFs;
+    const Vec4 g(a / (1.0f + a));
+
+    Port& leftIn = port(leftPort);
+    Port& rightIn = port(rightPort);
+    const bool hasLeft = leftIn.hasWiredOrParamSource();
+    const bool hasRight = rightIn.hasWiredOrParamSource();
+    const Vec4* left = leftIn.collect();
+    const Vec4* right = rightIn.collect();
+    const Vec4* volume = port(volumePort).collect();
+    Vec4* out = port(outPort).main;
+
+    const bool poly = graph->isOperatingAsPoly();
+    voiceGain.target = poly ? polyGain : 1.0f;
+
+    const Vec4 zero, one(1.0f);
+    const Vec4 lane0 = vec4::equal(Vec4(1.0f, 0.0f, 0.0f, 0.0f), one);
+    const Vec4 lane1 = vec4::equal(Vec4(0.0f, 1.0f, 0.0f, 0.0f), one);
+    double squares0 = 0.0, squares1 = 0.0;
+    for (int f = 0; f < n; ++f)
+    {
+        fade.target = fadeTarget.load(std::memory_order_relaxed);
+        const float G = voiceGain.step() * fade.step();
+
+        const Vec4 v = vec4::max(volume[f], zero); // negative (and NaN) volume is silence
+        const Vec4 l = left[f] * v;
+        const Vec4 r = right[f] * v;
+        Vec4 x;
+        if (hasLeft && hasRight)
+        {
+            const float sl = poly ? laneSum(l) : l[0];
+            const float sr = poly ? laneSum(r) : r[0];
+            x = vec4::select(lane0, Vec4(G * sl), vec4::select(lane1, Vec4(G * sr), zero));
+        }
+        else if (hasLeft || hasRight)
+        {
+            const Vec4 s = hasLeft ? l : r;
+            x = Vec4(G * (poly ? laneSum(s) : s[0]));
+        }
+
+        // Non-finite samples would stay in the DC blocker for good: they become silence.
+        x = dsp::guardSignal(x);
+        const Vec4 w = (x - dcState) * g;
+        const Vec4 lp = dcState + w;
+        dcState = lp + w;
+
+        // Soft clip with slope 1.5 at 0 and exactly +-1 from +-1 on.
+        Vec4 y = vec4::clamp(x - lp, -one, one);
+        y = y * (Vec4(1.5f) - y * y * 0.5f);
+
+        const float d0 = dither(y[0], ditherState);
+        const float d1 = dither(y[1], ditherState);
+        y.set(0, d0);
+        y.set(1, d1);
+        out[f] = y;
+        squares0 += static_cast<double>(d0) * d0;
+        squares1 += static_cast<double>(d1) * d1;
+    }
+    fadeCurrent.store(fade.current, std::memory_order_relaxed);
+
+    const double frames = n > 0 ? static_cast<double>(n) : 1.0;
+    const float rms = static_cast<float>(std::sqrt(std::max(squares0, squares1) / frames));
+    const float level = 0.9f * graph->outputLevel + 0.1f * rms;
+    graph->outputLevel = level;
+
+    const Vec4 gates = graph->getPort(gatePort).main[0];
+    bool anySilent = false;
+    for (int i = 0; i < 4; ++i)
+    {
+        const bool gate = gates[i] != 0.0f;
+        if (!gate)
+            heard[i] = 0;
+        if (!gate || heard[i] == 0)
+        {
+            if (level < silenceLevel)
+            {
+                silent[i] = static_cast<uint8_t>(silent[i] != 0 || gate);
+                heard[i] = 0;
+            }
+            else
+            {
+                silent[i] = 0;
+                heard[i] = static_cast<uint8_t>(gate);
+            }
+        }
+        anySilent = anySilent || silent[i] != 0;
+    }
+    graph->outputState = laneSum(gates) != 0.0f ? (anySilent ? 1 : 2) : 0;
+}
+} // namespace zelk

@@ -1,0 +1,60 @@
+#pragma once
+
+// The stereo trunk: sums the voice lanes of its left and right inputs into left (lane 0) and
+// right (lane 1), applies the master volume, the voice-count gain and the state-switch fade,
+// blocks DC near 1 Hz, soft-clips to +-1 and dithers the last bit. It also keeps the graph's
+// smoothed output level and its output state (0 no gate, 1 a held note not heard yet,
+// 2 held notes sounding).
+
+#include "graph/Node.h"
+#include "Platform/Vec4.h"
+#include "graph/RateSmoother.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace zelk
+{
+class TrunkNode : public Node
+{
+public:
+    enum Ports
+    {
+        leftPort = 0,
+        rightPort,
+        volumePort,
+        outPort,
+        portCount
+    };
+
+    // gatePort: the port whose frame 0 holds one gate value per voice lane.
+    TrunkNode(Graph* graph, int basePort, int gatePort);
+    ~TrunkNode() override = default;
+
+    void process() override;
+    int getPortCount() override { return portCount; }
+
+    // The state-switch fade (message thread): 0 fades the output out, 1 brings it back.
+    void setFadeTarget(float target) noexcept { fadeTarget.store(target, std::memory_order_relaxed); }
+    // The fade's value at the end of the last block.
+    float fadeLevel() const noexcept { return fadeCurrent.load(std::memory_order_relaxed); }
+
+    static constexpr float polyGain = 0.4f;
+    static constexpr float silenceLevel = 2e-6f;
+
+    // One dither step: adds a random value of about one unit in the last place of x
+    // (5.5e-36 x 2^(e + 62) x (u - 2147483647), e the binary exponent of x).
+    static float dither(float x, uint32_t& state) noexcept;
+
+private:
+    int gatePort;
+    Vec4 dcState;
+    RateSmoother voiceGain;
+    RateSmoother fade;
+    std::atomic<float> fadeTarget { 1.0f };
+    std::atomic<float> fadeCurrent { 1.0f };
+    uint32_t ditherState = 0;
+    uint8_t silent[4] {};
+    uint8_t heard[4] {};
+};
+} // namespace zelk

@@ -1,0 +1,35 @@
+#pragma once
+
+// The output point of a control-voltage input patch: copies its input; the clipping switch,
+// when on, holds the output to +-13.44. The level input is laid out but not read.
+
+#include "modules/ClippingType.h"
+#include "graph/Node.h"
+#include "Platform/Vec4.h"
+
+#include <string>
+
+namespace zelk
+{
+class CVNode : public Node
+{
+public:
+    enum Ports
+    {
+        inPort = 0,
+        levelPort,
+        outPort,
+        portCount
+    };
+
+    // The clipping type is accepted and not kept: the switch starts off.
+    CVNode(Graph* graph, const std::string& name, int basePort, ClippingType clipping = noClipping);
+    ~CVNode() override = default;
+
+    void process() override;
+    int getPortCount() override { return portCount; }
+
+    bool clipping = false;
+    static constexpr float clipLimit = 13.44f;
+};
+} // namespace zelk
