@@ -4,7 +4,7 @@
 // the message thread), the stream readers and smoothers the audio thread keeps, and the hold
 // state evaluated once per host block.
 
-#include "DspGlobals.h"
+#include "graph/DspGlobals.h"
 #include "Platform/Vec4.h"
 
 #include <atomic>
@@ -91,7 +91,7 @@ struct CVInput
     int wiredCompanion = 0; // see CVLink::Companion
 
     // Audio thread: the frame last written, for holding.
-    zelk::Vec4 lastFrame;
+    Vec4 lastFrame;
 
     void init(const zelk::DspGlobals* globals) noexcept
     {
