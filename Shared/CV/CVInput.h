@@ -85,6 +85,8 @@ struct CVInput
 
     bool hold = false;
     int64_t prevDataMs = 0;
+    int64_t playedSource = 0; // the source and output the audio thread last read
+    int32_t playedOutput = 0;
     // Message thread: which companion feeds the CV node (the wire flags).
     bool wiredLfo = false;
     bool wiredRandom = false;

@@ -373,6 +373,15 @@ void CVLink::processInput(int i, int k, int n, int64_t now) noexcept
     }
     const int64_t id = in.sourceId.load(std::memory_order_relaxed);
     const int mode = in.mode.load(std::memory_order_relaxed);
+    const int32_t output = in.outputIndex.load(std::memory_order_relaxed);
+    if (id != in.playedSource || output != in.playedOutput)
+    {
+        // A new source starts as on its first block: held once, streams read afresh.
+        in.playedSource = id;
+        in.playedOutput = output;
+        in.prevDataMs = 0;
+        in.readerA.half = in.readerB.half = in.readerEnv.half = -1;
+    }
     auto finish = [&] {
         in.value.store(buffer[0][0], std::memory_order_relaxed);
         in.lastFrame = buffer[n - 1];
@@ -807,7 +816,8 @@ void CVLink::applySelection(const Selection& s)
             {
                 if (t == 1 || ((t == 6 || t == 8) && o == 0))
                     companion = envCompanion;
-                else if ((t == 2 && o == 0) || t == 3 || t == 4 || t == 5 || t == 7)
+                // Unknown types are read as LFO entries, so their LFO must sound too.
+                else if ((t == 2 && o == 0) || t == 3 || t == 4 || t == 5 || t == 7 || t > 9)
                     companion = lfoCompanion;
                 else if (t == 8 && o == 1)
                     companion = noiseCompanion;

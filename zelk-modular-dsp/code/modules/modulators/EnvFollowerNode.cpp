@@ -70,6 +70,8 @@ void EnvFollowerNode::receiveStream(const float* a, const float* b, int count) n
     }
     streamCount = n;
     streamNext = 0;
+    // Handed over after the latest switch, so it belongs to the current stream.
+    playedGeneration = streamGeneration.load(std::memory_order_acquire);
 }
 
 void EnvFollowerNode::process()
@@ -92,6 +94,12 @@ void EnvFollowerNode::process()
     // The rewiring switches the mode; freeze follows it, so no windows of the unused input
     // are gathered while received samples play.
     const bool receiving = receivedStream.load(std::memory_order_acquire);
+    const uint32_t generation = streamGeneration.load(std::memory_order_acquire);
+    if (generation != playedGeneration)
+    {
+        playedGeneration = generation;
+        streamCount = streamNext = streamCounter = consumed = 0;
+    }
     if (receiving != streaming)
     {
         streaming = receiving;

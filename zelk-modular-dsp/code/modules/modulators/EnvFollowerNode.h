@@ -44,7 +44,12 @@ public:
     float currentValue() const noexcept { return published.load(std::memory_order_relaxed); }
 
     static constexpr int streamCapacity = 256;
-    void setReceivedStream(bool on) noexcept { receivedStream.store(on, std::memory_order_release); }
+    // Each switch starts a new stream: samples still queued from an earlier one are dropped.
+    void setReceivedStream(bool on) noexcept
+    {
+        receivedStream.store(on, std::memory_order_release);
+        streamGeneration.fetch_add(1, std::memory_order_acq_rel);
+    }
     bool isReceivingStream() const noexcept { return receivedStream.load(std::memory_order_acquire); }
     // Replaces the samples still to play by `count` pairs (at most 256; non-finite values
     // read as 0). Audio thread.
@@ -85,6 +90,8 @@ private:
     alignas(16) Vec4 window[windowCapacity];
 
     std::atomic<bool> receivedStream { false };
+    std::atomic<uint32_t> streamGeneration { 0 };
+    uint32_t playedGeneration = 0;
     bool streaming = false; // the mode this block runs in
     float streamA[streamCapacity] {};
     float streamB[streamCapacity] {};
