@@ -1,24 +1,41 @@
 #pragma once
 
-// Drives an instrument graph the way a host drives the plug-in: prepare at a host rate, then
-// per host block the sub-block split, the push of changed parameter values into the graph,
-// the block's MIDI events to the MIDI parser at their sample positions, the render and the
-// copy into the host's channels, with denormals flushed for the call.
+// The one block loop of the running instrument: a host block cut into engine sub-blocks,
+// and for each sub-block the globals sync, the push of changed host values into the
+// graph's definition rows, the named steps of the host (own parameters, CV in, modulation,
+// CV out), the block's MIDI events to the parser at their sample positions, the render and
+// the copy into the host's channels, with denormals flushed for the call.
 //
-// The processor's block processing is built on it; the offline render tool and the tests
-// use it directly. processBlock runs on the audio thread and allocates nothing; host values
-// may be set from any thread.
+// The plug-in processor, the offline render tool, the test rigs and the benchmarks all
+// render through this loop. processBlock runs on the audio thread and allocates nothing;
+// host values may be set from any thread. Steps are added before the first block.
 
 #include "instrument/InstrumentGraph.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
-#include <vector>
+#include <unordered_map>
 
 namespace brevina
 {
+// The timing of one host block, given by the caller: the host's transport, or a counter.
+struct HostBlockTiming
+{
+    // Sample position of the block start; negative: the loop's own count of rendered samples.
+    double samplePosition = -1.0;
+    // Host clock ticks at the block start; 0: derived from the sample position, so that
+    // offline renders do not depend on the wall clock.
+    uint64_t startTicks = 0;
+    // Musical position (quarter notes) of the block start and end while a host plays;
+    // start >= end: derived from the sample position and the graph's tempo.
+    double startBeat = 0.0;
+    double endBeat = 0.0;
+};
+
 class EngineHost
 {
 public:
@@ -29,51 +46,87 @@ public:
         uint8_t bytes[3] {};
     };
 
-    // Steps a host adds around each sub-block (CV link, modulation matrix, own parameters).
-    class SubBlockSteps
+    // Where a step runs within a sub-block, in this order.
+    enum class Stage
     {
-    public:
-        virtual ~SubBlockSteps() = default;
-        // Before the MIDI of sub-block `index`, after the definition rows were pushed.
-        virtual void updateOwnParameters() {}
-        // After the sub-block's MIDI, right before the graph renders.
-        virtual void beforeRender(int index) { (void) index; }
-        // After the sub-block was copied into the host channels.
-        virtual void afterRender(int index) { (void) index; }
+        ownParameters, // after the definition rows were pushed (skipped while a state switches)
+        cvIn,          // after the sub-block's MIDI
+        modulation,    // right before the render
+        cvOut,         // after the copy into the host channels
     };
+
+    // A named step; `run` gets the sub-block index within the host block.
+    struct Step
+    {
+        std::string name;
+        Stage stage = Stage::modulation;
+        std::function<void(int)> run;
+    };
+    static constexpr int maxSteps = 16;
+
+    using BlockTiming = HostBlockTiming;
 
     // The graph must have its engine front (graph.sugar) and its signal path built.
     explicit EngineHost(zelk::InstrumentGraph& graph);
 
-    void setSubBlockSteps(SubBlockSteps* steps) noexcept { subBlockSteps = steps; }
-
     // As prepareToPlay: host rate and the largest block to come.
     void prepare(float sampleRate, int maxBlockFrames);
 
-    // Host parameter values, one per definition row, in row order; -1 when `id` names no row.
+    // Adds a named step (message thread, before processing); false when the list is full.
+    bool addStep(Step step);
+    int stepCount() const noexcept { return steps; }
+    const Step& stepAt(int index) const noexcept { return stepList[static_cast<size_t>(index)]; }
+
+    // Host values, one per definition row in row order, by default held here; a host that
+    // keeps its own atomics (the processor's parameter state) binds them instead.
     int rowIndex(const std::string& id) const;
     int rowCount() const noexcept { return static_cast<int>(rows); }
     void setHostValue(int row, float value) noexcept;
     float getHostValue(int row) const noexcept;
+    void bindHostValue(int row, std::atomic<float>* source) noexcept;
 
     // The engine front is started and may render.
     bool runnable() const noexcept;
 
-    // Renders one host block into `left` and `right` (either may be null). Events must be in
-    // position order; events at or beyond `frames` and one-byte messages are not passed on.
-    void processBlock(float* left, float* right, int frames, const MidiEvent* events, int eventCount) noexcept;
+    // Renders one host block into `left` and `right` (either may be null), `stride` floats
+    // apart from frame to frame. Events must be in position order; events at or beyond
+    // `frames` and one-byte messages are not passed on. When the engine is not runnable the
+    // channels are cleared. Returns whether the engine rendered.
+    bool processBlock(float* left, float* right, int frames, const MidiEvent* events, int eventCount,
+                      const BlockTiming& timing = {}, int stride = 1) noexcept;
+
+    // Renders one unheard sub-block of one host frame, once, when the engine can run:
+    // controls that nodes read from nodes after them then hold their values at the first
+    // audible block, whatever its length.
+    void warmUp() noexcept;
+
+    // Samples rendered so far (the musical clock and sample position of hosts without a transport).
+    double renderedSamples() const noexcept { return samplesRendered; }
 
     zelk::InstrumentGraph& getGraph() noexcept { return graph; }
 
+    // The one way to set the globals' host frame count: marks them dirty and syncs.
+    static void syncHostFrames(zelk::DspGlobals& globals, int hostFrames) noexcept;
+
 private:
-    void pushParameters() noexcept;
+    void applyTiming(int frames, const BlockTiming& timing) noexcept;
+    void pushRows() noexcept;
+    void runSteps(Stage stage, int index) noexcept;
     void feedMidi(int offset, int hostFrames, const MidiEvent* events, int eventCount) noexcept;
 
     zelk::InstrumentGraph& graph;
     size_t rows = 0;
-    std::unique_ptr<std::atomic<float>[]> hostValues;
-    SubBlockSteps* subBlockSteps = nullptr;
-    float outputBuffer[2 * 128] {};
-    double samplePosition = 0.0;
+    std::unique_ptr<std::atomic<float>[]> ownValues;
+    std::unique_ptr<std::atomic<float>*[]> hostValues;
+    std::unordered_map<std::string, int> rowById;
+    std::array<Step, maxSteps> stepList;
+    int steps = 0;
+    // One sub-block of stereo frames at the internal rate: the largest a graph with any
+    // oversampling can render.
+    float outputBuffer[2 * zelk::DspGlobals::maxBlockFrames] {};
+    double samplesRendered = 0.0;
+    int lastRenderedFrames = 0;
+    bool warmedUp = false;
+    bool originTaken = false;
 };
 } // namespace brevina

@@ -1,7 +1,6 @@
 #include "support/EngineFixture.h"
 
 #include "front/Midi.h"
-#include "Platform/Denormals.h"
 
 namespace testsupport
 {
@@ -45,45 +44,43 @@ EngineHarness::EngineHarness(TestGraph::Capacities capacities, TestGraph::Builde
 {
     sugar = std::make_unique<zelk::Sugar>(&device, "brevinaSettings", "brevinaPatch", "Brevina",
                                           std::array<std::string, 4> {}, &graph);
-    prepare(hostRate, 512);
+    graph.dspGlobals.sampleRate = hostRate;
+    brevina::EngineHost::syncHostFrames(graph.dspGlobals, 512);
     if (startEngine)
         sugar->start();
     else
         graph.createSignalPath();
+    loop = std::make_unique<brevina::EngineHost>(graph);
+    loop->addStep({ "test hook before render", brevina::EngineHost::Stage::modulation, [this](int) {
+                       if (before != nullptr && *before)
+                           (*before)(hookOffset);
+                   } });
+    loop->addStep({ "test hook after render", brevina::EngineHost::Stage::cvOut, [this](int) {
+                       if (after != nullptr && *after)
+                           (*after)(hookOffset);
+                       hookOffset += graph.dspGlobals.hostBlockFrames;
+                   } });
 }
 
 void EngineHarness::prepare(float hostRate, int maxBlockFrames)
 {
-    graph.dspGlobals.sampleRate = hostRate;
-    graph.dspGlobals.hostFrames = maxBlockFrames;
-    graph.dspGlobals.dirty = 1;
-    graph.dspGlobals.sync();
+    loop->prepare(hostRate, maxBlockFrames);
 }
 
-void EngineHarness::renderHostBlock(float* interleaved, int frames, const SubBlockHook& before, const SubBlockHook& after)
+void EngineHarness::renderHostBlock(float* interleaved, int frames, const SubBlockHook& beforeHook, const SubBlockHook& afterHook,
+                                    const brevina::EngineHost::BlockTiming& timing)
 {
-    platform::ScopedNoDenormals noDenormals;
-    graph.markAudioThread();
-    int done = 0;
-    bool first = true;
-    while (done < frames)
-    {
-        auto& g = graph.dspGlobals;
-        g.hostFrames = frames - done;
-        g.dirty = 1;
-        g.sync();
-        graph.firstSubBlock = first ? 1 : 0;
-        first = false;
-        // MIDI from the input thread comes before the sub-block's host events.
-        if (sugar != nullptr && sugar->midi != nullptr)
-            sugar->midi->processQueuedInput();
-        if (before)
-            before(done);
-        graph.renderSubBlock(interleaved + 2 * done);
-        if (after)
-            after(done);
-        done += g.hostBlockFrames;
-    }
+    before = &beforeHook;
+    after = &afterHook;
+    hookOffset = 0;
+    loop->processBlock(interleaved, interleaved + 1, frames, nullptr, 0, timing, 2);
+    before = after = nullptr;
+}
+
+void EngineHarness::renderHostBlock(float* interleaved, int frames, const brevina::EngineHost::MidiEvent* events, int eventCount)
+{
+    hookOffset = 0;
+    loop->processBlock(interleaved, interleaved + 1, frames, events, eventCount, {}, 2);
 }
 
 std::vector<float> EngineHarness::render(int totalFrames, int blockSize)

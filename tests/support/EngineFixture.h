@@ -2,13 +2,14 @@
 
 // A small engine to test against: a graph with chosen capacities, simple nodes to wire
 // into it (besides SourceNode), and a harness that owns the graph with its device facade
-// and engine front and renders host blocks the way the processor does (sub-block split,
-// denormals flushed). Benchmarks use the graph and the harness as well.
+// and engine front and renders host blocks through the product's one block loop
+// (brevina::EngineHost). Benchmarks use the graph and the harness as well.
 
-#include "graph/Graph.h"
-#include "instrument/InstrumentGraph.h"
+#include "EngineHost.h"
 #include "front/SoundDevice.h"
 #include "front/Sugar.h"
+#include "graph/Graph.h"
+#include "instrument/InstrumentGraph.h"
 #include "support/SourceNode.h"
 
 #include <functional>
@@ -96,11 +97,15 @@ public:
     // As the processor's prepareToPlay.
     void prepare(float hostRate, int maxBlockFrames);
 
-    // Renders one host block of `frames` stereo frames into `interleaved` (2 * frames floats),
-    // one sub-block after the other; the hooks run before and after each render call with
-    // the sub-block's offset in host frames.
+    // Renders one host block of `frames` stereo frames into `interleaved` (2 * frames floats)
+    // through the block loop; the hooks run right before each sub-block's render and after
+    // its copy-out, with the sub-block's offset in host frames. The timing is the caller's,
+    // or the loop's own sample count.
     using SubBlockHook = std::function<void(int offset)>;
-    void renderHostBlock(float* interleaved, int frames, const SubBlockHook& before = {}, const SubBlockHook& after = {});
+    void renderHostBlock(float* interleaved, int frames, const SubBlockHook& before = {}, const SubBlockHook& after = {},
+                         const brevina::EngineHost::BlockTiming& timing = {});
+    // The same with MIDI events at host frames of the block.
+    void renderHostBlock(float* interleaved, int frames, const brevina::EngineHost::MidiEvent* events, int eventCount);
 
     // Renders `totalFrames` frames in host blocks of `blockSize`; returns interleaved stereo.
     std::vector<float> render(int totalFrames, int blockSize);
@@ -114,5 +119,11 @@ public:
     TestGraph graph;
     zelk::SoundDevice device;
     std::unique_ptr<zelk::Sugar> sugar;
+    std::unique_ptr<brevina::EngineHost> loop;
+
+private:
+    const SubBlockHook* before = nullptr;
+    const SubBlockHook* after = nullptr;
+    int hookOffset = 0;
 };
 } // namespace testsupport

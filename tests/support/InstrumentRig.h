@@ -1,19 +1,16 @@
 #pragma once
 
-// The whole instrument, started as the processor starts it and rendered through the engine
-// host: host values by row id, MIDI notes queued for the next block, stereo renders.
+// The whole instrument as the one owner makes it (brevina::InstrumentEngine), rendered
+// through its block loop: host values by row id, MIDI notes queued for the next block,
+// stereo renders.
 //
 //     InstrumentRig rig(48000.0f);
 //     rig.set("synth1Osc2Level", 0.0f);
 //     rig.noteOn(60);
 //     Stereo out = rig.render(0.5);
 
-#include "BrevinaGraph.h"
-#include "EngineHost.h"
-#include "front/SoundDevice.h"
-#include "front/Sugar.h"
+#include "InstrumentEngine.h"
 
-#include <array>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -31,13 +28,15 @@ struct Stereo
 class InstrumentRig
 {
 public:
-    explicit InstrumentRig(float hostRate = 44100.0f, int blockFrames = 128) : rate(hostRate), block(blockFrames)
+    explicit InstrumentRig(float hostRate = 44100.0f, int blockFrames = 128)
+        : rate(hostRate),
+          block(blockFrames),
+          engine(std::make_unique<brevina::InstrumentEngine>()),
+          graph(engine->patch()),
+          sugar(&engine->front()),
+          host(&engine->host())
     {
-        sugar = std::make_unique<zelk::Sugar>(&device, "brevinaSettings", "brevinaPatch", "Brevina",
-                                              std::array<std::string, 4> {}, &graph);
-        sugar->start();
-        host = std::make_unique<brevina::EngineHost>(graph);
-        host->prepare(rate, block);
+        engine->prepare(rate, block);
         events.reserve(256);
         leftBlock.resize(static_cast<size_t>(block));
         rightBlock.resize(static_cast<size_t>(block));
@@ -46,10 +45,8 @@ public:
     // The host value of a definition row (taken at the next sub-block).
     void set(const std::string& id, float value)
     {
-        const int row = host->rowIndex(id);
-        if (row < 0)
+        if (!engine->setValue(id, value))
             throw std::invalid_argument("no parameter row " + id);
-        host->setHostValue(row, value);
     }
     // A row's value at once, without its glide (as a state load sets it).
     void setNow(const std::string& id, float value)
@@ -78,7 +75,7 @@ public:
     // One host block into the rig's block buffers.
     void renderBlock()
     {
-        host->processBlock(leftBlock.data(), rightBlock.data(), block, events.data(), static_cast<int>(events.size()));
+        engine->processBlock(leftBlock.data(), rightBlock.data(), block, events.data(), static_cast<int>(events.size()));
         events.clear();
     }
 
@@ -100,10 +97,10 @@ public:
 
     float rate;
     int block;
-    brevina::BrevinaGraph graph;
-    zelk::SoundDevice device;
-    std::unique_ptr<zelk::Sugar> sugar;
-    std::unique_ptr<brevina::EngineHost> host;
+    std::unique_ptr<brevina::InstrumentEngine> engine;
+    brevina::BrevinaGraph& graph;
+    zelk::Sugar* sugar;
+    brevina::EngineHost* host;
     std::vector<brevina::EngineHost::MidiEvent> events;
     std::vector<float> leftBlock;
     std::vector<float> rightBlock;

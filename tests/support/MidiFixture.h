@@ -4,6 +4,7 @@
 // a few parameters to map controllers to, and a device facade that records the hooks the
 // MIDI handler calls.
 
+#include "EngineHost.h"
 #include "front/Midi.h"
 #include "graph/Param.h"
 #include "support/EngineFixture.h"
@@ -87,11 +88,17 @@ public:
         front = std::make_unique<zelk::Sugar>(&device, "brevinaSettings", "brevinaPatch", "Brevina",
                                               std::array<std::string, 4> {}, &graph);
         graph.dspGlobals.sampleRate = 44100.0f;
-        graph.dspGlobals.hostFrames = 128;
-        graph.dspGlobals.dirty = 1;
-        graph.dspGlobals.sync();
+        brevina::EngineHost::syncHostFrames(graph.dspGlobals, 128);
         if (start)
             front->start();
+        loop = std::make_unique<brevina::EngineHost>(graph);
+    }
+
+    // One host block through the block loop, with the caller's timing.
+    void renderBlock(int frames, const brevina::EngineHost::BlockTiming& timing = {})
+    {
+        out.resize(2 * static_cast<size_t>(frames));
+        loop->processBlock(out.data(), out.data() + 1, frames, nullptr, 0, timing, 2);
     }
 
     zelk::Midi& midi() { return *front->midi; }
@@ -111,6 +118,8 @@ public:
     MidiTestGraph graph;
     RecordingDevice device;
     std::unique_ptr<zelk::Sugar> front;
+    std::unique_ptr<brevina::EngineHost> loop;
+    std::vector<float> out;
     RecordingSynthNode* synth = nullptr;
 
 private:

@@ -41,7 +41,7 @@ struct SynthRig
     void post(int type, int data, float a, float b) { engine.graph.postSynthMessage(zelk::SynthMessage { 0, type, data, a, b }); }
     void on(int slot, float note, float velocity = 1.0f) { post(-144, slot, note, velocity); }
     void off(int slot) { post(-128, slot, 0.0f, 0.0f); }
-    void block() { engine.renderHostBlock(out.data(), 128); }
+    void block(const brevina::EngineHost::BlockTiming& timing = {}) { engine.renderHostBlock(out.data(), 128, {}, {}, timing); }
     // Sets a parameter without its glide.
     void setNow(zelk::Param* p, float v)
     {

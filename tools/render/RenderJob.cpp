@@ -1,9 +1,6 @@
 #include "RenderJob.h"
 
-#include "BrevinaGraph.h"
-#include "EngineHost.h"
-#include "front/SoundDevice.h"
-#include "front/Sugar.h"
+#include "InstrumentEngine.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -146,22 +143,15 @@ RenderResult runRender(const RenderJob& job)
     const long long lastFrame = events.empty() ? 0 : events.back().frame;
     const long long total = lastFrame + static_cast<long long>(std::llround(job.tailSeconds * job.sampleRate));
 
-    auto graph = std::make_unique<BrevinaGraph>();
-    zelk::SoundDevice device;
-    zelk::Sugar front(&device, "brevinaSettings", "brevinaPatch", "Brevina", {}, graph.get());
-    front.start();
-    EngineHost host(*graph);
-    host.prepare(static_cast<float>(job.sampleRate), job.blockSize);
+    // The block timing is the engine's own sample count: a render never reads the wall clock.
+    auto engine = std::make_unique<InstrumentEngine>();
+    engine->prepare(static_cast<float>(job.sampleRate), job.blockSize);
     for (const auto& [id, value] : job.settings)
-    {
-        const int row = host.rowIndex(id);
-        if (row < 0)
+        if (!engine->setValue(id, value))
         {
             result.error = "no parameter with the id " + id;
             return result;
         }
-        host.setHostValue(row, value);
-    }
 
     juce::AudioBuffer<float> audio(2, static_cast<int>(total));
     audio.clear();
@@ -179,7 +169,7 @@ RenderResult runRender(const RenderJob& job)
             blockEvents.push_back(e);
             ++next;
         }
-        host.processBlock(audio.getWritePointer(0, static_cast<int>(start)), audio.getWritePointer(1, static_cast<int>(start)), frames,
+        engine->processBlock(audio.getWritePointer(0, static_cast<int>(start)), audio.getWritePointer(1, static_cast<int>(start)), frames,
                           blockEvents.data(), static_cast<int>(blockEvents.size()));
     }
 

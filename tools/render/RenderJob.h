@@ -1,7 +1,8 @@
 #pragma once
 
 // An offline render of the instrument: a standard MIDI file, or one held note, played
-// through the engine host at a chosen host rate and block size into a WAV file.
+// through the instrument's one owner and block loop at a chosen host rate and block size into
+// a WAV file.
 
 #include <string>
 #include <utility>

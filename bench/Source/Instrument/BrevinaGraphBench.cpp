@@ -1,12 +1,9 @@
-// The whole instrument rendered through the engine host: duophonic, both voices sounding,
+// The whole instrument, made by its one owner and rendered through the block loop: duophonic, both voices sounding,
 // delay, chorus and compressor on. Reports the real-time factor (seconds of audio rendered
 // per second of computing) at 44.1 and 48 kHz.
 
-#include "BrevinaGraph.h"
+#include "InstrumentEngine.h"
 #include "modules/effects/CompressorNode.h"
-#include "EngineHost.h"
-#include "front/SoundDevice.h"
-#include "front/Sugar.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,15 +19,11 @@ void BM_BrevinaInstrument(benchmark::State& state)
     const float rate = static_cast<float>(state.range(0));
     constexpr int block = 128;
 
-    brevina::BrevinaGraph graph;
-    zelk::SoundDevice device;
-    auto sugar = std::make_unique<zelk::Sugar>(&device, "brevinaSettings", "brevinaPatch", "Brevina",
-                                               std::array<std::string, 4> {}, &graph);
-    sugar->start();
-    brevina::EngineHost host(graph);
-    host.prepare(rate, block);
+    brevina::InstrumentEngine engine;
+    brevina::BrevinaGraph& graph = engine.patch();
+    engine.prepare(rate, block);
 
-    auto set = [&host](const char* id, float value) { host.setHostValue(host.rowIndex(id), value); };
+    auto set = [&engine](const char* id, float value) { engine.setValue(id, value); };
     set("synth1DelayMix", 0.5f);
     set("synth1DelayFeedback", 0.6f);
     set("synth2ChorusMix", 0.5f);
@@ -42,14 +35,14 @@ void BM_BrevinaInstrument(benchmark::State& state)
     graph.setPolyphonic(true);
 
     std::vector<float> left(block), right(block);
-    const brevina::EngineHost::MidiEvent notes[] = { { 0, 3, { 0x90, 40, 110 } }, { 1, 3, { 0x90, 47, 90 } } };
-    host.processBlock(left.data(), right.data(), block, notes, 2);
+    const brevina::InstrumentEngine::MidiEvent notes[] = { { 0, 3, { 0x90, 40, 110 } }, { 1, 3, { 0x90, 47, 90 } } };
+    engine.processBlock(left.data(), right.data(), block, notes, 2);
     for (int i = 0; i < 200; ++i)
-        host.processBlock(left.data(), right.data(), block, nullptr, 0);
+        engine.processBlock(left.data(), right.data(), block, nullptr, 0);
 
     for (auto _ : state)
     {
-        host.processBlock(left.data(), right.data(), block, nullptr, 0);
+        engine.processBlock(left.data(), right.data(), block, nullptr, 0);
         benchmark::DoNotOptimize(left.data());
         benchmark::DoNotOptimize(right.data());
     }

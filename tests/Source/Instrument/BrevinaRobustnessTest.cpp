@@ -160,25 +160,18 @@ TEST_P(Robustness, RenderedBlocksAllocateNothingAfterTheFirst)
     InstrumentRig rig(GetParam());
     brevina::BrevinaGraph& g = rig.graph;
     // Rewiring and duophonic switching on the audio thread, as the parameter push does it.
-    struct Steps : brevina::EngineHost::SubBlockSteps
-    {
-        void updateOwnParameters() override
-        {
-            ++count;
-            if (count % 50 == 0)
-            {
-                const int k = count / 50;
-                graph->setFilterRoute(k % 2, static_cast<brevina::BrevinaFilterRoute>(k % 3));
-                graph->setCrossoverEnabled(k % 2, k % 4 < 2);
-                graph->setSubRange(k % 2, static_cast<brevina::BrevinaSubRange>(k % 3));
-                graph->setPolyphonic(k % 5 < 3);
-            }
-        }
-        brevina::BrevinaGraph* graph = nullptr;
-        int count = 0;
-    } steps;
-    steps.graph = &g;
-    rig.host->setSubBlockSteps(&steps);
+    int count = 0;
+    rig.host->addStep({ "rewiring", brevina::EngineHost::Stage::ownParameters, [&g, &count](int) {
+                           ++count;
+                           if (count % 50 == 0)
+                           {
+                               const int k = count / 50;
+                               g.setFilterRoute(k % 2, static_cast<brevina::BrevinaFilterRoute>(k % 3));
+                               g.setCrossoverEnabled(k % 2, k % 4 < 2);
+                               g.setSubRange(k % 2, static_cast<brevina::BrevinaSubRange>(k % 3));
+                               g.setPolyphonic(k % 5 < 3);
+                           }
+                       } });
 
     const int delayMix = rig.host->rowIndex("synth1DelayMix");
     const int chorusMix = rig.host->rowIndex("synth2ChorusMix");
@@ -200,7 +193,7 @@ TEST_P(Robustness, RenderedBlocksAllocateNothingAfterTheFirst)
         rig.renderBlock();
     }
     EXPECT_EQ(scope.count(), 0u);
-    EXPECT_GT(steps.count, 2000);
+    EXPECT_GT(count, 2000);
 }
 
 INSTANTIATE_TEST_SUITE_P(HostRates, Robustness, ::testing::Values(44100.0f, 48000.0f),

@@ -42,14 +42,6 @@ TEST(ModulationPatch, EveryTableEntryNamesThePortOfThatNameInTheBuiltPatch)
 
 namespace
 {
-// The modulation matrix in the block road, right before each render.
-struct MatrixStep : brevina::EngineHost::SubBlockSteps
-{
-    explicit MatrixStep(zelk::ZKModProcessor& m) : matrix(m) {}
-    void beforeRender(int) override { matrix.process(); }
-    zelk::ZKModProcessor& matrix;
-};
-
 // Spectral centroid of successive windows of a signal.
 std::vector<double> centroidTrack(const std::vector<float>& x, double rate, size_t window)
 {
@@ -76,9 +68,8 @@ double spread(const std::vector<double>& v)
 TEST(ModulationPatch, AnLfoRoutedToTheCutoffMovesTheFilterAtTheLfoRate)
 {
     InstrumentRig rig(44100.0f);
-    zelk::ZKModProcessor matrix(&rig.graph, "Mod Processor");
-    MatrixStep step(matrix);
-    rig.host->setSubBlockSteps(&step);
+    // The owner's modulation processor runs in the block loop, right before each render.
+    zelk::ZKModProcessor& matrix = rig.engine->modulation();
 
     // Layer 1's oscillators alone (no noise, layer 2 muted) through a low cutoff; LFO 1 of
     // layer 1 free-running at 2 Hz.

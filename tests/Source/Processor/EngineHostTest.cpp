@@ -4,21 +4,33 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace testsupport;
 
 namespace
 {
-struct StepRecorder : brevina::EngineHost::SubBlockSteps
+// Records, per sub-block, the order of the named steps and the sub-block's length.
+struct StepRecorder
 {
-    void beforeRender(int index) override { lengths.push_back({ index, 0 }); }
-    void afterRender(int index) override
+    void add(brevina::EngineHost& host)
     {
-        lengths.back().second = graph->dspGlobals.hostBlockFrames;
-        delivered.push_back(synth->received.size());
-        (void) index;
+        using Stage = brevina::EngineHost::Stage;
+        host.addStep({ "own parameters", Stage::ownParameters, [this](int index) { order.push_back({ 'p', index }); } });
+        host.addStep({ "cv in", Stage::cvIn, [this](int index) { order.push_back({ 'i', index }); } });
+        host.addStep({ "modulation", Stage::modulation, [this](int index) {
+                          order.push_back({ 'm', index });
+                          lengths.push_back({ index, 0 });
+                      } });
+        host.addStep({ "cv out", Stage::cvOut, [this](int index) {
+                          order.push_back({ 'o', index });
+                          lengths.back().second = graph->dspGlobals.hostBlockFrames;
+                          delivered.push_back(synth->received.size());
+                      } });
     }
     zelk::Graph* graph = nullptr;
     RecordingSynthNode* synth = nullptr;
+    std::vector<std::pair<char, int>> order;
     std::vector<std::pair<int, int>> lengths;
     std::vector<size_t> delivered;
 };
@@ -33,7 +45,7 @@ struct HostFixture : ::testing::Test
         recorder.synth = synth;
         engine.graph.definitionParams.push_back(level);
         host = std::make_unique<brevina::EngineHost>(engine.graph);
-        host->setSubBlockSteps(&recorder);
+        recorder.add(*host);
         host->prepare(44100.0f, 512);
     }
 
@@ -119,12 +131,33 @@ TEST_F(HostFixture, ChangedHostValuesArePushedBeforeTheRender)
     engine.graph.stateSwitching.store(false);
 }
 
-TEST_F(HostFixture, ANotRunnableEngineLeavesTheHostBuffersAlone)
+TEST_F(HostFixture, StepsRunInTheirStagesInEverySubBlock)
+{
+    ASSERT_EQ(host->stepCount(), 4);
+    EXPECT_EQ(host->stepAt(0).name, "own parameters");
+    host->processBlock(left.data(), right.data(), 100, nullptr, 0); // sub-blocks of 64, 32, 4
+    const std::vector<std::pair<char, int>> expected = { { 'p', 0 }, { 'i', 0 }, { 'm', 0 }, { 'o', 0 }, { 'p', 1 }, { 'i', 1 },
+                                                         { 'm', 1 }, { 'o', 1 }, { 'p', 2 }, { 'i', 2 }, { 'm', 2 }, { 'o', 2 } };
+    EXPECT_EQ(recorder.order, expected);
+
+    // While a state switches, neither the rows nor the own parameters are pushed.
+    recorder.order.clear();
+    engine.graph.stateSwitching.store(true);
+    host->processBlock(left.data(), right.data(), 64, nullptr, 0);
+    engine.graph.stateSwitching.store(false);
+    const std::vector<std::pair<char, int>> switching = { { 'i', 0 }, { 'm', 0 }, { 'o', 0 } };
+    EXPECT_EQ(recorder.order, switching);
+}
+
+TEST_F(HostFixture, ANotRunnableEngineClearsTheHostChannels)
 {
     engine.sugar->started = 0;
     std::fill(left.begin(), left.end(), 7.0f);
-    host->processBlock(left.data(), right.data(), 64, nullptr, 0);
-    EXPECT_EQ(left[0], 7.0f);
+    std::fill(right.begin(), right.end(), 7.0f);
+    EXPECT_FALSE(host->processBlock(left.data(), right.data(), 64, nullptr, 0));
+    for (int f = 0; f < 64; ++f)
+        ASSERT_TRUE(left[static_cast<size_t>(f)] == 0.0f && right[static_cast<size_t>(f)] == 0.0f) << f;
+    EXPECT_EQ(left[64], 7.0f); // nothing beyond the block
     EXPECT_TRUE(recorder.lengths.empty());
 }
 
@@ -135,7 +168,31 @@ TEST_F(HostFixture, OutputReachesBothChannels)
         host->processBlock(left.data(), right.data(), 128, nullptr, 0);
     EXPECT_NEAR(left[0], engine.graph.getPort(1).main[0][0], 1e-3f);
     EXPECT_NEAR(right[0], engine.graph.getPort(1).main[0][1], 1e-3f);
-    host->processBlock(left.data(), nullptr, 128, nullptr, 0); // one channel only
+
+    // One channel only: the left one is written, nothing else.
+    std::vector<float> mono(256, 9.0f);
+    host->processBlock(mono.data(), nullptr, 128, nullptr, 0);
+    for (int f = 0; f < 128; ++f)
+        ASSERT_NEAR(mono[static_cast<size_t>(f)], engine.graph.getPort(1).main[f][0], 1e-3f) << f;
+    EXPECT_EQ(mono[128], 9.0f);
+}
+
+TEST(EngineHostOversampling, SubBlocksOfAGraphWithoutOversamplingFitTheOutputBuffer)
+{
+    // Factor 1: a sub-block is 512 host frames, all of which reach the channels.
+    EngineHarness engine { { 4, 8, 1 }, [](TestGraph& g) { g.addNode("one", new SourceNode(&g, 1, Vec4(0.5f, 0.25f, 0.0f, 0.0f)), 0); } };
+    engine.graph.dspGlobals.factor = 1;
+    engine.graph.dspGlobals.blockFrames = 0; // no block length yet, as at construction
+    engine.graph.outputGain.current = engine.graph.outputGain.target = 1.0f;
+    brevina::EngineHost host(engine.graph);
+    host.prepare(44100.0f, 512);
+    std::vector<float> l(512 + 8, 3.0f), r(512 + 8, 3.0f);
+    ASSERT_TRUE(host.processBlock(l.data(), r.data(), 512, nullptr, 0));
+    EXPECT_EQ(engine.graph.dspGlobals.hostBlockFrames, 512);
+    for (int f = 0; f < 512; ++f)
+        ASSERT_TRUE(l[static_cast<size_t>(f)] == 0.5f && r[static_cast<size_t>(f)] == 0.25f) << f;
+    EXPECT_EQ(l[512], 3.0f);
+    EXPECT_EQ(r[512], 3.0f);
 }
 
 TEST_F(HostFixture, BlocksAllocateNothingAfterTheFirst)
@@ -144,6 +201,7 @@ TEST_F(HostFixture, BlocksAllocateNothingAfterTheFirst)
     host->processBlock(left.data(), right.data(), 256, events, 3);
     recorder.lengths.reserve(1000);
     recorder.delivered.reserve(1000);
+    recorder.order.reserve(4000);
     testsupport::AllocationScope scope;
     for (int i = 0; i < 50; ++i)
     {

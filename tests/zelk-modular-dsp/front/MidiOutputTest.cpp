@@ -148,8 +148,10 @@ TEST(MidiOutput, PluginHandsBytesToThePluginHookOnly)
     MidiEngine e;
     EXPECT_EQ(e.midi().midiClient(), nullptr); // no client inside a plug-in
     EXPECT_EQ(e.midi().virtualSource, 0u);
-    e.graph.blockStartTime = 1000000;
-    e.graph.blockSamplePosition = 512.0;
+    brevina::EngineHost::BlockTiming timing;
+    timing.samplePosition = 512.0;
+    timing.startTicks = 1000000;
+    e.renderBlock(128, timing);
     auto& bytes = e.midi().threeByteMessage;
     bytes = { 0x90, 60, 100 };
     const uint64_t tenAndAHalfFrames = 1000000 + static_cast<uint64_t>(10.5 / 44100.0 * e.graph.ticksPerSecond);
@@ -161,7 +163,9 @@ TEST(MidiOutput, PluginHandsBytesToThePluginHookOnly)
     EXPECT_EQ(e.device.standaloneCount, 0);
     EXPECT_EQ(e.graph.midiOutputActivity.load(), 1);
     // A time long before the block does not wrap around.
-    e.graph.blockStartTime = 1000000000000ull;
+    timing.samplePosition = 640.0;
+    timing.startTicks = 1000000000000ull;
+    e.renderBlock(128, timing);
     e.midi().sendMessage(5, bytes);
     EXPECT_EQ(e.device.pluginSent[1].time, 0u);
 }

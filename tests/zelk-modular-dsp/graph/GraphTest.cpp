@@ -1,4 +1,5 @@
 #include "support/EngineFixture.h"
+#include "EngineHost.h"
 
 #include <gtest/gtest.h>
 
@@ -113,11 +114,22 @@ TEST(Graph, ARefusedParameterLeavesItsIndexEmpty)
     EXPECT_EQ(engine.graph.getParam("c"), nullptr);
 }
 
+// The graph's own render of sub-blocks, as the block loop calls it, whatever the front says.
+void renderSubBlocks(EngineHarness& engine, float* interleaved, int frames)
+{
+    for (int done = 0; done < frames; done += engine.graph.dspGlobals.hostBlockFrames)
+    {
+        brevina::EngineHost::syncHostFrames(engine.graph.dspGlobals, frames - done);
+        engine.graph.renderSubBlock(interleaved + 2 * done);
+    }
+}
+
 TEST(Graph, OutputGainGlidesTowardZeroUntilTheFrontStarts)
 {
     EngineHarness engine({ 4, 8, 0 }, [](TestGraph& g) { g.addNode("one", new SourceNode(&g, 0, Vec4(1.0f)), 0); }, 44100.0f,
                          false);
-    auto out = engine.render(256, 256);
+    std::vector<float> out(512);
+    renderSubBlocks(engine, out.data(), 256);
     EXPECT_LT(out[0], 1.0f);
     for (size_t f = 1; f < 256; ++f)
         ASSERT_LT(out[2 * f], out[2 * (f - 1)]) << f; // frame by frame, not at once
@@ -136,7 +148,7 @@ TEST(Graph, RenderingBeforeReadyIsSilence)
     EngineHarness engine({ 4, 8, 0 }, [](TestGraph&) {}, 44100.0f, false);
     engine.graph.ready.store(false);
     std::vector<float> out(256, 5.0f);
-    engine.renderHostBlock(out.data(), 128);
+    renderSubBlocks(engine, out.data(), 128);
     for (float x : out)
         ASSERT_EQ(x, 0.0f);
 }

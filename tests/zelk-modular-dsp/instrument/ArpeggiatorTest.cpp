@@ -266,7 +266,6 @@ TEST(Arpeggiator, RandomPatternIsReproducibleWithASeedAndStaysInTheChord)
 TEST(Arpeggiator, HostBeatsPlaceTheSteps)
 {
     ArpRig rig;
-    auto& g = rig.engine.graph;
     // Host blocks of 128 frames at 120 bpm and 44.1 kHz span 128 / 22050 beats.
     const double beatsPerBlock = 128.0 / 22050.0;
     double beat = 1.0; // the block starting at beat 1.0 begins step 2 (0.5-beat steps)
@@ -274,10 +273,11 @@ TEST(Arpeggiator, HostBeatsPlaceTheSteps)
     std::vector<double> onsetBeats;
     for (int b = 0; b < 200; ++b)
     {
-        g.blockStartBeat = beat;
-        g.blockEndBeat = beat + beatsPerBlock;
-        g.hostBlockSize = 128;
-        rig.block();
+        brevina::EngineHost::BlockTiming timing;
+        timing.samplePosition = 128.0 * b;
+        timing.startBeat = beat;
+        timing.endBeat = beat + beatsPerBlock;
+        rig.block(timing);
         if (rig.trigger(0) == 1.0f)
             onsetBeats.push_back(beat);
         beat += beatsPerBlock;
