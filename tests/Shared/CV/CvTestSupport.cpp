@@ -160,13 +160,9 @@ CvRig::CvRig(const std::string& segment, float rate, int block) : rig(rate, bloc
     options.clock = testClock;
     link = std::make_unique<brevina::cv::CVLink>(brevina::cv::ZKPluginsTypes::Brev, options);
     link->initGraph(&rig.graph);
-    rig.host->setSubBlockSteps(this);
+    rig.host->addStep({ "CV in", brevina::EngineHost::Stage::cvIn, [this](int k) { link->processCVIn(k); } });
+    rig.host->addStep({ "CV out", brevina::EngineHost::Stage::cvOut, [this](int k) { afterRender(k); } });
     captured.resize(brevina::cv::inputCount);
-}
-
-CvRig::~CvRig()
-{
-    rig.host->setSubBlockSteps(nullptr);
 }
 
 void CvRig::afterRender(int index)

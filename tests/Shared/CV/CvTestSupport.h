@@ -63,14 +63,12 @@ private:
 
 // An instrument instance with its CV link, rendered in host blocks of 128 frames (one
 // engine sub-block each): processCVIn before and processCVOut after each sub-block.
-class CvRig : public brevina::EngineHost::SubBlockSteps
+class CvRig
 {
 public:
     CvRig(const std::string& segment, float rate = 44100.0f, int block = 128);
-    ~CvRig() override;
 
-    void beforeRender(int index) override { link->processCVIn(index); }
-    void afterRender(int index) override;
+    void afterRender(int index);
 
     // Renders one host block; `capture` collects the CV node outputs of each sub-block.
     void renderBlock();
