@@ -13,22 +13,12 @@ target_compile_definitions(brevina_juce_settings INTERFACE
     JUCE_MODAL_LOOPS_PERMITTED=0
     JUCE_STRICT_REFCOUNTEDPOINTER=1)
 
-# The JUCE modules that tools and tests use, compiled once into one static library.
-# Consumers get the modules' include paths and definitions, never their sources again.
-add_library(brevina_juce STATIC ${CMAKE_CURRENT_LIST_DIR}/juce/BrevinaJuce.cpp)
-target_link_libraries(brevina_juce
-    PRIVATE
-        juce::juce_core
-        juce::juce_events
-        juce::juce_data_structures
-        juce::juce_audio_basics
-        juce::juce_audio_devices
-        juce::juce_audio_formats
-        brevina_juce_settings
-        juce::juce_recommended_warning_flags
-    PUBLIC
-        juce::juce_recommended_config_flags)
-target_compile_definitions(brevina_juce PUBLIC JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1)
-target_include_directories(brevina_juce INTERFACE $<TARGET_PROPERTY:brevina_juce,INCLUDE_DIRECTORIES>)
-target_compile_definitions(brevina_juce INTERFACE $<TARGET_PROPERTY:brevina_juce,COMPILE_DEFINITIONS>)
-target_compile_options(brevina_juce PUBLIC -Wno-dangling-pointer)
+# The one JUCE library of the build is the plug-in's shared code (Source/Plugin): tools and
+# tests link brevina_juce, which resolves to it, so JUCE is compiled once. Consumers get the
+# modules' include paths and definitions, never their sources again. (CMake allows the cycle
+# of static libraries this makes with our libraries that use JUCE.)
+add_library(brevina_juce INTERFACE)
+target_link_libraries(brevina_juce INTERFACE Brevina brevina_juce_settings juce::juce_recommended_config_flags)
+target_compile_definitions(brevina_juce INTERFACE JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1)
+target_include_directories(brevina_juce INTERFACE $<TARGET_PROPERTY:Brevina,INCLUDE_DIRECTORIES>)
+target_compile_options(brevina_juce INTERFACE -Wno-dangling-pointer)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace brevina
 {
@@ -13,12 +14,14 @@ EngineHost::EngineHost(zelk::InstrumentGraph& g) : graph(g), rows(g.definitionPa
 {
     ownValues = std::make_unique<std::atomic<float>[]>(rows);
     hostValues = std::make_unique<std::atomic<float>*[]>(rows);
+    staleHostValues = std::make_unique<std::atomic<float>[]>(rows);
     rowById.reserve(rows);
     for (size_t i = 0; i < rows; ++i)
     {
         const zelk::Param* p = graph.definitionParams[i];
         ownValues[i].store(p != nullptr ? p->value : 0.0f);
         hostValues[i] = &ownValues[i];
+        staleHostValues[i].store(std::numeric_limits<float>::quiet_NaN());
         // A row's engine parameter carries the row's id as its name.
         if (p != nullptr)
             rowById.emplace(p->name, static_cast<int>(i));
@@ -70,6 +73,13 @@ void EngineHost::bindHostValue(int row, std::atomic<float>* source) noexcept
         hostValues[static_cast<size_t>(row)] = source != nullptr ? source : &ownValues[static_cast<size_t>(row)];
 }
 
+void EngineHost::holdEngineValue(int row) noexcept
+{
+    if (row >= 0 && static_cast<size_t>(row) < rows)
+        staleHostValues[static_cast<size_t>(row)].store(hostValues[static_cast<size_t>(row)]->load(std::memory_order_relaxed),
+                                                        std::memory_order_relaxed);
+}
+
 bool EngineHost::runnable() const noexcept
 {
     return graph.sugar != nullptr && graph.sugar->isStarted();
@@ -83,6 +93,11 @@ void EngineHost::pushRows() noexcept
         float v = hostValues[i]->load(std::memory_order_relaxed);
         if (p == nullptr)
             continue;
+        const float stale = staleHostValues[i].load(std::memory_order_relaxed);
+        if (stale == v)
+            continue; // the host has not taken the engine's value yet
+        if (!std::isnan(stale))
+            staleHostValues[i].store(std::numeric_limits<float>::quiet_NaN(), std::memory_order_relaxed);
         // A value that is not a number counts as the row's default.
         if (!std::isfinite(v))
             v = p->resetValue;

@@ -84,6 +84,10 @@ public:
     void setHostValue(int row, float value) noexcept;
     float getHostValue(int row) const noexcept;
     void bindHostValue(int row, std::atomic<float>* source) noexcept;
+    // The engine set the row's parameter itself (a mapped controller): until the host value
+    // moves away from what it holds now, the push leaves the parameter alone, so the stale
+    // host value does not undo the engine's (any thread).
+    void holdEngineValue(int row) noexcept;
 
     // The engine front is started and may render.
     bool runnable() const noexcept;
@@ -118,6 +122,7 @@ private:
     size_t rows = 0;
     std::unique_ptr<std::atomic<float>[]> ownValues;
     std::unique_ptr<std::atomic<float>*[]> hostValues;
+    std::unique_ptr<std::atomic<float>[]> staleHostValues;
     std::unordered_map<std::string, int> rowById;
     std::array<Step, maxSteps> stepList;
     int steps = 0;

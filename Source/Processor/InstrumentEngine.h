@@ -10,18 +10,22 @@
 //     engine.setValue("synth1LowPassCutoff", 0.3f);
 //     engine.processBlock(left, right, 512, events, eventCount);
 //
-// Host values (by row or id) may be set from any thread; processBlock runs on the audio
-// thread. The host adds its own sub-block steps (own parameters, CV in and out) through
-// host().addStep before the first block; the modulation step is this class's.
+// Host values (173: the 154 definition rows, then the 19 own parameters; by index or id) may
+// be set from any thread; processBlock runs on the audio thread. The loop's steps: the own
+// parameters' push and the modulation processor are this class's; a host adds its CV in and
+// out steps through host().addStep before the first block.
 
 #include "BrevinaGraph.h"
 #include "EngineHost.h"
+#include "OwnParameters.h"
 #include "front/SoundDevice.h"
 #include "front/Sugar.h"
 #include "modulation/ZKModProcessor.h"
 
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace brevina
 {
@@ -51,13 +55,22 @@ public:
         return loop->processBlock(left, right, frames, events, eventCount, timing, stride);
     }
 
-    // Host values of the definition rows: by row (row order) or by id; -1 for no such id.
+    // Host values in host order: definition rows first, then the own parameters; by index or
+    // by id (-1 for no such id, through a map built once).
+    static constexpr int ownCount = own::count;
     int rowCount() const noexcept { return loop->rowCount(); }
+    int valueCount() const noexcept { return rowCount() + ownCount; }
     int rowIndex(const std::string& id) const { return loop->rowIndex(id); }
-    void setValue(int row, float value) noexcept { loop->setHostValue(row, value); }
-    float getValue(int row) const noexcept { return loop->getHostValue(row); }
-    // False when no row has this id.
+    int valueIndex(const std::string& id) const;
+    const std::string& valueId(int index) const;
+    void setValue(int index, float value) noexcept;
+    float getValue(int index) const noexcept;
+    // A host that keeps its own atomics (the processor's parameter state) binds them here.
+    void bindValue(int index, std::atomic<float>* source) noexcept;
+    // False when no host value has this id.
     bool setValue(const std::string& id, float value);
+
+    OwnParameterPush& ownParameters() noexcept { return *ownPush; }
 
     BrevinaGraph& patch() noexcept { return graph; }
     zelk::SoundDevice& device() noexcept { return soundDevice; }
@@ -71,5 +84,8 @@ private:
     std::unique_ptr<zelk::Sugar> sugar;
     std::unique_ptr<zelk::ZKModProcessor> modProcessor;
     std::unique_ptr<EngineHost> loop;
+    std::unique_ptr<OwnParameterPush> ownPush;
+    std::vector<std::string> ids;
+    std::unordered_map<std::string, int> indexById;
 };
 } // namespace brevina

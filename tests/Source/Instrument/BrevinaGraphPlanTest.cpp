@@ -499,6 +499,7 @@ TEST(BrevinaGraphPlan, ToggleHoldReleasesHeldNotesWhenItGoesOff)
     EXPECT_EQ(g.toggleHold(), 0);
     EXPECT_TRUE(g.isSynthHeld());
     EXPECT_EQ(g.holdParam->value, 1.0f);
+    rig.set("syn_hold_t", 1.0f); // the host parameter follows, as the processor mirrors it
 
     // A held note keeps sounding after its note-off until the hold goes off.
     rig.noteOn(50);
@@ -509,6 +510,7 @@ TEST(BrevinaGraphPlan, ToggleHoldReleasesHeldNotesWhenItGoesOff)
 
     EXPECT_EQ(g.toggleHold(), 1);
     EXPECT_FALSE(g.isSynthHeld());
+    rig.set("syn_hold_t", 0.0f);
     rig.render(0.02);
     EXPECT_EQ(g.getPort(769).main[0][0], 0.0f);
 }

@@ -31,8 +31,15 @@ std::vector<int> sourcesOf(zelk::Port& input)
 
 struct Rewiring : ::testing::Test
 {
-    // Rendering once makes this thread the audio thread: the calls rewire at once.
-    Rewiring() { rig.render(0.01); }
+    // Rendering once makes this thread the audio thread: the calls rewire at once. The host
+    // values of the own parameters keep the wiring as built (sub "-1") while the block loop
+    // pushes them.
+    Rewiring()
+    {
+        rig.set("synth1SubOctave", 0.0f);
+        rig.set("synth2SubOctave", 0.0f);
+        rig.render(0.01);
+    }
 
     std::vector<int> at(int port) { return sourcesOf(rig.graph.getPort(port)); }
     float gain(int port) { return rig.graph.getPort(port).scale; }
@@ -205,6 +212,10 @@ TEST_F(Rewiring, CallsFromAnotherThreadLandAtTheNextRender)
         g.setCrossoverEnabled(1, true);
         g.setSubRange(0, brevina::subOctaveDownLinked);
     }).join();
+    // The host values agree, so the loop's push keeps what the calls set.
+    rig.set("synth1FilterOrder", 1.0f);
+    rig.set("synth2OscCrossoverEnabled", 1.0f);
+    rig.set("synth1SubOctave", 1.0f);
     // Settings are recorded at once; the wires wait for the render.
     EXPECT_EQ(g.layers[0].filterRoute, 1);
     EXPECT_EQ(section(0), (Section { { 192, 186 }, { 37 }, { 48 } }));
@@ -228,7 +239,7 @@ TEST_F(Rewiring, HpfNoiseRouteSoundsBrighterThanSerial)
     rig.setNow("synth1NoiseLevel", 1.0f);
     rig.setNow("synth1LowPassCutoff", 0.25f);
     auto centroid = [this](brevina::BrevinaFilterRoute route) {
-        rig.graph.setFilterRoute(0, route);
+        rig.set("synth1FilterOrder", static_cast<float>(route)); // pushed at the next sub-block
         rig.render(0.2);
         rig.noteOn(45);
         rig.render(0.2);

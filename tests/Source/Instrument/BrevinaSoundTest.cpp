@@ -96,7 +96,7 @@ TEST_P(LayerSound, SubSoundsAtTheOctaveItsRangeGives)
             const std::string prefix = layer == 0 ? "synth1" : "synth2";
             solo(layer, "SubLevel");
             rig.setNow(prefix + "OscFreq", c.coarse);
-            rig.graph.setSubRange(layer, c.range);
+            rig.set(prefix + "SubOctave", static_cast<float>(c.range)); // pushed as the host sets it
             const Stereo s = play(60);
             EXPECT_NEAR(cents(pitch(s, 20.0, 120.0), c.hz), 0.0, 3.0)
                 << "layer " << layer << " range " << c.range << " coarse " << c.coarse;
@@ -131,6 +131,9 @@ TEST_P(LayerSound, AReferenceOf432HzTunesEveryOscillatorOfBothLayers)
     rig.graph.stateSwitching.store(true);
     rig.graph.tuningParam->setValue(static_cast<float>((69.0 - n) / 24.0));
     rig.graph.stateSwitching.store(false);
+    // The sub one octave below the oscillators ("-1"; the product's default is "-2").
+    rig.set("synth1SubOctave", 0.0f);
+    rig.set("synth2SubOctave", 0.0f);
 
     struct Case
     {

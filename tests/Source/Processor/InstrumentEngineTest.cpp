@@ -17,9 +17,11 @@ TEST(InstrumentEngine, OwnsARunningInstrumentWithItsModulationStep)
     EXPECT_EQ(engine.front().patchName, "brevinaPatch");
     EXPECT_EQ(engine.front().productName, "Brevina");
     EXPECT_TRUE(engine.modulation().isServing());
-    ASSERT_EQ(engine.host().stepCount(), 1);
-    EXPECT_EQ(engine.host().stepAt(0).name, "modulation");
-    EXPECT_EQ(engine.host().stepAt(0).stage, brevina::EngineHost::Stage::modulation);
+    ASSERT_EQ(engine.host().stepCount(), 2);
+    EXPECT_EQ(engine.host().stepAt(0).name, "own parameters");
+    EXPECT_EQ(engine.host().stepAt(0).stage, brevina::EngineHost::Stage::ownParameters);
+    EXPECT_EQ(engine.host().stepAt(1).name, "modulation");
+    EXPECT_EQ(engine.host().stepAt(1).stage, brevina::EngineHost::Stage::modulation);
 }
 
 TEST(InstrumentEngine, ValuesByRowAndById)

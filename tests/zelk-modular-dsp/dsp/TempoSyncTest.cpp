@@ -192,8 +192,9 @@ TEST(LfoStepper, LocksToTheHostBeatAndRestarts)
     EXPECT_FLOAT_EQ(lfo.phase, 0.5f);
     EXPECT_FLOAT_EQ(lfo.step(lfoShape::rampUp, 1.0f, 0.0f, false), 0.5f);
 
-    lfo.lockToBeat(-0.25f, 1.0f); // count-in: the remainder keeps its sign
-    EXPECT_FLOAT_EQ(lfo.phase, -0.25f);
+    lfo.lockToBeat(-0.25f, 1.0f); // count-in: the position wraps into the cycle
+    EXPECT_FLOAT_EQ(lfo.phase, 0.75f);
+    EXPECT_EQ(lfo.accumulator, 3 << 26);
     EXPECT_FLOAT_EQ(lfo.step(lfoShape::rampUp, 1.0f, 0.0f, false), 0.75f);
 
     lfo.lockToBeat(3.0f, 4.0f);

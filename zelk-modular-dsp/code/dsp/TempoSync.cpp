@@ -230,7 +230,12 @@ void lfoShape::lockToBeat(float ppq, float beats) noexcept
 {
     if (!(beats > 0.0f) || !std::isfinite(ppq))
         return;
-    const float p = std::fmod(ppq, beats) / beats; // keeps the sign of ppq
+    // fmod keeps the sign of ppq: a count-in position wraps into the cycle as well.
+    float p = std::fmod(ppq, beats) / beats;
+    if (p < 0.0f)
+        p += 1.0f;
+    if (p >= 1.0f)
+        p = 0.0f;
     accumulator = static_cast<int32_t>(p * static_cast<float>(cycle));
     phase = p;
 }

@@ -82,6 +82,13 @@ public:
     NRDX::DSP::Filter::SecondOrder<float>::State lowShelf;
     NRDX::DSP::Filter::SecondOrder<float>::State highShelf;
 
+    int32_t modulationPhase() const noexcept { return lfo.accumulator; }
+    void restartModulationPhase() noexcept
+    {
+        lfo.accumulator = 0;
+        lfo.phase = 0.0f;
+    }
+
 private:
     // The wet high-pass of both algorithms: a one-pole per lane from 40 Hz to 2 kHz.
     struct WetFilter
@@ -151,6 +158,10 @@ public:
     bool isCleared() const noexcept { return cleared.load(std::memory_order_acquire) != 0; }
 
     float getLfoValue() const noexcept { return effect.lfoValue.load(std::memory_order_relaxed); }
+    // The normal chorus's LFO phase accumulator (28-bit, one cycle = 2^28); the processor
+    // restarts it when the expand switch changes (audio thread, between node runs).
+    int32_t getModulationPhase() const noexcept { return effect.modulationPhase(); }
+    void restartModulationPhase() noexcept { effect.restartModulationPhase(); }
     bool isSynced() const noexcept { return effect.synced.load(std::memory_order_relaxed); }
 
     chorus effect;

@@ -87,6 +87,7 @@ void delay::process(const Vec4* in, float clocksync, const Vec4* time, const Vec
     const float sixteenth = tempo > 0.0f ? 15.0f / tempo : 1500000.0f;
     const float sixteenthFraction = sixteenth * 0.71428573f;
     const bool synced = clocksync != 0.0f;
+    const bool crossed = stereo.load(std::memory_order_relaxed);
 
     const Vec4 wobbleStep = wobbleRate * (1.0f / sr);
     const float piOverFs = dsp->piOverFs;
@@ -155,7 +156,7 @@ void delay::process(const Vec4* in, float clocksync, const Vec4* time, const Vec
 
         // Feedback path and input filtering.
         const Vec4 x0 = silence ? Vec4() : in[f];
-        Vec4 fb = last * fedS;
+        Vec4 fb = (crossed ? Vec4(last[1], last[0], last[2], last[3]) : last) * fedS;
         Vec4 x = x0;
         if (highPassEnabled)
         {

@@ -48,6 +48,10 @@ public:
     // High-pass of the input and of the feedback (the instrument switches it on).
     bool highPassEnabled = false;
 
+    // Stereo (ping-pong): each echo of lane 0 feeds lane 1 and back, so the repeats of the
+    // stereo pair alternate between the sides. Off: every lane repeats into itself.
+    std::atomic<bool> stereo { false };
+
     // Blink state for the editor: flips once per delay period.
     std::atomic<int32_t> periodToggle { 0 };
     int32_t periodCounter = 0;
@@ -95,6 +99,9 @@ public:
     bool isCleared() const noexcept { return effect.cleared.load(std::memory_order_acquire) != 0; }
 
     void setHighPassEnabled(bool on) noexcept { effect.highPassEnabled = on; }
+    // "Synth 1 Delay Stereo"; read at the start of each block.
+    void setStereo(bool on) noexcept { effect.stereo.exchange(on, std::memory_order_relaxed); }
+    bool getStereo() const noexcept { return effect.stereo.load(std::memory_order_relaxed); }
     int getPeriodToggle() const noexcept { return effect.periodToggle.load(std::memory_order_relaxed); }
 
     delay effect;

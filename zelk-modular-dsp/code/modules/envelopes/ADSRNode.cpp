@@ -65,7 +65,7 @@ void ADSRNode::lanePass(const Gates& gates) noexcept
         const float g = gates.gate[lane];
         if (!legatoOn && gates.trigger[lane] != 0.0f)
         {
-            stage[lane] = damp;
+            stage[lane] = getAddRetrigger() ? attack : damp;
             continue;
         }
         if (g == 1.0f && previousGate[lane] != 1.0f)

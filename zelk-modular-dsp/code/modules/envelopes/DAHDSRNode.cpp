@@ -86,7 +86,8 @@ void DAHDSRNode::lanePass(const Gates& gates) noexcept
         const float g = gates.gate[lane];
         if (!legatoOn && gates.trigger[lane] != 0.0f)
         {
-            stage[lane] = damp;
+            // "Add" skips the damp: the delay stage starts at once, from the current level.
+            stage[lane] = getAddRetrigger() ? delay : damp;
             delayCount.set(lane, 0.0f);
             holdCount.set(lane, 0.0f);
             continue;

@@ -8,6 +8,7 @@
 // and stops at 1); the output is shape(level) clipped to 0..1 and scaled to 0..6.7951.
 
 #include "modules/GateRouting.h"
+#include <atomic>
 #include "graph/Node.h"
 #include "graph/PhaseTracking.h"
 #include "graph/Port.h"
@@ -111,6 +112,14 @@ protected:
     // without stage changes).
     void renderSettled(Vec4 target, Vec4 coefficient, Port& out, Port& gateOut) noexcept;
 
+public:
+    // Legato mode "Add": a retrigger starts the attack from the current level instead of
+    // first damping it to zero. Written by the processor's parameter push (audio thread).
+    void setAddRetrigger(bool on) noexcept { addRetrigger.store(on, std::memory_order_relaxed); }
+    bool getAddRetrigger() const noexcept { return addRetrigger.load(std::memory_order_relaxed); }
+
+protected:
+    std::atomic<bool> addRetrigger { false };
     ADSRNodeVariation variation;
     ADSRTriggerMode triggerMode;
     bool auxLegato;

@@ -1,0 +1,71 @@
+#include "BrevinaProcessor.h"
+
+#include "OwnParameters.h"
+
+namespace brevina
+{
+BrevinaProcessor::BrevinaProcessor()
+{
+    syncedSources = std::make_unique<SyncedSources>(instrument->patch());
+    finishConstruction(createParametersLayout());
+}
+
+BrevinaProcessor::~BrevinaProcessor()
+{
+    stopTimer(CV_HEARTBEAT_TIMER);
+    stopTimer(CV_UPDATE_TIMER);
+    stopTimer(UI_DRAIN_TIMER);
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout BrevinaProcessor::createParametersLayout()
+{
+    auto layout = SynthBaseProcessor::createParametersLayout();
+    for (int i = 0; i < own::count; ++i)
+    {
+        const OwnParameter& p = ownParameters()[static_cast<size_t>(i)];
+        const juce::ParameterID id { p.id, 1 };
+        switch (p.kind)
+        {
+            case OwnParameter::Kind::choice:
+                layout.add(std::make_unique<juce::AudioParameterInt>(
+                    id, p.name, 0, 2, static_cast<int>(p.defaultValue),
+                    juce::AudioParameterIntAttributes()
+                        .withStringFromValueFunction([i](int v, int) { return juce::String(ownValueText(i, v)); })
+                        .withValueFromStringFunction([i](const juce::String& t) { return ownValueFromText(i, t.toStdString()); })));
+                break;
+            case OwnParameter::Kind::toggle:
+                layout.add(std::make_unique<juce::AudioParameterBool>(
+                    id, p.name, p.defaultValue != 0.0f,
+                    juce::AudioParameterBoolAttributes().withStringFromValueFunction(
+                        [](bool on, int) { return juce::String(on ? "On" : "Off"); })));
+                break;
+            case OwnParameter::Kind::percent:
+                layout.add(std::make_unique<juce::AudioParameterFloat>(id, p.name, juce::NormalisableRange<float>(0.0f, 1.0f, 0.01f),
+                                                                       p.defaultValue));
+                break;
+        }
+    }
+    return layout;
+}
+
+void BrevinaProcessor::hostSequencerStarted(float ppq)
+{
+    syncedSources->lock(ppq, true);
+}
+
+void BrevinaProcessor::hostSequencerSync(float ppq)
+{
+    syncedSources->lock(ppq, false);
+}
+
+juce::AudioProcessorEditor* BrevinaProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor(*this);
+}
+} // namespace brevina
+
+// The plug-in wrappers' entry point.
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new brevina::BrevinaProcessor();
+}

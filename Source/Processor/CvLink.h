@@ -1,0 +1,30 @@
+#pragma once
+
+// The processor's seam for the inter-plug-in CV link: the block loop's "cv in" and "cv out"
+// steps, the message-thread update and publish timers, the state fill and trim, and the
+// instance id. This default does nothing but keep a random positive 64-bit instance id; the
+// CV link replaces it (make a subclass and hand it to the processor).
+
+#include <cstdint>
+
+namespace brevina
+{
+class CvLink
+{
+public:
+    CvLink();
+    virtual ~CvLink() = default;
+
+    // Audio thread, before and after each sub-block, with the sub-block index.
+    virtual void processCVIn(int subBlock) noexcept { (void) subBlock; }
+    virtual void processCVOut(int subBlock) noexcept { (void) subBlock; }
+    // Message thread: timer 1 (every 33 ms) and timer 0 (every 4000 ms).
+    virtual void update() {}
+    virtual void requestPublish() noexcept {}
+
+    int64_t instanceId() const noexcept { return id; }
+
+protected:
+    int64_t id = 1;
+};
+} // namespace brevina

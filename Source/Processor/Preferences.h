@@ -1,0 +1,35 @@
+#pragma once
+
+// The user preferences as the processor's construction reads and writes them: texts under
+// keys compared ignoring case. In memory for now; the preferences file replaces the store
+// later without changing the callers.
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace brevina
+{
+class Preferences
+{
+public:
+    std::optional<std::string> get(const std::string& key) const;
+    // The text, or the empty text when absent.
+    std::string getText(const std::string& key) const { return get(key).value_or(std::string()); }
+    void set(const std::string& key, const std::string& value);
+    bool contains(const std::string& key) const { return get(key).has_value(); }
+    void remove(const std::string& key);
+
+    // A switch is on only when its text is "1" ignoring case.
+    bool getSwitch(const std::string& key) const { return getText(key) == "1"; }
+    // An integer by the atoi rules: a text that is no number reads 0.
+    int getInt(const std::string& key) const;
+
+private:
+    struct IgnoringCase
+    {
+        bool operator()(const std::string& a, const std::string& b) const;
+    };
+    std::map<std::string, std::string, IgnoringCase> values;
+};
+} // namespace brevina
