@@ -12,6 +12,8 @@ BrevinaProcessor::BrevinaProcessor()
 
 BrevinaProcessor::~BrevinaProcessor()
 {
+    // A running import's dialog goes before the patch; its callback never runs.
+    midiMapChooser.reset();
     stopTimer(CV_HEARTBEAT_TIMER);
     stopTimer(CV_UPDATE_TIMER);
     stopTimer(UI_DRAIN_TIMER);
