@@ -1,12 +1,17 @@
 #include "BrevinaProcessor.h"
 
 #include "OwnParameters.h"
+#include "ProcessorCvLink.h"
 
 namespace brevina
 {
 BrevinaProcessor::BrevinaProcessor()
 {
     syncedSources = std::make_unique<SyncedSources>(instrument->patch());
+    // The CV link after the patch, bound to its graph, before the timers and the first sound.
+    auto link = std::make_unique<cv::ProcessorCvLink>(pluginCode, juce::PluginHostType().getHostDescription());
+    link->initGraph(&instrument->patch());
+    setCvLink(std::move(link));
     finishConstruction(createParametersLayout());
 }
 

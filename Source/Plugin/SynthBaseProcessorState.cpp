@@ -4,6 +4,7 @@
 #include "SynthBaseProcessor.h"
 
 #include "CustomProperties.h"
+#include "ProcessorCvLink.h"
 #include "PreviewState.h"
 #include "StateUpgrade.h"
 #include "StateChunk.h"
@@ -67,6 +68,8 @@ void SynthBaseProcessor::saveState (juce::MemoryBlock& destination)
         copy = parameterState->copyState();
         saveCustomPropertiesTo (copy, true);
     }
+    if (auto* link = dynamic_cast<cv::ProcessorCvLink*> (cvProcessor.get()))
+        link->fillState (copy);
     copy.setProperty (idUniqueId, (juce::int64) cvProcessor->instanceId(), nullptr);
     const auto now = juce::Time::getCurrentTime().toMilliseconds();
     copy.setProperty ("date", now, nullptr);
@@ -106,7 +109,12 @@ void SynthBaseProcessor::replaceState (juce::ValueTree& tree)
     currentPreset.file.clear();
     currentPreset.updateUniqueId();
 
-    if (tree.hasProperty (idUniqueId))
+    if (auto* link = dynamic_cast<cv::ProcessorCvLink*> (cvProcessor.get()); link != nullptr && tree.hasProperty (idUniqueId))
+    {
+        // Id and routing in one step, serialised with the 33 ms rewiring.
+        link->applyState (tree);
+    }
+    else if (tree.hasProperty (idUniqueId))
     {
         const auto stored = tree.getProperty (idUniqueId);
         cvProcessor->resumeInstanceId (stored.isString() ? stored.toString().getLargeIntValue() : (juce::int64) stored);
