@@ -6,15 +6,24 @@ namespace brevina::cv
 {
 namespace
 {
-std::mutex testSegmentLock;
-std::string testSegment;
+// Function statics: tests set the name from their own static initialisers.
+std::mutex& testSegmentLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+std::string& testSegment()
+{
+    static std::string name;
+    return name;
+}
 
 CVLinkOptions optionsFor(const juce::String& hostDescription)
 {
     CVLinkOptions o;
     {
-        std::lock_guard<std::mutex> lock(testSegmentLock);
-        o.segmentName = testSegment;
+        std::lock_guard<std::mutex> lock(testSegmentLock());
+        o.segmentName = testSegment();
     }
     if (o.segmentName.empty())
         o.segmentName = ZKSharedMemory::segmentNameFor(ZKCVProcessor::segmentBaseName,
@@ -36,8 +45,8 @@ ProcessorCvLink::ProcessorCvLink(const juce::String& pluginCode, const CVLinkOpt
 
 void ProcessorCvLink::useSegmentForTests(const std::string& segmentName)
 {
-    std::lock_guard<std::mutex> lock(testSegmentLock);
-    testSegment = segmentName;
+    std::lock_guard<std::mutex> lock(testSegmentLock());
+    testSegment() = segmentName;
 }
 
 void ProcessorCvLink::resumeInstanceId(int64_t stored) noexcept
