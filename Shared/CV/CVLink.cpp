@@ -1,5 +1,7 @@
 #include "CVLink.h"
 
+#include "SharedCopy.h"
+
 #include "graph/Param.h"
 #include "graph/Port.h"
 #include "instrument/InstrumentGraph.h"
@@ -463,7 +465,7 @@ bool CVLink::decodeSlot(CVInput& in, const ZKSlot& slot, int slotType, int k, in
             else
             {
                 float carrier;
-                std::memcpy(&carrier, slot.payload, sizeof(float));
+                sharedLoad(&carrier, slot.payload, sizeof(float));
                 if (!std::isfinite(carrier))
                     return false;
                 fill(buffer, n, Vec4(std::clamp(carrier, -zelk::CVNode::clipLimit, zelk::CVNode::clipLimit)));
@@ -495,14 +497,14 @@ bool CVLink::decodeLFO(const ZKSlot& slot, size_t offset, int k, int entries, in
     if (k < 0 || k >= entries)
         return false;
     CVLFOData e;
-    std::memcpy(&e, slot.payload + offset + static_cast<size_t>(k) * sizeof(CVLFOData), sizeof e);
+    sharedLoad(&e, slot.payload + offset + static_cast<size_t>(k) * sizeof(CVLFOData), sizeof e);
     return applyLFOEntry(e, n, lfo);
 }
 
 bool CVLink::decodeOsc(CVInput& in, const ZKSlot& slot, size_t offset, int n, Vec4* buffer) noexcept
 {
     CVOscData data;
-    std::memcpy(&data, slot.payload + offset, sizeof data);
+    sharedLoad(&data, slot.payload + offset, sizeof data);
     StreamView v[2];
     viewHalves(data.half, v);
     in.decimation = std::max(1, static_cast<int>(graph->dspGlobals.fs * 0.0004f + 0.5f));
@@ -515,7 +517,7 @@ bool CVLink::decodeEnvelopeStream(CVInput& in, const ZKSlot& slot, zelk::CVPorts
     if (follower == nullptr)
         return false;
     CVEnvStreamData data;
-    std::memcpy(&data, slot.payload, sizeof data);
+    sharedLoad(&data, slot.payload, sizeof data);
     if (!std::isfinite(data.smoothing) || !std::isfinite(data.parameter))
         return false;
     follower->smoothing = std::clamp(data.smoothing, 0.0f, 1.0f);
@@ -559,7 +561,7 @@ bool CVLink::decodeNoise(CVInput& in, const ZKSlot& slot, int k, int n, zelk::CV
     if (noise == nullptr || k < 0 || k >= static_cast<int>(payload::noiseEntries))
         return false;
     CVNoiseData e;
-    std::memcpy(&e, slot.payload + payload::type8Noise + static_cast<size_t>(k) * sizeof e, sizeof e);
+    sharedLoad(&e, slot.payload + payload::type8Noise + static_cast<size_t>(k) * sizeof e, sizeof e);
     if (!std::isfinite(e.level))
         return false;
     for (uint32_t& w : noise->seed)
@@ -582,7 +584,7 @@ bool CVLink::decodeRecord(CVInput& in, const ZKSlot& slot, int k, int n, Vec4* b
 {
     const int out = in.outputIndex.load(std::memory_order_relaxed);
     CVOutRecord r;
-    std::memcpy(&r, slot.payload + static_cast<size_t>(out) * sizeof(CVOutRecord), sizeof r);
+    sharedLoad(&r, slot.payload + static_cast<size_t>(out) * sizeof(CVOutRecord), sizeof r);
     if (r.lfoFlag != 0)
     {
         clear(buffer, n);
@@ -909,7 +911,7 @@ std::vector<LiveInstance> CVLink::liveInstances() const
             for (int j = 0; j < outputCount; ++j)
             {
                 char name[CVOutRecord::nameBytes];
-                std::memcpy(name, s->payload + static_cast<size_t>(j) * sizeof(CVOutRecord) + offsetof(CVOutRecord, name),
+                sharedLoad(name, s->payload + static_cast<size_t>(j) * sizeof(CVOutRecord) + offsetof(CVOutRecord, name),
                             sizeof name);
                 const std::string text = sanitisedName(name, sizeof name);
                 if (!text.empty() && text.size() <= 19)

@@ -1,5 +1,7 @@
 #include "ZKSharedMemory.h"
 
+#include "SharedCopy.h"
+
 #include "Platform/SharedMemory.h"
 
 #include <cerrno>
@@ -278,8 +280,8 @@ void ZKSharedMemory::storeToSlot(const ZKSlot& img) noexcept
     ZKSlot* s = slotAt(index);
     auto* dst = reinterpret_cast<uint8_t*>(s);
     const auto* src = reinterpret_cast<const uint8_t*>(&img);
-    std::memcpy(dst, src, offsetof(ZKSlot, uniqueId));
-    std::memcpy(dst + offsetof(ZKSlot, lastSeenMs), src + offsetof(ZKSlot, lastSeenMs),
+    sharedStore(dst, src, offsetof(ZKSlot, uniqueId));
+    sharedStore(dst + offsetof(ZKSlot, lastSeenMs), src + offsetof(ZKSlot, lastSeenMs),
                 slotBytes - offsetof(ZKSlot, lastSeenMs));
     ownSlotIndex.exchange(index);
 }
@@ -302,8 +304,8 @@ void ZKSharedMemory::decreaseRefCounter()
         {
             ZKSlot* s = slotAt(i);
             field(s->uniqueId).store(0);
-            s->lastSeenMs = 0;
-            s->payloadSize = 0;
+            field(s->lastSeenMs).store(0, std::memory_order_relaxed);
+            field(s->payloadSize).store(0, std::memory_order_relaxed);
         }
     if (!platform::shmUnmap(base, segmentBytes))
         std::perror("munmap");

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace cv = brevina::cv;
 using cvtest::Peer;
@@ -175,4 +176,60 @@ TEST(CvLinkFuzz, HostileSlotBytesWhileRenderingStayFiniteAndBounded)
     }
     cvtest::clockOffsetMs = 0;
     fuzzer.ok("quit");
+}
+
+// The message thread's routing, listing, restoring and publish requests while two instances
+// render on an audio thread of their own (the suite is also run under ThreadSanitizer).
+TEST(CvLinkThreads, RoutingListingAndRestoringWhileRendering)
+{
+    cvtest::SegmentName seg("threads");
+    Peer peer;
+    const long long lfoId = Peer::number(peer.ok("attach " + seg.name + " 3"), "id");
+    peer.ok("lfoall 0 1 0.5 0.1");
+    peer.ok("publish");
+    cvtest::CvRig sender(seg.name), receiver(seg.name);
+    const int64_t senderId = sender.link->sharedMemory().ownId();
+    sender.link->setOutput(0, 1, true);
+    sender.link->setOutput(1, 7, true);
+    sender.link->setOutput(2, 5, true);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> rendered { 0 };
+    std::thread audio([&] {
+        while (!stop.load())
+        {
+            sender.renderBlock();
+            receiver.renderBlock();
+            rendered.fetch_add(1);
+        }
+    });
+
+    size_t listed = 0;
+    for (int round = 0; round < 60 || rendered.load() < 60; ++round)
+    {
+        receiver.link->setSelectedCVInput(round % 8, round % 3 == 0 ? lfoId : senderId, round % 3);
+        receiver.link->setSelectedCVInput((round + 4) % 8, cv::CV_SOURCE_DC, 0);
+        receiver.link->updateWires();
+        receiver.link->update();
+        sender.link->setOutput(3, round % 17, round % 2 == 0);
+        listed += receiver.link->liveInstances().size();
+        if (round % 10 == 0)
+        {
+            cv::RoutingState state = receiver.link->routing();
+            receiver.link->restoreRouting(receiver.link->sharedMemory().ownId(), state);
+            sender.link->requestPublish();
+        }
+        if (round % 5 == 0)
+            peer.ok("publish");
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    stop = true;
+    audio.join();
+    EXPECT_GT(listed, 0u);
+    for (int i = 0; i < 8; ++i)
+        for (float v : receiver.lastOutput(i))
+            EXPECT_TRUE(std::isfinite(v));
+    EXPECT_EQ(receiver.link->sharedMemory().findSlot(receiver.link->sharedMemory().ownId()),
+              receiver.link->sharedMemory().ownSlot());
+    peer.ok("quit");
 }
