@@ -136,7 +136,7 @@ bool readStream(StreamReader& r, const StreamView (&v)[2], int32_t& counter, CVS
             sb->step();
         ++counter;
     }
-    r.readPosition = h.position + index;
+    r.readPosition = saturatingAdd(h.position, index);
     return true;
 }
 

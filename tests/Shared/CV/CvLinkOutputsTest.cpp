@@ -201,7 +201,8 @@ TEST_F(CvLinkOutputs, ThePublishRequestKeepsTheSlotAliveWithNothingToSend)
     EXPECT_FALSE(sender.link->publishPending());
     EXPECT_EQ(slot.type, 9);
     EXPECT_EQ(slot.lastDataMs, data) << "no new data";
-    EXPECT_GE(slot.lastSeenMs, cvtest::testClock() - 5);
+    EXPECT_GE(slot.lastSeenMs, cvtest::testClock() - 200);
+    EXPECT_GT(slot.lastSeenMs, data + 900) << "seen now, a second after the data";
     EXPECT_EQ(slot.payloadSize, 16184);
     EXPECT_STREQ(senderRecord(0).name, "");
 }

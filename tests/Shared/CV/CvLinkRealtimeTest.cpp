@@ -204,6 +204,10 @@ TEST(CvLinkThreads, RoutingListingAndRestoringWhileRendering)
         }
     });
 
+    // The rigs' warm-up ran on this thread; the wire road knows the audio thread once it
+    // has rendered.
+    while (rendered.load() < 1)
+        std::this_thread::yield();
     size_t listed = 0;
     for (int round = 0; round < 60 || rendered.load() < 60; ++round)
     {
