@@ -279,3 +279,22 @@ TEST_F(CvLinkSlotTable, ConcurrentAttachesAndDetachesLoseNoStep)
     anchor.decreaseRefCounter();
     EXPECT_FALSE(segmentExists(seg.name));
 }
+
+TEST_F(CvLinkSlotTable, AnotherUsersInstanceCannotOpenTheSegmentAndRunsWithoutTheLink)
+{
+    if (::getuid() != 0 || ::access("/usr/bin/setpriv", X_OK) != 0)
+        GTEST_SKIP() << "needs root and setpriv to start a peer as another user";
+    cvtest::SegmentName seg("user");
+    ZKSharedMemory mine(seg.name, ZKPluginsTypes::Brev, cvtest::testClock);
+    ASSERT_EQ(mine.getState(), State::Ok);
+    Peer stranger(true);
+    const std::string a = stranger.ok("attach " + seg.name + " 4");
+    EXPECT_EQ(Peer::number(a, "state"), static_cast<int>(State::OpenFailed));
+    EXPECT_EQ(Peer::number(a, "slot"), -1);
+    EXPECT_GT(Peer::number(a, "id"), 0);
+    stranger.ok("publish"); // nothing happens, nothing breaks
+    EXPECT_EQ(mine.attachCount(), 1);
+    stranger.ok("quit");
+    EXPECT_TRUE(segmentExists(seg.name));
+    mine.decreaseRefCounter();
+}

@@ -54,7 +54,9 @@ void removeStaleTestSegments()
     ::closedir(dir);
 }
 
-Peer::Peer()
+Peer::Peer() : Peer(false) {}
+
+Peer::Peer(bool asOtherUser)
 {
     int in[2], out[2];
     // Close-on-exec, so later peers do not inherit this one's ends (its input would never end).
@@ -67,8 +69,11 @@ Peer::Peer()
     posix_spawn_file_actions_addclose(&actions, in[1]);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     char path[] = CV_PEER_PATH;
-    char* argv[] = { path, nullptr };
-    if (posix_spawn(&child, path, &actions, nullptr, argv, environ) != 0)
+    char setpriv[] = "/usr/bin/setpriv", uid[] = "--reuid=65534", gid[] = "--regid=65534", groups[] = "--clear-groups";
+    char* plain[] = { path, nullptr };
+    char* other[] = { setpriv, uid, gid, groups, path, nullptr };
+    char** argv = asOtherUser ? other : plain;
+    if (posix_spawn(&child, argv[0], &actions, nullptr, argv, environ) != 0)
         throw std::runtime_error("cannot start " CV_PEER_PATH);
     posix_spawn_file_actions_destroy(&actions);
     ::close(in[0]);

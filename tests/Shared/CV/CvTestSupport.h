@@ -36,6 +36,8 @@ class Peer
 {
 public:
     Peer();
+    // Started through `setpriv` as the user and group 65534 (only when run as root).
+    explicit Peer(bool asOtherUser);
     ~Peer(); // closes its input (it detaches) and waits for it
     Peer(const Peer&) = delete;
     Peer& operator=(const Peer&) = delete;
