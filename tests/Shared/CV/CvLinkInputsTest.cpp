@@ -332,3 +332,67 @@ TEST_F(CvLinkInputs, OutputsASenderTypeDoesNotHaveGiveSilence)
         EXPECT_EQ(testsupport::peak(rig.lastOutput(1)), 0.0) << output;
     }
 }
+
+TEST_F(CvLinkInputs, EverySenderTypeReachesEveryInput)
+{
+    struct Case
+    {
+        int type, output;
+        std::vector<std::string> setup;
+        int blocks;
+        float expected; // the CV node's last frame; negative: noise (only its level is checked)
+        bool record = false;
+    };
+    const Case cases[] = {
+        { 1, 0, { "half 0 0 1 0 256 0.4 0 0.1 0", "envparams 1.0 100" }, 3, 0.4f },
+        { 2, 0, { "lfoall 4160 4 0 0.25" }, 2, 0.25f },
+        { 2, 1, { "lfo 0 0 0.625 0 0" }, 2, 0.625f },
+        { 3, 0, { "lfoall 0 4 0 0.5" }, 2, 0.5f },
+        { 4, 0, { "lfoall 0 3 0 0.25" }, 2, 0.75f }, // ramp down from 0.25
+        { 5, 0, { "lfoall 0 4 0 0.125" }, 2, 0.125f },
+        { 5, 1, { "lfoall 2560 4 0 0.375" }, 2, 0.375f },
+        { 6, 0, { "half 0 0 1 0 256 0.2 0 0.3 0", "envparams 1.0 100" }, 3, 0.3f },
+        { 6, 1, { "half 4176 0 1 0 256 0.3 0 0 0" }, 25, 0.3f },
+        { 7, 0, { "lfoall 0 4 0 0.875" }, 2, 0.875f },
+        { 8, 0, { "half 0 0 1 0 256 0.6 0 0 0", "envparams 1.0 100" }, 3, 0.6f },
+        { 8, 1, { "noiseall 5 0.8 0 0" }, 8, -1.0f },
+        { 9, 4, { "rechalf 4 0 1 0 128 0.5 0", "record 4 env S1 Env Amp" }, 12, 0.5f, true },
+    };
+    std::vector<std::unique_ptr<Peer>> peers;
+    std::vector<long long> ids;
+    for (const Case& c : cases)
+    {
+        peers.push_back(std::make_unique<Peer>());
+        ids.push_back(Peer::number(peers.back()->ok("attach " + seg.name + " " + std::to_string(c.type)), "id"));
+        for (const std::string& line : c.setup)
+            peers.back()->ok(line);
+        peers.back()->ok("publish");
+    }
+    const float fs = rig.rig.graph.dspGlobals.fs;
+    for (int input = 0; input < cv::inputCount; ++input)
+        for (size_t n = 0; n < std::size(cases); ++n)
+        {
+            const Case& c = cases[n];
+            SCOPED_TRACE(testing::Message() << "input " << input << " type " << c.type << " output " << c.output);
+            rig.select(input, ids[n], c.output);
+            for (int b = 0; b < c.blocks; ++b)
+            {
+                peers[n]->ok("publish");
+                rig.renderBlock();
+                if (c.record)
+                    rig.link->update();
+            }
+            const std::vector<float> out = rig.lastOutput(input);
+            if (c.expected < 0.0f)
+                EXPECT_GT(testsupport::rms(out), 0.01);
+            else if (c.type == 1 || (c.type == 6 && c.output == 0) || (c.type == 8 && c.output == 0) || c.record
+                     || (c.type == 6 && c.output == 1) || (c.type == 2 && c.output == 1))
+                EXPECT_NEAR(out.back(), c.expected, 2e-3f);
+            else // an LFO entry: the local LFO starts at the phase (code 3 ramps down)
+                EXPECT_NEAR(out.front(), c.expected, 1e-4f) << fs;
+            rig.select(input, 0, 0);
+            rig.renderBlock();
+        }
+    for (auto& p : peers)
+        p->ok("quit");
+}
