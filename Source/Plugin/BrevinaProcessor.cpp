@@ -4,6 +4,7 @@
 #include "OwnParameters.h"
 #include "PresetFile.h"
 #include "StartupPreferences.h"
+#include "ProcessorCvLink.h"
 
 namespace brevina
 {
@@ -17,6 +18,10 @@ BrevinaProcessor::BrevinaProcessor()
     presetManager = std::make_unique<PluginPresetManager>(presetHost.get(), userPreferencesFile.get(),
                                                           PresetFile::extension, PresetFile::formatVersion);
     presetLibrary = presetManager.get();
+    // The CV link after the patch, bound to its graph, before the timers and the first sound.
+    auto link = std::make_unique<cv::ProcessorCvLink>(pluginCode, juce::PluginHostType().getHostDescription());
+    link->initGraph(&instrument->patch());
+    setCvLink(std::move(link));
     finishConstruction(createParametersLayout());
 }
 

@@ -6,6 +6,7 @@
 #include "PluginPresetManager.h"
 
 #include "CustomProperties.h"
+#include "ProcessorCvLink.h"
 #include "PreviewState.h"
 #include "StateUpgrade.h"
 #include "StateChunk.h"
@@ -75,6 +76,8 @@ void SynthBaseProcessor::saveState (juce::MemoryBlock& destination)
         }
         saveCustomPropertiesTo (copy, true);
     }
+    if (auto* link = dynamic_cast<cv::ProcessorCvLink*> (cvProcessor.get()))
+        link->fillState (copy);
     copy.setProperty (idUniqueId, (juce::int64) cvProcessor->instanceId(), nullptr);
     const auto now = juce::Time::getCurrentTime().toMilliseconds();
     copy.setProperty ("date", now, nullptr);
@@ -120,7 +123,12 @@ void SynthBaseProcessor::replaceState (juce::ValueTree& tree)
     currentPreset.file.clear();
     currentPreset.updateUniqueId();
 
-    if (tree.hasProperty (idUniqueId))
+    if (auto* link = dynamic_cast<cv::ProcessorCvLink*> (cvProcessor.get()); link != nullptr && tree.hasProperty (idUniqueId))
+    {
+        // Id and routing in one step, serialised with the 33 ms rewiring.
+        link->applyState (tree);
+    }
+    else if (tree.hasProperty (idUniqueId))
     {
         const auto stored = tree.getProperty (idUniqueId);
         cvProcessor->resumeInstanceId (stored.isString() ? stored.toString().getLargeIntValue() : (juce::int64) stored);

@@ -156,7 +156,9 @@ TEST_F(State, SaveThenRestoreIntoAFreshInstance)
     EXPECT_EQ(fresh->currentPreset.tags, juce::StringArray({ "Bass", "Sub" }));
     // The record's own identity travels as "currentPresetUuid".
     EXPECT_EQ(fresh->currentPreset.uniqueId, processor->currentPreset.uniqueId);
-    EXPECT_EQ(fresh->cvLink().instanceId(), id);
+    // The original still holds that id in the CV table: a project loaded twice gets a fresh one.
+    EXPECT_NE(fresh->cvLink().instanceId(), id);
+    EXPECT_GT(fresh->cvLink().instanceId(), 0);
     EXPECT_FALSE(fresh->undoManager.canUndo());
     EXPECT_FALSE(fresh->state().state.hasProperty("uniqueId"));
 
@@ -172,6 +174,7 @@ TEST_F(State, SaveThenRestoreIntoAFreshInstance)
     auto strip = [](juce::MemoryBlock b) {
         auto tree = brevina::state::readChunk(b.getData(), (int) b.getSize());
         tree.removeProperty("date", nullptr);
+        tree.removeProperty("uniqueId", nullptr); // fresh: the original still holds its id
         return tree;
     };
     EXPECT_TRUE(strip(save(*fresh)).isEquivalentTo(strip(block)));
