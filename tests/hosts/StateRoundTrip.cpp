@@ -6,19 +6,48 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <iostream>
+#include <algorithm>
 #include <regex>
 
 namespace
 {
 // The plug-in's own chunks inside a host's state blob: VST3 keeps them base64-coded in its
-// XML, LV2 as a base64 literal in its Turtle text. Their "date" is blanked.
+// XML, LV2 as a base64 literal in its Turtle text. Their "date" is blanked, and so is the
+// CV link's "uniqueId": a restored instance beside its running original takes a fresh one.
+// The chunk's XML with every element's attributes in name order: a restored instance keeps
+// the inputs' "Enabled" keys of the CV link in its live tree, so they come earlier there.
+juce::String canonicalXml (const juce::XmlElement& e)
+{
+    std::vector<std::pair<juce::String, juce::String>> attributes;
+    for (int i = 0; i < e.getNumAttributes(); ++i)
+        attributes.emplace_back (e.getAttributeName (i), e.getAttributeValue (i));
+    std::sort (attributes.begin(), attributes.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+    juce::String out;
+    out << "<" << e.getTagName();
+    for (const auto& [name, value] : attributes)
+        out << " " << name << "=\"" << value << "\"";
+    out << ">";
+    for (auto* child : e.getChildIterator())
+        out << canonicalXml (*child);
+    out << "</" << e.getTagName() << ">";
+    return out;
+}
+
+std::string canonical (const std::string& text)
+{
+    if (auto xml = juce::parseXML (juce::String (text.c_str())))
+        return canonicalXml (*xml).toStdString();
+    return text;
+}
+
 std::vector<std::string> chunksIn (const juce::MemoryBlock& blob)
 {
     std::vector<std::string> found;
     auto keep = [&found] (const juce::MemoryBlock& bytes) {
         std::string s (static_cast<const char*> (bytes.getData()), bytes.getSize());
         if (s.rfind ("VC2!", 0) == 0)
-            found.push_back (std::regex_replace (s.substr (8), std::regex (" date=\"[0-9]+\""), " date=\"\""));
+            found.push_back (canonical (std::regex_replace (std::regex_replace (s.substr (8).c_str(), std::regex (" date=\"[0-9]+\""), " date=\"\""),
+                                                            std::regex (" uniqueId=\"[0-9]+\""), " uniqueId=\"\"")));
     };
 
     if (auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize()))
@@ -117,9 +146,18 @@ int main (int argc, char** argv)
     if (a.empty() || a != b)
     {
         std::cout << "chunks differ" << (a.empty() ? " (none found)" : "") << "\n";
+        for (size_t i = 0; i < std::min (a.size(), b.size()); ++i)
+        {
+            size_t at = 0;
+            while (at < a[i].size() && at < b[i].size() && a[i][at] == b[i][at])
+                ++at;
+            if (at < a[i].size() || at < b[i].size())
+                std::cout << "first difference at byte " << at << ": " << a[i].substr (at > 40 ? at - 40 : 0, 100) << "\n  against "
+                          << b[i].substr (at > 40 ? at - 40 : 0, 100) << "\n";
+        }
         return 1;
     }
-    std::cout << "chunks equal apart from \"date\"\n";
+    std::cout << "chunks equal apart from \"date\" and \"uniqueId\"\n";
     first->releaseResources();
     second->releaseResources();
     return 0;
