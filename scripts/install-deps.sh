@@ -19,6 +19,8 @@ packages=(
     xvfb
     xauth
     python3-xlib
+    libcurl4-openssl-dev
+    wordnet-base
 )
 
 missing=()
