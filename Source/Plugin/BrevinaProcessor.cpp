@@ -1,17 +1,24 @@
 #include "BrevinaProcessor.h"
 
 #include "OwnParameters.h"
+#include "ProcessorCvLink.h"
 
 namespace brevina
 {
 BrevinaProcessor::BrevinaProcessor()
 {
     syncedSources = std::make_unique<SyncedSources>(instrument->patch());
+    // The CV link after the patch, bound to its graph, before the timers and the first sound.
+    auto link = std::make_unique<cv::ProcessorCvLink>(pluginCode, juce::PluginHostType().getHostDescription());
+    link->initGraph(&instrument->patch());
+    setCvLink(std::move(link));
     finishConstruction(createParametersLayout());
 }
 
 BrevinaProcessor::~BrevinaProcessor()
 {
+    // A running import's dialog goes before the patch; its callback never runs.
+    midiMapChooser.reset();
     stopTimer(CV_HEARTBEAT_TIMER);
     stopTimer(CV_UPDATE_TIMER);
     stopTimer(UI_DRAIN_TIMER);

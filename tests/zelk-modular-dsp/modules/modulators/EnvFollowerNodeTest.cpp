@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <vector>
 
 using namespace testsupport;
 using zelk::EnvFollowerNode;
@@ -180,4 +182,83 @@ TEST(EnvFollowerNode, RendersWithoutAllocating)
     rig.link->setFunction([](long f) { return Vec4(static_cast<float>(f % 100) * 0.01f); });
     rig.run(1024);
     EXPECT_EQ(allocationsWhileRendering(rig.engine, 0, 16, fullBlocks), 0u);
+}
+
+// Received-stream mode: the CV link hands the follower envelope samples a sender streamed;
+// it plays one pair per 72 internal frames at 176.4 kHz (71 frames of decimation), through
+// its smoothing, instead of RMS windows of its input.
+TEST(EnvFollowerNode, PlaysReceivedSamplesInPlaceOfItsInput)
+{
+    FollowerRig rig;
+    rig.link->setFunction([](long) { return Vec4(0.9f); }); // a loud input, not heard in stream mode
+    EnvFollowerNode& f = rig.follower();
+    f.smoothing = 1.0f; // each sample shows as it is taken
+    f.setReceivedStream(true);
+    float a[20], b[20];
+    for (int i = 0; i < 20; ++i)
+    {
+        a[i] = 0.05f * static_cast<float>(i + 1);
+        b[i] = 0.0f;
+    }
+    f.receiveStream(a, b, 20);
+    const auto out = rig.run(512);
+    EXPECT_EQ(f.freeze, 1);
+    // The first sample is taken at frame 72 and shows from frame 73 on.
+    for (int frame = 0; frame <= 72; ++frame)
+        EXPECT_EQ(out[static_cast<size_t>(frame)][0], 0.0f) << frame;
+    for (int k = 0; k < 6; ++k)
+        for (int frame = 73 + 72 * k; frame < 73 + 72 * (k + 1) && frame < 512; ++frame)
+            EXPECT_FLOAT_EQ(out[static_cast<size_t>(frame)][0], a[k]) << frame;
+    EXPECT_EQ(f.takeConsumed(), 7);
+    EXPECT_EQ(f.takeConsumed(), 0) << "reported once";
+    EXPECT_EQ(f.pendingStreamSamples(), 13);
+
+    // Played out, the last sample holds.
+    const auto rest = rig.run(512 * 3);
+    EXPECT_FLOAT_EQ(rest.back()[0], a[19]);
+    EXPECT_EQ(f.takeConsumed(), 13);
+
+    // Switched off: the RMS of the input again, and the freeze switch cleared.
+    f.setReceivedStream(false);
+    const auto again = rig.run(static_cast<int>(rig.fs() * 0.05f));
+    EXPECT_EQ(f.freeze, 0);
+    EXPECT_NEAR(again.back()[0], 0.9f, 1e-3f);
+}
+
+TEST(EnvFollowerNode, ReceivedSamplesAreHeldToTheirRangeAndCount)
+{
+    FollowerRig rig;
+    EnvFollowerNode& f = rig.follower();
+    f.smoothing = 1.0f;
+    f.setReceivedStream(true);
+    std::vector<float> a(300, 0.25f), b(300, 0.0f);
+    a[0] = std::numeric_limits<float>::quiet_NaN();
+    a[1] = 7.0f;
+    a[2] = -3.0f;
+    f.receiveStream(a.data(), b.data(), 300);
+    EXPECT_EQ(f.pendingStreamSamples(), EnvFollowerNode::streamCapacity);
+    const auto out = rig.run(512);
+    EXPECT_EQ(out[100][0], 0.0f) << "not finite: 0";
+    EXPECT_EQ(out[180][0], 1.0f) << "held to 1";
+    EXPECT_EQ(out[250][0], 0.0f) << "held to 0";
+    for (const Vec4& v : out)
+        EXPECT_TRUE(std::isfinite(v[0]));
+    f.receiveStream(a.data(), b.data(), -5);
+    EXPECT_EQ(f.pendingStreamSamples(), 0);
+}
+
+TEST(EnvFollowerNode, ANewStreamDropsWhatAnEarlierOneLeft)
+{
+    FollowerRig rig;
+    EnvFollowerNode& f = rig.follower();
+    f.smoothing = 1.0f;
+    f.setReceivedStream(true);
+    std::vector<float> a(50, 0.5f), b(50, 0.0f);
+    f.receiveStream(a.data(), b.data(), 50);
+    rig.run(512);
+    f.setReceivedStream(false);
+    f.setReceivedStream(true);
+    rig.run(512);
+    EXPECT_EQ(f.pendingStreamSamples(), 0);
+    EXPECT_EQ(f.takeConsumed(), 0);
 }

@@ -34,6 +34,46 @@ void EnvFollowerNode::takeWindow(int frames) noexcept
     rmsRight = rms[1];
 }
 
+void EnvFollowerNode::advanceWindow(const Vec4& input, bool frozen) noexcept
+{
+    if (windowPosition > windowLength)
+    {
+        if (!frozen) // frozen: the targets hold
+            takeWindow(windowPosition);
+        windowPosition = 0;
+    }
+    if (!frozen)
+        window[windowPosition] = input;
+    ++windowPosition;
+}
+
+void EnvFollowerNode::advanceStream(int decimation) noexcept
+{
+    if (streamCounter > decimation && streamNext < streamCount)
+    {
+        rmsLeft = streamA[streamNext];
+        rmsRight = streamB[streamNext];
+        ++streamNext;
+        ++consumed;
+        streamCounter = 0;
+    }
+    ++streamCounter;
+}
+
+void EnvFollowerNode::receiveStream(const float* a, const float* b, int count) noexcept
+{
+    const int n = count < 0 ? 0 : (count > streamCapacity ? streamCapacity : count);
+    for (int i = 0; i < n; ++i)
+    {
+        streamA[i] = control::clampTo(control::finiteOr(a[i], 0.0f), 0.0f, 1.0f);
+        streamB[i] = control::clampTo(control::finiteOr(b[i], 0.0f), 0.0f, 1.0f);
+    }
+    streamCount = n;
+    streamNext = 0;
+    // Handed over after the latest switch, so it belongs to the current stream.
+    playedGeneration = streamGeneration.load(std::memory_order_acquire);
+}
+
 void EnvFollowerNode::process()
 {
     if (skipIdle(outPort, 1))
@@ -51,7 +91,26 @@ void EnvFollowerNode::process()
     left.setRate(p);
     right.setRate(p);
 
+    // The rewiring switches the mode; freeze follows it, so no windows of the unused input
+    // are gathered while received samples play.
+    const bool receiving = receivedStream.load(std::memory_order_acquire);
+    const uint32_t generation = streamGeneration.load(std::memory_order_acquire);
+    if (generation != playedGeneration)
+    {
+        playedGeneration = generation;
+        streamCount = streamNext = streamCounter = consumed = 0;
+    }
+    if (receiving != streaming)
+    {
+        streaming = receiving;
+        freeze = receiving ? 1 : 0;
+        streamCounter = 0;
+        if (!receiving)
+            streamCount = streamNext = 0;
+    }
     const bool frozen = freeze != 0;
+    // Internal frames per received sample, as the sender decimates.
+    const int decimation = control::truncToInt(dsp->fs * 0.0004f + 0.5f, 1);
     const bool separate = stereo != 0;
 
     if (mode == 0)
@@ -63,15 +122,10 @@ void EnvFollowerNode::process()
         float l = left.current, r = right.current;
         for (int f = 0; f < n; ++f)
         {
-            if (windowPosition > windowLength)
-            {
-                if (!frozen) // frozen: the targets hold
-                    takeWindow(windowPosition);
-                windowPosition = 0;
-            }
-            if (!frozen)
-                window[windowPosition] = in[f];
-            ++windowPosition;
+            if (streaming)
+                advanceStream(decimation);
+            else
+                advanceWindow(in[f], frozen);
 
             // Each frame shows the value before its step.
             if (separate)
@@ -104,15 +158,10 @@ void EnvFollowerNode::process()
         const Vec4 twoG = G * 2.0f;
         for (int f = 0; f < n; ++f)
         {
-            if (windowPosition > windowLength)
-            {
-                if (!frozen)
-                    takeWindow(windowPosition);
-                windowPosition = 0;
-            }
-            if (!frozen)
-                window[windowPosition] = in[f];
-            ++windowPosition;
+            if (streaming)
+                advanceStream(decimation);
+            else
+                advanceWindow(in[f], frozen);
 
             const Vec4 x(rmsLeft, rmsRight, rmsLeft, rmsRight);
             const Vec4 x1 = dsp::softClip(x - ladderOutput * (0.4f * k)) * 2.0f;

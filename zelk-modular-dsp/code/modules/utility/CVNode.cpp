@@ -17,6 +17,12 @@ void CVNode::process()
     const int n = dsp->blockFrames;
     const Vec4* in = port(inPort).collect();
     Vec4* out = port(outPort).main;
+    if (silenced != 0)
+    {
+        for (int f = 0; f < n; ++f)
+            out[f] = Vec4();
+        return;
+    }
     if (clipping)
         for (int f = 0; f < n; ++f)
             out[f] = vec4::clamp(in[f], Vec4(-clipLimit), Vec4(clipLimit));

@@ -1,7 +1,8 @@
 #pragma once
 
 // The output point of a control-voltage input patch: copies its input; the clipping switch,
-// when on, holds the output to +-13.44. The level input is laid out but not read.
+// when on, holds the output to +-13.44; silenced, it writes zeros. The level input is laid
+// out but not read.
 
 #include "modules/ClippingType.h"
 #include "graph/Node.h"
@@ -30,6 +31,9 @@ public:
     int getPortCount() override { return portCount; }
 
     bool clipping = false;
+    // Set by the CV link on the audio thread before the nodes run: the input has no valid
+    // source, so whatever is wired to it must not sound.
+    uint8_t silenced = 0;
     static constexpr float clipLimit = 13.44f;
 };
 } // namespace zelk

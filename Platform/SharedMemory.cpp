@@ -1,0 +1,83 @@
+#include "SharedMemory.h"
+
+#include <atomic>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+namespace platform
+{
+namespace
+{
+std::atomic<uint64_t> calls { 0 };
+void counted() noexcept { calls.fetch_add(1, std::memory_order_relaxed); }
+} // namespace
+
+int shmOpenExisting(const char* name) noexcept
+{
+    counted();
+    return ::shm_open(name, O_RDWR, 0600);
+}
+
+int shmCreateExclusive(const char* name) noexcept
+{
+    counted();
+    return ::shm_open(name, O_RDWR | O_CREAT | O_EXCL, 0600);
+}
+
+bool shmResize(int fd, size_t bytes) noexcept
+{
+    counted();
+    return ::ftruncate(fd, static_cast<off_t>(bytes)) == 0;
+}
+
+long long shmSize(int fd) noexcept
+{
+    counted();
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return -1;
+    return static_cast<long long>(info.st_size);
+}
+
+void* shmMap(int fd, size_t bytes) noexcept
+{
+    counted();
+    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    return p == MAP_FAILED ? nullptr : p;
+}
+
+bool shmUnmap(void* base, size_t bytes) noexcept
+{
+    counted();
+    return ::munmap(base, bytes) == 0;
+}
+
+bool shmRemove(const char* name) noexcept
+{
+    counted();
+    return ::shm_unlink(name) == 0;
+}
+
+void shmClose(int fd) noexcept
+{
+    if (fd < 0)
+        return;
+    counted();
+    ::close(fd);
+}
+
+uint64_t shmCallCount() noexcept
+{
+    return calls.load(std::memory_order_relaxed);
+}
+
+int64_t epochMillis() noexcept
+{
+    struct timeval tv {};
+    ::gettimeofday(&tv, nullptr);
+    return static_cast<int64_t>(tv.tv_sec) * 1000 + static_cast<int64_t>(tv.tv_usec) / 1000;
+}
+} // namespace platform
