@@ -162,11 +162,12 @@ void midiInputToOmni(BrevinaProcessor& p)
     p.patch().saveSettings();
 }
 
-// The Init sound as the tests rely on it. Stand-in until the processor's loadInitState
-// arrives with the preset library: the factory Init's values as host values, its low-pass
-// fully open without resonance (as the library's Init is now), and the Init's switches.
+// The Init sound as the tests rely on it: the processor's init state. Until the preset
+// library's factory Init is the processor's init program, the factory Init's values follow
+// as host values, with its low-pass fully open without resonance and its switches.
 void loadInitSound(BrevinaProcessor& p)
 {
+    p.loadInitState();
     if (auto init = juce::parseXML(FactoryPresets::text(FactoryPresets::initProgram)))
         for (auto* param : init->getChildWithTagNameIterator("PARAM"))
             setPlainValue(p, param->getStringAttribute("id"), static_cast<float>(param->getDoubleAttribute("value")));
@@ -178,23 +179,6 @@ void loadInitSound(BrevinaProcessor& p)
     p.patch().setGlideOnLegato(false);
     p.patch().setPolyphonic(false);
     p.patch().voiceAllocationMode.store(1);
-}
-
-// Synth 1's values onto synth 2, as the layer copy does (delay, chorus and links stay).
-// Stand-in until the processor's copySynth arrives.
-void copySynth1To2(BrevinaProcessor& p)
-{
-    auto tree = p.state().state;
-    for (int i = 0; i < tree.getNumChildren(); ++i)
-    {
-        const auto id = tree.getChild(i).getProperty("id").toString();
-        if (!id.contains("synth1") || id.contains("Delay") || id.contains("Chorus") || id.contains("Link"))
-            continue;
-        const auto target = id.replace("synth1", "synth2");
-        if (auto* source = p.state().getParameter(id))
-            if (p.state().getParameter(target) != nullptr)
-                setHostValue(p, target, source->getValue());
-    }
 }
 
 juce::MidiMessage noteOn(int note)
@@ -259,18 +243,150 @@ public:
 
     void runTest() override
     {
+        beginTest("Init");
+        testInit();
+        beginTest("Preset Compatibility");
+        testPresetCompatibility();
+        beginTest("Test Simultaneous Notes");
+        testSimultaneousNotes();
+        beginTest("Test Glide");
+        testGlide();
         beginTest("Synth1 Stereo Level Test");
-        testSynthLevels(0);
+        testSynthLevels(BrevinaProcessor::synth1);
         beginTest("Synth2 Stereo Level Test");
-        testSynthLevels(1);
+        testSynthLevels(BrevinaProcessor::synth2);
         beginTest("Duophonic Test");
         testDuophonic();
     }
 
-    void testSynthLevels(int synthId)
+    void testInit()
     {
-        const juce::String prefix = synthId == 0 ? "synth1" : "synth2";
-        const juce::String other = synthId == 0 ? "synth2" : "synth1";
+        BrevinaProcessor p;
+        juce::AudioBuffer<float> buffer(2, 256);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        setHostValue(p, "synth1AmpDecay", 1.0f);
+        p.prepareToPlay(testRate, 256);
+        p.processBlock(buffer, midi);
+        expect(buffer.getSample(0, 0) < silentBound, "Error matching first sample");
+        expect(buffer.getSample(1, 255) < silentBound, "Error matching last sample");
+    }
+
+    void testPresetCompatibility()
+    {
+        BrevinaProcessor p;
+        for (int i = 0; i < p.getNumPrograms(); ++i)
+        {
+            auto xml = p.getProgramXML(i);
+            if (xml == nullptr)
+            {
+                expect(false, "preset " + juce::String(i) + " does not parse");
+                continue;
+            }
+            const auto root = juce::ValueTree::fromXml(*xml);
+            const auto name = root.getProperty("name").toString();
+            for (int c = 0; c < root.getNumChildren(); ++c)
+            {
+                const auto child = root.getChild(c);
+                const auto id = child.getProperty("id").toString();
+                const auto value = child.getProperty("value");
+                const auto range = p.state().getParameterRange(id);
+                const float start = range.start;
+                const float end = juce::jmax(range.start, range.end);
+                const auto v = static_cast<float>(static_cast<double>(value));
+                const bool within = (v >= start && v < end)
+                                    || std::abs(static_cast<double>(value) - static_cast<double>(end))
+                                           <= std::numeric_limits<double>::epsilon();
+                expect(within, "preset " + name + " param: " + id + " value " + value.toString() + " is not within range "
+                                   + number(start) + " to " + number(end));
+            }
+        }
+    }
+
+    // Rig for the note sections: init sound, MIDI on every channel.
+    static void prepareNoteRig(Rig& rig)
+    {
+        loadInitSound(rig.processor);
+        midiInputToOmni(rig.processor);
+    }
+
+    void testSimultaneousNotes()
+    {
+        Rig rig(1024);
+        prepareNoteRig(rig);
+        setHostValue(rig.processor, "synth1AmpRelease", 0.0f);
+        const auto on = noteOn(0x3C), off = noteOff(0x3C);
+        auto present = [&](const juce::String& text) {
+            expect(rig.left > silentBound, text + " - RMS Left Level should be present, instead was " + number(rig.left));
+            expect(rig.right > silentBound, text + " - RMS Right Level should be present, instead was " + number(rig.right));
+        };
+        auto silent = [&](const juce::String& text) {
+            expect(rig.left < silentBound, text + " - RMS Left Level should be silent, instead was " + number(rig.left));
+            expect(rig.right < silentBound, text + " - RMS Right Level should be silent, instead was " + number(rig.right));
+        };
+        // Warm-up.
+        rig.render(10);
+        rig.midi.addEvent(on, 0);
+        rig.render(10);
+        present("Note On sustaining");
+        // Forty blocks: the instrument's release 0 reaches silence within 40 blocks, not 30.
+        rig.midi.addEvent(off, 0);
+        rig.render(releaseBlocks);
+        silent("Note Off sent");
+        rig.midi.addEvent(on, 0);
+        rig.midi.addEvent(off, 0);
+        rig.render(releaseBlocks);
+        silent("Note On and Off sent at same time");
+    }
+
+    void testGlide()
+    {
+        Rig rig(1024);
+        prepareNoteRig(rig);
+        auto& p = rig.processor;
+        const auto on60 = noteOn(0x3C), off60 = noteOff(0x3C), on80 = noteOn(0x50), off80 = noteOff(0x50);
+        auto block = [&](std::initializer_list<const juce::MidiMessage*> events) {
+            for (auto* e : events)
+                rig.midi.addEvent(*e, 0);
+            rig.process();
+            rig.buffer.clear();
+            rig.midi.clear();
+            auto& graph = p.patch();
+            const int port = 768 < graph.getPortIndexMax() ? 768 : graph.getPortIndexMax();
+            return graph.getPort(port).main[0][0];
+        };
+        auto near = [&](float pitch, float expected) {
+            expectWithinAbsoluteError(pitch, expected, 0.01f,
+                                      "pitch voltage incorrect - expected " + number(expected) + ", was " + number(pitch));
+        };
+        auto between = [&](float pitch) {
+            expectLessThan(pitch, 2.666f);
+            expectGreaterThan(pitch, 1.0f);
+        };
+        near(block({ &on60 }), 1.0f);
+        near(block({ &off60 }), 1.0f);
+        near(block({ &on80 }), 2.666f);
+        near(block({ &off80 }), 2.666f);
+        setPlainValue(p, "synth1Glide", 0.8f);
+        between(block({ &on60 }));
+        setPlainValue(p, "synth1Glide", 0.0f);
+        near(block({ &off60 }), 1.0f);
+        p.patch().setGlideOnLegato(true);
+        setPlainValue(p, "synth1Glide", 0.8f);
+        near(block({ &on80 }), 2.666f);
+        near(block({ &on60 }), 1.0f);
+        setHostValue(p, "synth1LegatoMode", 1.0f);
+        block({ &off60, &off80 });
+        near(block({ &on60 }), 1.0f);
+        between(block({ &on80 }));
+    }
+
+    static constexpr int releaseBlocks = 40;
+
+    void testSynthLevels(BrevinaProcessor::SynthId synthId)
+    {
+        const juce::String prefix = synthId == BrevinaProcessor::synth1 ? "synth1" : "synth2";
+        const juce::String other = synthId == BrevinaProcessor::synth1 ? "synth2" : "synth1";
         Rig rig(1024);
         auto& p = rig.processor;
         auto set = [&](const char* suffix, float v) { setHostValue(p, prefix + suffix, v); };
@@ -398,7 +514,9 @@ public:
         setHostValue(p, "synth1AmpDecay", 0.0f);
         setHostValue(p, "synth1AmpSustain", 1.0f);
         setHostValue(p, "synth1AmpRelease", 0.0f);
-        copySynth1To2(p);
+        auto tree = p.state().state;
+        p.copySynth(BrevinaProcessor::synth1, tree, tree);
+        p.copySynthMods(BrevinaProcessor::synth1);
         setHostValue(p, "synth2MixerMute", 1.0f);
         p.patch().setPolyphonic(true);
 
