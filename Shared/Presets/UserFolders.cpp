@@ -1,6 +1,7 @@
 #include "UserFolders.h"
 
 #include <cstdlib>
+#include <unistd.h>
 
 namespace brevina::UserFolders
 {
@@ -23,6 +24,13 @@ juce::File preferencesFile()
 
 bool isBuildHelper()
 {
-    return juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFileName() == "juce_lv2_helper";
+    // The process's own program: inside a loaded plug-in the framework names the plug-in's
+    // shared library as the "executable".
+    char path[4096];
+    const auto length = ::readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (length <= 0)
+        return false;
+    path[length] = 0;
+    return juce::File(juce::String::fromUTF8(path)).getFileName() == "juce_lv2_helper";
 }
 } // namespace brevina::UserFolders

@@ -1,7 +1,10 @@
 #include "BrevinaProcessor.h"
 
+#include "FactoryPresets.h"
 #include "OwnParameters.h"
 #include "ProcessorCvLink.h"
+#include "PresetFile.h"
+#include "StartupPreferences.h"
 
 namespace brevina
 {
@@ -12,11 +15,18 @@ BrevinaProcessor::BrevinaProcessor()
     auto link = std::make_unique<cv::ProcessorCvLink>(pluginCode, juce::PluginHostType().getHostDescription());
     link->initGraph(&instrument->patch());
     setCvLink(std::move(link));
+    // Inside the build's LV2 helper the preferences stay in memory and no folder is made.
+    userPreferencesFile = std::make_unique<UserPreferences>("Brevina", ".prefs", "Zelk");
+    presetHost = std::make_unique<ProcessorPresetHost>(*this);
+    presetManager = std::make_unique<PluginPresetManager>(presetHost.get(), userPreferencesFile.get(),
+                                                          PresetFile::extension, PresetFile::formatVersion);
+    presetLibrary = presetManager.get();
     finishConstruction(createParametersLayout());
 }
 
 BrevinaProcessor::~BrevinaProcessor()
 {
+    presetLibrary = nullptr;
     // A running import's dialog goes before the patch; its callback never runs.
     midiMapChooser.reset();
     stopTimer(CV_HEARTBEAT_TIMER);
@@ -55,6 +65,20 @@ juce::AudioProcessorValueTreeState::ParameterLayout BrevinaProcessor::createPara
     return layout;
 }
 
+std::unique_ptr<state::ProgramSource> BrevinaProcessor::createProgramSource()
+{
+    return std::make_unique<FactoryProgramSource>();
+}
+
+void BrevinaProcessor::startUpPreferences()
+{
+    migrateFavourites(*userPreferencesFile, *presetManager);
+    writePreferenceDefaults(*userPreferencesFile);
+    // The settings read at start-up come from the file.
+    for (const auto& key : userPreferencesFile->getAllKeys())
+        preferences.set(key.toStdString(), userPreferencesFile->getValue(key).toStdString());
+}
+
 void BrevinaProcessor::hostSequencerStarted(float ppq)
 {
     syncedSources->lock(ppq, true);
@@ -84,7 +108,6 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 
 // ---- Built-in self-tests of the processor (run by the self-test runner, message thread).
 
-#include "FactoryPresets.h"
 #include "ProcessorTest.h"
 #include "TestRunner.h"
 
@@ -162,23 +185,10 @@ void midiInputToOmni(BrevinaProcessor& p)
     p.patch().saveSettings();
 }
 
-// The Init sound as the tests rely on it: the processor's init state. Until the preset
-// library's factory Init is the processor's init program, the factory Init's values follow
-// as host values, with its low-pass fully open without resonance and its switches.
+// The Init sound the note sections start from.
 void loadInitSound(BrevinaProcessor& p)
 {
     p.loadInitState();
-    if (auto init = juce::parseXML(FactoryPresets::text(FactoryPresets::initProgram)))
-        for (auto* param : init->getChildWithTagNameIterator("PARAM"))
-            setPlainValue(p, param->getStringAttribute("id"), static_cast<float>(param->getDoubleAttribute("value")));
-    for (const juce::String layer : { "synth1", "synth2" })
-    {
-        setPlainValue(p, layer + "LowPassCutoff", 1.0f);
-        setPlainValue(p, layer + "LowPassRes", 0.0f);
-    }
-    p.patch().setGlideOnLegato(false);
-    p.patch().setPolyphonic(false);
-    p.patch().voiceAllocationMode.store(1);
 }
 
 juce::MidiMessage noteOn(int note)

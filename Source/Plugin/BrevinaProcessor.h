@@ -9,7 +9,10 @@
 // only. Controller map files are read and written as functions of a path; the dialogs are
 // asynchronous. createEditor is JUCE's generic editor until the product's exists.
 
+#include "PluginPresetManager.h"
+#include "ProcessorPresetHost.h"
 #include "SynthBaseProcessor.h"
+#include "UserPreferences.h"
 
 namespace brevina
 {
@@ -30,6 +33,10 @@ public:
     juce::AudioProcessorValueTreeState::ParameterLayout createParametersLayout();
 
     BrevinaGraph& patch() noexcept { return instrument->patch(); }
+
+    // The preset library and the preferences file it and the start-up use.
+    PluginPresetManager& presets() noexcept { return *presetManager; }
+    UserPreferences& preferencesFile() noexcept { return *userPreferencesFile; }
 
     // ---- Layer copy and swap (message thread). 0 is synth 1, 1 is synth 2.
     enum SynthId
@@ -62,7 +69,14 @@ public:
     bool scaleLocked = false;
     std::unique_ptr<juce::FileChooser> midiMapChooser;
 
+protected:
+    std::unique_ptr<state::ProgramSource> createProgramSource() override;
+    void startUpPreferences() override;
+
 private:
     std::unique_ptr<SyncedSources> syncedSources;
+    std::unique_ptr<UserPreferences> userPreferencesFile;
+    std::unique_ptr<ProcessorPresetHost> presetHost;
+    std::unique_ptr<PluginPresetManager> presetManager;
 };
 } // namespace brevina

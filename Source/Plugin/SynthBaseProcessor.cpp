@@ -1,5 +1,7 @@
 #include "SynthBaseProcessor.h"
 
+#include "PluginPresetManager.h"
+
 #include "BrevinaParameterTable.h"
 #include "ParameterRows.h"
 #include "Platform/Denormals.h"
@@ -147,21 +149,34 @@ void SynthBaseProcessor::finishConstruction(juce::AudioProcessorValueTreeState::
     for (int i = 0; i < instrument->valueCount(); ++i)
         instrument->bindValue(i, parameterState->getRawParameterValue(toJuce(instrument->valueId(i))));
 
-    // The program list, the initial state and the first sound.
-    setProgramSource(std::make_unique<state::InitProgramSource>());
+    // The program list, the initial state, the full preset list and the first sound.
+    setProgramSource(createProgramSource());
+    if (presetLibrary != nullptr)
+        presetLibrary->refreshPresets();
     if (auto first = getProgramXML(programs->firstSoundIndex()))
         loadPresetFromXML(*first);
 
-    // Preferences: the version, the defaults, then what they switch.
-    preferences.set("version", "2");
+    // Preferences: the version and the favourites, the defaults, then what they switch.
+    startUpPreferences();
+    applyPreferences();
+    initMidiMapping();
+    undoManager.clearUndoHistory();
+}
+
+std::unique_ptr<state::ProgramSource> SynthBaseProcessor::createProgramSource()
+{
+    return std::make_unique<state::InitProgramSource>();
+}
+
+void SynthBaseProcessor::startUpPreferences()
+{
+    if (!preferences.contains("version"))
+        preferences.set("version", "2");
     for (const char* key : { "loadMappingFromPreset", "ccMapActive" })
         if (!preferences.contains(key))
             preferences.set(key, "1");
     if (!preferences.contains("pitchBendRange"))
         preferences.set("pitchBendRange", "2");
-    applyPreferences();
-    initMidiMapping();
-    undoManager.clearUndoHistory();
 }
 
 void SynthBaseProcessor::applyPreferences()

@@ -46,7 +46,7 @@
 
 namespace brevina
 {
-class PresetLibrary; // filled in by the preset library
+class PluginPresetManager; // the preset library, set by the product's processor
 
 class SynthBaseProcessor : public zelk::SynthUIProtocol,
                            public juce::AudioProcessor,
@@ -113,10 +113,11 @@ public:
     void replaceState(juce::ValueTree& tree);
     // A detached tree for a preset file: the parameters and the custom properties.
     juce::ValueTree getStateForSaving();
-    // Until the preset library does it as an undoable step: the element through replaceState.
-    virtual void loadPresetFromXML(const juce::XmlElement& preset);
-    // A MIDI program change or a host program: the preset at that place of the filtered
-    // list; until the preset library exists, that program.
+    // One undoable step through the preset library (the element through replaceState
+    // without one); false when nothing was loaded.
+    virtual bool loadPresetFromXML(const juce::XmlElement& preset);
+    // A MIDI program change: the preset at that place of the library's filtered list
+    // (without a library, that program); a place outside the list loads nothing.
     virtual void setCurrentFilteredPreset(int program);
 
     // ---- Programs and the initial state.
@@ -166,7 +167,7 @@ public:
     juce::String pluginCode { "Brev" };
     juce::AudioProcessorListener* processorListener = nullptr;
     juce::ValueTree initState, referenceState, previewState;
-    PresetLibrary* presetLibrary = nullptr;
+    PluginPresetManager* presetLibrary = nullptr;
     // While set the block loop plays the preview phrase with the published preview rows; set
     // after the table is published, cleared first.
     std::atomic<bool> previewing { false };
@@ -180,6 +181,12 @@ public:
 
 protected:
     SynthBaseProcessor();
+
+    // The program list the construction installs (the init program alone here).
+    virtual std::unique_ptr<state::ProgramSource> createProgramSource();
+    // The construction's preferences: the favourites migration once the full preset list
+    // exists, then the defaults written when absent. Here in memory only.
+    virtual void startUpPreferences();
 
     // The rows of the instrument graph as host parameters, in row order.
     juce::AudioProcessorValueTreeState::ParameterLayout createParametersLayout();

@@ -3,6 +3,8 @@
 
 #include "SynthBaseProcessor.h"
 
+#include "PluginPresetManager.h"
+
 #include "CustomProperties.h"
 #include "ProcessorCvLink.h"
 #include "PreviewState.h"
@@ -66,6 +68,12 @@ void SynthBaseProcessor::saveState (juce::MemoryBlock& destination)
     {
         const juce::ScopedLock sl (stateLoadLock);
         copy = parameterState->copyState();
+        if (presetLibrary != nullptr)
+        {
+            const auto record = presetLibrary->getCurrentPreset();
+            currentPreset.uniqueId = record.uniqueId;
+            currentPreset.index = record.index;
+        }
         saveCustomPropertiesTo (copy, true);
     }
     if (auto* link = dynamic_cast<cv::ProcessorCvLink*> (cvProcessor.get()))
@@ -83,7 +91,13 @@ void SynthBaseProcessor::loadState (const void* data, int size)
         return;
 
     const juce::ScopedLock sl (stateLoadLock);
-    replaceState (tree);
+    if (presetLibrary != nullptr)
+    {
+        if (const auto element = tree.createXml())
+            presetLibrary->loadPresetFromXML (element.get());
+    }
+    else
+        replaceState (tree);
     // After a host restore nothing can be undone, the restore included.
     undoManager.clearUndoHistory();
 }
@@ -151,6 +165,22 @@ void SynthBaseProcessor::replaceState (juce::ValueTree& tree)
 
     loadCustomProperties (tree);
     referenceState = tree.createCopy();
+
+    // The library's record is the current preset: the tree's identity, then the stored id
+    // and origin a host state carries.
+    if (presetLibrary != nullptr)
+    {
+        presetLibrary->setCurrentFromState (tree);
+        const bool storedId = tree.hasProperty ("currentPresetUuid");
+        const bool storedIndex = tree.hasProperty ("currentPresetFactoryIndex");
+        if (storedId || storedIndex)
+            presetLibrary->updateCurrentPreset ([&] (Preset& p) {
+                if (storedId)
+                    p.uniqueId = currentPreset.uniqueId;
+                if (storedIndex)
+                    p.index = currentPreset.index;
+            });
+    }
 }
 
 juce::ValueTree SynthBaseProcessor::getStateForSaving()
@@ -162,16 +192,23 @@ juce::ValueTree SynthBaseProcessor::getStateForSaving()
     return copy;
 }
 
-void SynthBaseProcessor::loadPresetFromXML (const juce::XmlElement& preset)
+bool SynthBaseProcessor::loadPresetFromXML (const juce::XmlElement& preset)
 {
+    if (presetLibrary != nullptr)
+        return presetLibrary->loadPresetFromXML (&preset);
     auto tree = juce::ValueTree::fromXml (preset);
-    if (tree.isValid())
-        replaceState (tree);
+    if (! tree.isValid())
+        return false;
+    replaceState (tree);
+    return true;
 }
 
 void SynthBaseProcessor::setCurrentFilteredPreset (int program)
 {
-    setCurrentProgram (program);
+    if (presetLibrary != nullptr)
+        presetLibrary->setCurrentFilteredPreset (program);
+    else
+        setCurrentProgram (program);
 }
 
 // ---- Programs.
