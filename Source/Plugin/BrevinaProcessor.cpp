@@ -133,7 +133,6 @@ juce::AudioProcessorEditor* makeStandInEditor(juce::AudioProcessor& p)
     return new StandInEditor(p);
 }
 
-constexpr double testRate = 44100.0;
 constexpr float silentBound = 0.00001f;
 
 juce::String number(float value)
@@ -204,10 +203,10 @@ juce::MidiMessage noteOff(int note)
 // One processor with its buffers: set up, prepared for 44.1 kHz and the buffer's length.
 struct Rig
 {
-    explicit Rig(int samples) : buffer(2, samples)
+    Rig(int samples, double sampleRate) : buffer(2, samples)
     {
         buffer.clear();
-        processor.prepareToPlay(testRate, samples);
+        processor.prepareToPlay(sampleRate, samples);
     }
 
     void process() { processor.processBlock(buffer, midi); }
@@ -248,7 +247,8 @@ struct Rig
 class BrevinaProcessorTests : public juce::UnitTest
 {
 public:
-    BrevinaProcessorTests() : juce::UnitTest("BrevinaProcessorTests", {}) {}
+    // 44.1 kHz as the suite runs it; other rates for the rate checks beside the suite.
+    explicit BrevinaProcessorTests(double rate = 44100.0) : juce::UnitTest("BrevinaProcessorTests", {}), sampleRate(rate) {}
     ~BrevinaProcessorTests() override { slot.reset(); }
 
     void runTest() override
@@ -276,7 +276,7 @@ public:
         buffer.clear();
         juce::MidiBuffer midi;
         setHostValue(p, "synth1AmpDecay", 1.0f);
-        p.prepareToPlay(testRate, 256);
+        p.prepareToPlay(sampleRate, 256);
         p.processBlock(buffer, midi);
         expect(buffer.getSample(0, 0) < silentBound, "Error matching first sample");
         expect(buffer.getSample(1, 255) < silentBound, "Error matching last sample");
@@ -322,7 +322,7 @@ public:
 
     void testSimultaneousNotes()
     {
-        Rig rig(1024);
+        Rig rig(1024, sampleRate);
         prepareNoteRig(rig);
         setHostValue(rig.processor, "synth1AmpRelease", 0.0f);
         const auto on = noteOn(0x3C), off = noteOff(0x3C);
@@ -351,7 +351,7 @@ public:
 
     void testGlide()
     {
-        Rig rig(1024);
+        Rig rig(1024, sampleRate);
         prepareNoteRig(rig);
         auto& p = rig.processor;
         const auto on60 = noteOn(0x3C), off60 = noteOff(0x3C), on80 = noteOn(0x50), off80 = noteOff(0x50);
@@ -397,7 +397,7 @@ public:
     {
         const juce::String prefix = synthId == BrevinaProcessor::synth1 ? "synth1" : "synth2";
         const juce::String other = synthId == BrevinaProcessor::synth1 ? "synth2" : "synth1";
-        Rig rig(1024);
+        Rig rig(1024, sampleRate);
         auto& p = rig.processor;
         auto set = [&](const char* suffix, float v) { setHostValue(p, prefix + suffix, v); };
         const auto on = noteOn(0x3C);
@@ -513,7 +513,7 @@ public:
 
     void testDuophonic()
     {
-        Rig rig(1024);
+        Rig rig(1024, sampleRate);
         auto& p = rig.processor;
         const auto on1 = noteOn(0x3C), off1 = noteOff(0x3C);
         const auto on2 = noteOn(0x40), off2 = noteOff(0x40);
@@ -617,8 +617,14 @@ public:
 
 private:
     std::unique_ptr<ProcessorTest> slot;
+    double sampleRate;
 };
 
 BrevinaProcessorTests brevinaProcessorTests;
 } // namespace
+
+std::unique_ptr<juce::UnitTest> makeProcessorTestsAt(double sampleRate)
+{
+    return std::make_unique<BrevinaProcessorTests>(sampleRate);
+}
 } // namespace brevina
