@@ -44,3 +44,21 @@ bool Environment::isCI()
     return std::strcmp(value, "1") == 0 || std::strcmp(value, "true") == 0;
 }
 } // namespace brevina
+
+// ---- Built-in self-test of the utilities (run by the self-test runner, message thread).
+
+namespace brevina
+{
+class JuceUtilsTests : public juce::UnitTest
+{
+public:
+    JuceUtilsTests() : juce::UnitTest("JuceUtilsTests", {}) {}
+
+    void runTest() override { beginTest("Placeholder"); }
+};
+
+namespace
+{
+JuceUtilsTests JuceUtilsTests;
+}
+} // namespace brevina
