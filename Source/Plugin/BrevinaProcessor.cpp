@@ -185,10 +185,14 @@ void midiInputToOmni(BrevinaProcessor& p)
     p.patch().saveSettings();
 }
 
-// The Init sound the note sections start from.
+// The Init sound the note sections start from. One silent block lets the load's graph
+// writes land on the audio thread before a section sets its own.
 void loadInitSound(BrevinaProcessor& p)
 {
     p.loadInitState();
+    juce::AudioBuffer<float> settle(2, juce::jmax(1, p.getBlockSize()));
+    juce::MidiBuffer none;
+    p.processBlock(settle, none);
 }
 
 juce::MidiMessage noteOn(int note)
