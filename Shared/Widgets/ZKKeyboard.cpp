@@ -758,6 +758,8 @@ void ZKKeyboardScrollerWidget::mouseUp(const juce::MouseEvent& e)
     mode = 0;
     if (moved || was == 0 || std::abs(e.position.x - startX) > 5.0f)
         return;
+    if (static_cast<float>(getWidth()) <= windowWidth)
+        return; // the window fills the track: nothing beside it
     const float x = e.position.x;
     const float kpo = static_cast<float>(keyboard.keysPerOctave);
     float wanted;
