@@ -209,7 +209,7 @@ void CVSectionPanel::mouseDown(const juce::MouseEvent& e)
     if (!closeOnOutsideClick || !isVisible())
         return;
     const auto p = e.getEventRelativeTo(this).getPosition();
-    auto* hit = contains(p) ? getComponentAt(p) : nullptr;
+    auto* hit = getLocalBounds().contains(p) ? getComponentAt(p) : nullptr;
     const bool inside = hit != nullptr && (hit == &viewport || viewport.isParentOf(hit));
     if (!inside)
         pendingClose = true;
