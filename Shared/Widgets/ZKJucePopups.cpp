@@ -239,9 +239,11 @@ void ZKJucePopupNewTag::performOk()
         all.add(tag);
     all.sortNatural();
     auto tags = owner->currentPresetTags();
-    if (!tags.contains(tag))
+    const int before = tags.size();
+    tags.removeEmptyStrings(true); // an empty entry is no tag
+    if (!tags.contains(tag) || tags.size() != before)
     {
-        tags.add(tag);
+        tags.addIfNotAlreadyThere(tag);
         tags.sortNatural();
         owner->setCurrentPresetTags(tags);
     }
