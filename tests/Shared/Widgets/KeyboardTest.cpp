@@ -391,3 +391,34 @@ TEST(KeyboardScroller, NarrowStripsGiveNoNaN)
         EXPECT_FLOAT_EQ(s.position, 0.0f) << width; // a track no wider than its window does not scroll
     }
 }
+
+TEST(KeyboardTracker, MidiRecordsCarryTheHostClockInternalOnesZero)
+{
+    Rig r;
+    r.engine.graph.sendNotes = 1;
+    r.down(0, r.at(60));
+    const auto rec = r.records();
+    ASSERT_FALSE(rec.empty());
+    for (const auto& m : rec)
+    {
+        if (m.type > 0)
+            EXPECT_GT(m.time, 0u);
+        else
+            EXPECT_EQ(m.time, 0u);
+    }
+}
+
+TEST(KeyboardWidget, MouseEventsReachTheTrackerAsTouches)
+{
+    Rig r;
+    testsupport::Mouse mouse(r.keyboard);
+    mouse.press(r.at(60)).dragTo(r.at(62)).release();
+    const auto types = Rig::types(r.records());
+    ASSERT_GE(types.size(), 4u);
+    EXPECT_EQ(types[3], -144);
+    EXPECT_EQ(types.back(), -128);
+    EXPECT_EQ(r.keyboard.keys[62]->getValue(), 0.0); // released
+    // Outside the widget's bounds a press starts nothing.
+    mouse.press({ -10.0f, 100.0f }).release();
+    EXPECT_TRUE(r.records().empty());
+}
