@@ -24,14 +24,16 @@ PresetDialogOwner::Job PresetLibraryDialogOwner::saveCurrentPresetAs(const juce:
     const juce::String text = brevina::PresetFile::toText(
         brevina::PresetFile::makeTree(host.getStateForSaving(), working, library.formatVersion),
         brevina::PresetFile::LineEnds::crLf);
-    afterWrite = [this, working] {
-        library.refreshPresets();
-        library.setCurrentPreset(working);
-        host.setLiveIdentity(working, library.formatVersion);
-        library.notifyPresetChangeListeners();
-    };
     auto* target = &store;
-    return [target, file, text] { return brevina::PresetFile::write(*target, file, text); };
+    return Job([target, file, text] { return brevina::PresetFile::write(*target, file, text); },
+               [this, working](bool written) {
+                   if (!written)
+                       return;
+                   library.refreshPresets();
+                   library.setCurrentPreset(working);
+                   host.setLiveIdentity(working, library.formatVersion);
+                   library.notifyPresetChangeListeners();
+               });
 }
 
 PresetDialogOwner::Job PresetLibraryDialogOwner::renamePreset(const juce::String& from, const juce::String& to)
@@ -39,23 +41,13 @@ PresetDialogOwner::Job PresetLibraryDialogOwner::renamePreset(const juce::String
     // The library's rename keeps a copy of a replaced file to put back on failure: it runs
     // as one step here, and the job only hands its answer on.
     const bool ok = library.performPresetFileRename(from, to);
-    afterWrite = nullptr;
     return [ok] { return ok; };
 }
 
 PresetDialogOwner::Job PresetLibraryDialogOwner::deleteCurrentPreset()
 {
     const bool ok = library.deleteCurrentPreset(); // one remove, then the lists
-    afterWrite = nullptr;
     return [ok] { return ok; };
-}
-
-void PresetLibraryDialogOwner::jobFinished(bool succeeded)
-{
-    auto finish = std::move(afterWrite);
-    afterWrite = nullptr;
-    if (succeeded && finish)
-        finish();
 }
 
 void PresetLibraryDialogOwner::setCurrentPresetTags(const juce::StringArray& tags)

@@ -19,7 +19,6 @@ public:
     Job saveCurrentPresetAs(const juce::String& name) override;
     Job renamePreset(const juce::String& from, const juce::String& to) override;
     Job deleteCurrentPreset() override;
-    void jobFinished(bool succeeded) override;
     juce::StringArray& allTags() override { return library.allTags; }
     juce::StringArray currentPresetTags() override { return library.getCurrentPreset().tags; }
     void setCurrentPresetTags(const juce::StringArray& tags) override;
@@ -36,5 +35,4 @@ private:
     brevina::PluginPresetManager& library;
     brevina::PresetLibraryHost& host;
     brevina::FileStore& store;
-    std::function<void()> afterWrite; // message-thread end of the last save
 };

@@ -78,7 +78,7 @@ JobRunner::~JobRunner()
 
 void JobRunner::run(juce::Component& owner, PresetDialogOwner::Job job, std::function<void(bool)> done)
 {
-    if (!job)
+    if (!job.write)
     {
         done(false);
         return;
@@ -87,11 +87,13 @@ void JobRunner::run(juce::Component& owner, PresetDialogOwner::Job job, std::fun
     juce::Component::SafePointer<juce::Component> safe(&owner);
     auto flag = alive;
     pool.addJob([this, safe, flag, job = std::move(job), done = std::move(done)]() mutable {
-        const bool ok = job();
-        juce::MessageManager::callAsync([this, safe, flag, ok, done = std::move(done)] {
+        const bool ok = job.write();
+        juce::MessageManager::callAsync([this, safe, flag, ok, finished = std::move(job.finished), done = std::move(done)] {
             if (!*flag || safe == nullptr)
                 return;
             running = false;
+            if (finished)
+                finished(ok);
             done(ok);
         });
     });
@@ -322,7 +324,6 @@ void ZKJucePopupSaveAs::performOk()
     setBusy(true);
     jobs.run(*this, owner->saveCurrentPresetAs(name), [this](bool ok) {
         setBusy(false);
-        owner->jobFinished(ok);
         if (!ok)
         {
             messageLabel.setText(saveFailed, juce::dontSendNotification);
@@ -415,7 +416,6 @@ void ZKJucePopupOverwrite::runJob(PresetDialogOwner::Job job)
     jobs.run(*this, std::move(job), [this](bool ok) {
         overwriteButton.setEnabled(true);
         cancelButton.setEnabled(true);
-        owner->jobFinished(ok);
         if (!ok)
         {
             messageLabel.setText(saveFailed, juce::dontSendNotification);
@@ -505,7 +505,6 @@ void ZKJucePopupDelete::performDelete()
     jobs.run(*this, owner->deleteCurrentPreset(), [this](bool ok) {
         deleteButton.setEnabled(true);
         cancelButton.setEnabled(true);
-        owner->jobFinished(ok);
         if (!ok)
         {
             messageLabel.setText(deleteFailed, juce::dontSendNotification);
@@ -604,7 +603,6 @@ void ZKJucePopupRename::performRename()
     saveButton.setEnabled(false);
     jobs.run(*this, owner->renamePreset(from, to), [this](bool ok) {
         saveButton.setEnabled(true);
-        owner->jobFinished(ok);
         if (!ok)
         {
             messageLabel.setText(saveFailed, juce::dontSendNotification);

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 class ZKJucePopupOverwrite;
 
@@ -20,8 +21,18 @@ class PresetDialogOwner
 {
 public:
     // A file write: the state it writes is taken when the job is made (message thread), the
-    // job runs on a background thread and answers whether the file operation succeeded.
-    using Job = std::function<bool()>;
+    // write runs on a background thread and answers whether the file operation succeeded;
+    // `finished` then runs on the message thread with that answer, while the dialog lives.
+    struct Job
+    {
+        Job() = default;
+        template <typename Write, typename = std::enable_if_t<std::is_invocable_r_v<bool, Write>>>
+        Job(Write w, std::function<void(bool)> f = {}) : write(std::move(w)), finished(std::move(f))
+        {
+        }
+        std::function<bool()> write;
+        std::function<void(bool)> finished;
+    };
 
     virtual ~PresetDialogOwner() = default;
     virtual juce::String currentPresetName() = 0;
@@ -31,8 +42,6 @@ public:
     virtual Job saveCurrentPresetAs(const juce::String& name) = 0;
     virtual Job renamePreset(const juce::String& from, const juce::String& to) = 0;
     virtual Job deleteCurrentPreset() = 0;
-    // After a job answered, on the message thread (lists refreshed, listeners told).
-    virtual void jobFinished(bool /*succeeded*/) {}
     virtual juce::StringArray& allTags() = 0;
     virtual juce::StringArray currentPresetTags() = 0;
     virtual void setCurrentPresetTags(const juce::StringArray& tags) = 0;
