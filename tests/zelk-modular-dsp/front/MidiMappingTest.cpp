@@ -296,3 +296,25 @@ TEST(MidiMapping, DrivingAndLearningAllocateNothing)
     e.midi().endLearn();
     EXPECT_EQ(scope.count(), 0u);
 }
+
+TEST(MidiMapping, MappingWithItsFourteenBitFlagAndReadingItBack)
+{
+    MidiEngine e;
+    const int index = e.param("b")->paramIndex;
+    const struct
+    {
+        int cc, flag;
+        std::pair<int, int> expected;
+    } cases[] = { { 20, 1, { 20, 1 } }, { 20, -1, { 20, 1 } }, { 20, 0, { 20, 0 } }, { 119, 1, { 119, 1 } }, { 120, 1, unmapped },
+                  { -1, -1, unmapped } };
+    for (const auto& c : cases)
+    {
+        e.midi().setMappingForParam(index, c.cc, c.flag);
+        int cc = -2, flag = -2;
+        EXPECT_TRUE(e.midi().mappingOfParam(index, cc, flag));
+        EXPECT_EQ(std::make_pair(cc, flag), c.expected) << c.cc << " " << c.flag;
+    }
+    int cc = 5, flag = 5;
+    EXPECT_FALSE(e.midi().mappingOfParam(999, cc, flag));
+    EXPECT_EQ(std::make_pair(cc, flag), unmapped);
+}

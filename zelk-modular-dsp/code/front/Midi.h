@@ -76,7 +76,11 @@ public:
     // ---- Controller map (message thread).
     std::string getMappingSnippet();
     void setMappingSnippet(const std::string& snippet);
-    void setMappingForParam(int paramIndex, int cc);
+    // fourteenBit: 0 or 1 sets the parameter's 14-bit flag with the mapping, -1 keeps it.
+    void setMappingForParam(int paramIndex, int cc, int fourteenBit = -1);
+    // A parameter's controller and 14-bit flag read under the map's lock; false (and -1, 0)
+    // without that parameter.
+    bool mappingOfParam(int paramIndex, int& cc, int& fourteenBit);
     // Sizes the controller lists for the graph's parameters, so that learning on the audio
     // thread never allocates. The engine start calls it once the signal path is built.
     void prepareControllerLists();
@@ -103,13 +107,14 @@ public:
     void ensureVirtualOutputDrivers();
     platform::MidiClient* midiClient() const noexcept { return client.get(); }
 
-    // ---- Settings (message thread writes, audio thread reads).
-    int inputZone = -1;        // 0 lower zone, 15 upper zone, -1 none
-    int inputMemberCount = 0;
-    int inputChannel = 0;      // 0 omni, 1 ... 16, 17 MPE
-    int outputZone = -1;
-    int outputMemberCount = 15;
-    int outputChannel = 1;     // 1 ... 16, 17 MPE
+    // ---- Settings (message thread writes, audio thread reads; the channel grids store the
+    // zone and member count first and the channel last).
+    std::atomic<int> inputZone { -1 };        // 0 lower zone, 15 upper zone, -1 none
+    std::atomic<int> inputMemberCount { 0 };
+    std::atomic<int> inputChannel { 0 };      // 0 omni, 1 ... 16, 17 MPE
+    std::atomic<int> outputZone { -1 };
+    std::atomic<int> outputMemberCount { 15 };
+    std::atomic<int> outputChannel { 1 };     // 1 ... 16, 17 MPE
     int omni = 0;
     int poly = 1;
     int midiMode = 3;          // 1 omni/poly, 2 omni/mono, 3 poly, 4 mono

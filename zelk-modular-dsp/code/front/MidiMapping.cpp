@@ -251,7 +251,7 @@ void Midi::setMappingSnippet(const std::string& snippet)
     refreshMappedMask();
 }
 
-void Midi::setMappingForParam(int paramIndex, int cc)
+void Midi::setMappingForParam(int paramIndex, int cc, int fourteenBit)
 {
     if (!engineReady())
         return;
@@ -266,6 +266,8 @@ void Midi::setMappingForParam(int paramIndex, int cc)
         if (cc >= 0 && cc < 120 && list(param, cc))
         {
             param->midiCC = cc;
+            if (fourteenBit >= 0)
+                param->midiCCFlag = fourteenBit != 0 ? 1 : 0;
             mapped = true;
         }
         else
@@ -277,6 +279,21 @@ void Midi::setMappingForParam(int paramIndex, int cc)
     }
     if (mapped && param->uiCallback)
         param->uiCallback(sugar, param->name, param->value);
+}
+
+bool Midi::mappingOfParam(int paramIndex, int& cc, int& fourteenBit)
+{
+    cc = -1;
+    fourteenBit = 0;
+    if (!engineReady())
+        return false;
+    Param* param = graph->getParamByIndex(paramIndex);
+    if (param == nullptr)
+        return false;
+    platform::ScopedLock lock(mappingLock);
+    cc = param->midiCC;
+    fourteenBit = param->midiCCFlag;
+    return true;
 }
 
 void Midi::beginLearn() noexcept

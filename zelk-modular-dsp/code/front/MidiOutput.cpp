@@ -121,7 +121,7 @@ void Midi::sendOutputMCM() noexcept
         sendRpnMessage(manager, 6, 1920);
         sendRpnMessage(manager, 0, static_cast<uint16_t>(semitones * 128));
         // A zone has at most 15 member channels; more would name channels that do not exist.
-        const int members = std::min(outputMemberCount, 15);
+        const int members = std::min(outputMemberCount.load(), 15);
         for (int i = 1; i <= members; ++i)
             sendRpnMessage(static_cast<uint8_t>(outputZone == 0 ? i : 15 - i), 0, 6144);
     }

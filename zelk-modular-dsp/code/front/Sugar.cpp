@@ -69,10 +69,10 @@ int Sugar::midiOutputChannel() const
     return setting;
 }
 
-void Sugar::setMappingForParam(int paramIndex, int cc)
+void Sugar::setMappingForParam(int paramIndex, int cc, int fourteenBit)
 {
     if (midi != nullptr)
-        midi->setMappingForParam(paramIndex, cc);
+        midi->setMappingForParam(paramIndex, cc, fourteenBit);
 }
 
 void Sugar::ensureMidiPorts()

@@ -7,6 +7,7 @@
 #include "graph/FrontLink.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -41,7 +42,8 @@ public:
 
     // Maps a parameter to a controller 0 ... 119 (7-bit, or 14-bit when it was); any other
     // controller unmaps it (message thread).
-    void setMappingForParam(int paramIndex, int cc);
+    // fourteenBit 0 or 1 sets the 14-bit flag along (-1 keeps it).
+    void setMappingForParam(int paramIndex, int cc, int fourteenBit = -1);
 
     // Processing gate: started, not suspended, running, and the facade (if any) started.
     bool isStarted() const;
@@ -74,6 +76,11 @@ public:
     std::string presetAuthor;
     std::string presetCategory;
     int32_t previewing = 0;
+    // The on-screen keyboard's switches: it plays the engine, touch force is the pressure,
+    // the vertical touch position drives timbre (else pressure).
+    std::atomic<int32_t> keyboardPlaysEngine { 1 };
+    std::atomic<int32_t> touchForceIsPressure { 0 };
+    std::atomic<int32_t> verticalDrivesTimbre { 0 };
 
 protected:
     // The MIDI output channel that messages of sendMidiChannelMessage carry (1 ... 17):

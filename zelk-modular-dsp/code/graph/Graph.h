@@ -165,7 +165,7 @@ public:
     int32_t outputState = 0;
     int32_t pitchBendRange = 2;
     float pitchBendRangeRpn = 0.0f;
-    float perNoteBendRange = 0.0f;
+    std::atomic<float> perNoteBendRange { 0.0f }; // written by the settings page
     float modWheelScale = 1.0f;
     uint8_t sendNotes = 1;
     uint8_t sendArpNotes = 0;

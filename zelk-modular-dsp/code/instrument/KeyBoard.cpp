@@ -190,7 +190,8 @@ void KeyBoard::voiceNoteOffset(int t, float offset)
 {
     if (!validTouch(t))
         return;
-    const float range = graph->perNoteBendRange != 0.0f ? graph->perNoteBendRange : static_cast<float>(graph->pitchBendRange);
+    const float perNote = graph->perNoteBendRange.load(std::memory_order_relaxed);
+    const float range = perNote != 0.0f ? perNote : static_cast<float>(graph->pitchBendRange);
     Touch& touch = tracker.touches[t];
     touch.noteOffset = offset * range;
     if (arpRunning == 0)

@@ -1,0 +1,683 @@
+#include "ZKJucePopups.h"
+
+#include "ZKLookAndFeel.h"
+
+namespace
+{
+const char* const saveFailed = "Could not save the preset.";
+const char* const deleteFailed = "Could not delete the preset.";
+
+void setTextColours(SaveMenuLookAndFeel& look)
+{
+    look.setColour(juce::TextButton::textColourOnId, ZKLookAndFeel::FOREGROUND.withAlpha(static_cast<juce::uint8>(0x80)));
+    look.setColour(juce::TextButton::textColourOffId, ZKLookAndFeel::FOREGROUND);
+}
+
+void setUpLabels(juce::LookAndFeel& look, juce::Label& title, juce::Label& message, const juce::String& titleText,
+                 const juce::String& messageText)
+{
+    title.setText(titleText, juce::dontSendNotification);
+    title.setJustificationType(juce::Justification::centred);
+    title.setFont(look.getAlertWindowTitleFont());
+    message.setText(messageText, juce::dontSendNotification);
+    message.setJustificationType(juce::Justification::centred);
+    message.setFont(look.getAlertWindowMessageFont());
+}
+
+void outline(juce::Graphics& g, juce::Component& c)
+{
+    g.fillAll(ZKLookAndFeel::MENU_BACKGROUND);
+    g.setColour(ZKLookAndFeel::FOREGROUND);
+    g.drawRect(c.getLocalBounds(), 1);
+}
+
+void underline(juce::Graphics& g, juce::Rectangle<int> row)
+{
+    g.setColour(ZKLookAndFeel::FOREGROUND);
+    g.drawLine(static_cast<float>(row.getX()), static_cast<float>(row.getBottom()), static_cast<float>(row.getRight()),
+               static_cast<float>(row.getBottom()), 1.0f);
+}
+
+bool isReturn(const juce::KeyPress& key) { return key.getKeyCode() == juce::KeyPress::returnKey; }
+bool isEscape(const juce::KeyPress& key) { return key.getKeyCode() == juce::KeyPress::escapeKey; }
+} // namespace
+
+namespace popups
+{
+juce::String shownName(const juce::String& name) { return name.isEmpty() ? juce::String("No Name") : name; }
+
+juce::String filterName(const juce::String& text, bool trim)
+{
+    const juce::String source = trim ? text.trim() : text;
+    juce::String result;
+    int count = 0;
+    for (auto p = source.getCharPointer(); !p.isEmpty() && count < 32;)
+    {
+        const juce::juce_wchar c = p.getAndAdvance();
+        if (static_cast<juce::uint32>(c) <= 1278)
+        {
+            result += juce::String::charToString(c);
+            ++count;
+        }
+    }
+    return result;
+}
+
+juce::String filterTag(const juce::String& text)
+{
+    return filterName(text.removeCharacters(";\""), false);
+}
+
+JobRunner::JobRunner() = default;
+
+JobRunner::~JobRunner()
+{
+    *alive = false;
+    pool.removeAllJobs(false, -1);
+}
+
+void JobRunner::run(juce::Component& owner, PresetDialogOwner::Job job, std::function<void(bool)> done)
+{
+    if (!job.write)
+    {
+        done(false);
+        return;
+    }
+    running = true;
+    juce::Component::SafePointer<juce::Component> safe(&owner);
+    auto flag = alive;
+    pool.addJob([this, safe, flag, job = std::move(job), done = std::move(done)]() mutable {
+        const bool ok = job.write();
+        juce::MessageManager::callAsync([this, safe, flag, ok, finished = std::move(job.finished), done = std::move(done)] {
+            if (!*flag || safe == nullptr)
+                return;
+            running = false;
+            if (finished)
+                finished(ok);
+            done(ok);
+        });
+    });
+}
+
+void FocusKeeper::take(juce::Component& dialog, juce::Component* target)
+{
+    auto* current = juce::Component::getCurrentlyFocusedComponent();
+    if (current != nullptr && current != &dialog && !dialog.isParentOf(current))
+        previous = current;
+    auto* wanted = target != nullptr && target->isVisible() ? target : &dialog;
+    if (dialog.isShowing())
+        wanted->grabKeyboardFocus();
+}
+
+void FocusKeeper::giveBack(juce::Component& dialog)
+{
+    const bool hadFocus = dialog.hasKeyboardFocus(true);
+    if (hadFocus && previous != nullptr && previous->isShowing())
+        previous->grabKeyboardFocus();
+    else if (hadFocus)
+        dialog.giveAwayKeyboardFocus();
+    previous = nullptr;
+}
+} // namespace popups
+
+// ---------------------------------------------------------------------------------------------
+
+ZKJucePopup::ZKJucePopup(const juce::String& title, const juce::String& message, const juce::String& okText,
+                         const juce::String& cancelText)
+{
+    setTextColours(look);
+    setLookAndFeel(&look);
+    setUpLabels(look, titleLabel, messageLabel, title, message);
+    textEditor.setMultiLine(false);
+    textEditor.setFont(ZKLookAndFeel::getNimbusSansFont("Regular", 40.0f));
+    textEditor.addListener(this);
+    okButton.setButtonText(okText);
+    okButton.onClick = [this] { performOk(); };
+    cancelButton.setButtonText(cancelText);
+    cancelButton.onClick = [this] { hide(); };
+    for (juce::Component* c : { static_cast<juce::Component*>(&titleLabel), static_cast<juce::Component*>(&messageLabel),
+                                static_cast<juce::Component*>(&textEditor), static_cast<juce::Component*>(&okButton),
+                                static_cast<juce::Component*>(&cancelButton) })
+        addAndMakeVisible(c);
+    okButton.setVisible(okText.isNotEmpty());
+    cancelButton.setVisible(cancelText.isNotEmpty());
+}
+
+ZKJucePopup::~ZKJucePopup()
+{
+    textEditor.removeListener(this);
+    setLookAndFeel(nullptr);
+}
+
+void ZKJucePopup::show()
+{
+    setWantsKeyboardFocus(true);
+    resized();
+    toFront(false);
+    setVisible(true);
+    focus.take(*this, textEditor.isVisible() ? &textEditor : nullptr);
+}
+
+void ZKJucePopup::hide()
+{
+    focus.giveBack(*this);
+    setWantsKeyboardFocus(false);
+    setVisible(false);
+}
+
+void ZKJucePopup::performOk() { (void)textEditor.getText(); }
+
+void ZKJucePopup::replaceText(const juce::String& text)
+{
+    if (text != textEditor.getText())
+        textEditor.setText(text, false);
+}
+
+void ZKJucePopup::paint(juce::Graphics& g)
+{
+    outline(g, *this);
+    underline(g, textEditor.getBounds());
+}
+
+bool ZKJucePopup::keyPressed(const juce::KeyPress& key)
+{
+    if (!isVisible())
+        return false;
+    if (isReturn(key))
+    {
+        performOk();
+        return true;
+    }
+    if (isEscape(key))
+    {
+        hide();
+        return true;
+    }
+    if (key.getKeyCode() == juce::KeyPress::rightKey)
+    {
+        textEditor.selectAll();
+        return textEditor.getHighlightedRegion().getLength() == textEditor.getTotalNumChars();
+    }
+    return false;
+}
+
+void ZKJucePopup::resized()
+{
+    const int w = getWidth(), h = getHeight();
+    const int W = w - 80, X = w / 2 - W / 2;
+    const int B = getLookAndFeel().getAlertWindowButtonHeight();
+    titleLabel.setBounds(X, 60, W, 50);
+    messageLabel.setBounds(X, titleLabel.getBottom(), W, 100);
+    textEditor.setBounds(X, 200, W, 40);
+    cancelButton.setBounds(w / 2 - 260, h - B - 44, 160, B);
+    okButton.setBounds(w / 2 + 100, h - B - 44, 160, B);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ZKJucePopupNewTag::ZKJucePopupNewTag(PresetDialogOwner* o)
+    : ZKJucePopup("New Tag", "Please enter a tag name", "Add", "Cancel"), owner(o)
+{
+    textEditor.setInputRestrictions(32);
+}
+
+void ZKJucePopupNewTag::show()
+{
+    ZKJucePopup::show();
+    textEditor.setText({}, false);
+    textEditor.setCaretPosition(0);
+    textEditor.selectAll();
+}
+
+void ZKJucePopupNewTag::textEditorTextChanged(juce::TextEditor&) { replaceText(popups::filterTag(textEditor.getText())); }
+
+void ZKJucePopupNewTag::performOk()
+{
+    const juce::String tag = popups::filterTag(textEditor.getText()).trim();
+    if (tag.isEmpty() || owner == nullptr)
+        return; // an empty tag is refused; the dialog stays open
+    auto& all = owner->allTags();
+    if (!all.contains(tag))
+        all.add(tag);
+    all.sortNatural();
+    auto tags = owner->currentPresetTags();
+    const int before = tags.size();
+    tags.removeEmptyStrings(true); // an empty entry is no tag
+    if (!tags.contains(tag) || tags.size() != before)
+    {
+        tags.addIfNotAlreadyThere(tag);
+        tags.sortNatural();
+        owner->setCurrentPresetTags(tags);
+    }
+    owner->broadcastPresetModified(popups::shownName(owner->currentPresetName()));
+    hide();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ZKJucePopupSaveAs::ZKJucePopupSaveAs(PresetDialogOwner* o, ZKJucePopupOverwrite* ow)
+    : ZKJucePopup("Save Preset As...", "Please enter a preset name", "Save", "Cancel"), owner(o), overwrite(ow)
+{
+    textEditor.setInputRestrictions(32);
+    randomButton.setButtonText("Random");
+    randomButton.onClick = [this] { pickRandomName(); };
+    addAndMakeVisible(randomButton);
+}
+
+ZKJucePopupSaveAs::~ZKJucePopupSaveAs() = default;
+
+void ZKJucePopupSaveAs::show()
+{
+    messageLabel.setText("Please enter a preset name", juce::dontSendNotification);
+    textEditor.setText(popups::shownName(owner != nullptr ? owner->currentPresetName() : juce::String()), false);
+    textEditor.setCaretPosition(0);
+    textEditor.selectAll();
+    ZKJucePopup::show();
+}
+
+void ZKJucePopupSaveAs::textEditorTextChanged(juce::TextEditor&) { replaceText(popups::filterName(textEditor.getText(), false)); }
+
+void ZKJucePopupSaveAs::pickRandomName()
+{
+    static const char* const first[] = { "Deep", "Warm", "Dark", "Round", "Heavy", "Soft", "Fat", "Low" };
+    static const char* const second[] = { "Growl", "Pulse", "Drone", "Sub", "Pluck", "Wave", "Rumble", "Stab" };
+    static const char* const third[] = { "Engine", "Machine", "Cloud", "River", "Storm", "Motor" };
+    juce::String name = juce::String(first[random.nextInt(8)]) + " " + second[random.nextInt(8)];
+    if (random.nextBool())
+        name << " " << third[random.nextInt(6)];
+    textEditor.setText(name, false);
+    textEditor.setCaretPosition(0);
+    textEditor.selectAll();
+    if (isShowing())
+        grabKeyboardFocus();
+}
+
+void ZKJucePopupSaveAs::setBusy(bool busy)
+{
+    for (auto* b : { &okButton, &cancelButton, &randomButton })
+        b->setEnabled(!busy);
+    textEditor.setEnabled(!busy);
+}
+
+bool ZKJucePopupSaveAs::keyPressed(const juce::KeyPress& key)
+{
+    if (jobs.busy() && isVisible() && (isReturn(key) || isEscape(key)))
+        return true; // the write under way decides
+    return ZKJucePopup::keyPressed(key);
+}
+
+void ZKJucePopupSaveAs::performOk()
+{
+    if (owner == nullptr || jobs.busy())
+        return;
+    const juce::String name = textEditor.getText().trim();
+    if (name.isEmpty())
+        return; // refused: the dialog stays open
+    const juce::File target = owner->presetFileFor(name);
+    if (target.getFullPathName().isNotEmpty() && target.exists())
+    {
+        if (overwrite != nullptr)
+            overwrite->showSaveAsWarning(name);
+        hide();
+        return;
+    }
+    setBusy(true);
+    jobs.run(*this, owner->saveCurrentPresetAs(name), [this](bool ok) {
+        setBusy(false);
+        if (!ok)
+        {
+            messageLabel.setText(saveFailed, juce::dontSendNotification);
+            return;
+        }
+        hide();
+        owner->checkReview();
+    });
+}
+
+void ZKJucePopupSaveAs::resized()
+{
+    ZKJucePopup::resized();
+    const int w = getWidth(), h = getHeight();
+    const int B = getLookAndFeel().getAlertWindowButtonHeight();
+    randomButton.setBounds(w / 2 - 80, h - B - 44, 160, B);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ZKJucePopupPlain::ZKJucePopupPlain(PresetDialogOwner* o, const juce::String& title, const juce::String& message)
+    : owner(o)
+{
+    setTextColours(look);
+    setLookAndFeel(&look);
+    setUpLabels(look, titleLabel, messageLabel, title, message);
+    addAndMakeVisible(titleLabel);
+    addAndMakeVisible(messageLabel);
+}
+
+ZKJucePopupPlain::~ZKJucePopupPlain() { setLookAndFeel(nullptr); }
+
+void ZKJucePopupPlain::paint(juce::Graphics& g) { outline(g, *this); }
+
+void ZKJucePopupPlain::showOnTop(juce::Component* focusTarget)
+{
+    setWantsKeyboardFocus(true);
+    resized();
+    toFront(false);
+    setVisible(true);
+    focus.take(*this, focusTarget);
+}
+
+void ZKJucePopupPlain::hide()
+{
+    focus.giveBack(*this);
+    setWantsKeyboardFocus(false);
+    setVisible(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ZKJucePopupOverwrite::ZKJucePopupOverwrite(PresetDialogOwner* o)
+    : ZKJucePopupPlain(o, "Preset Exists", "The preset exists. Do you want to overwrite it?")
+{
+    overwriteButton.setButtonText("Overwrite");
+    cancelButton.setButtonText("Cancel");
+    cancelButton.onClick = [this] { hide(); };
+    addAndMakeVisible(overwriteButton);
+    addAndMakeVisible(cancelButton);
+}
+
+ZKJucePopupOverwrite::~ZKJucePopupOverwrite() = default;
+
+void ZKJucePopupOverwrite::showSaveAsWarning(const juce::String& name)
+{
+    targetName = name;
+    renameMode = false;
+    messageLabel.setText("The preset '" + name + "' exists.\nDo you want to overwrite it?", juce::dontSendNotification);
+    overwriteButton.onClick = [this] { saveAsOverwrite(); };
+    showOnTop(nullptr);
+}
+
+void ZKJucePopupOverwrite::showRenameWarning(bool, const juce::String& from, const juce::String& to)
+{
+    messageLabel.setText("The preset '" + to + "' exists.\nDo you want to overwrite it?", juce::dontSendNotification);
+    targetName = to;
+    oldName = from;
+    renameMode = true;
+    overwriteButton.onClick = [this, from, to] { renameOverwrite(from, to); };
+    showOnTop(nullptr);
+}
+
+void ZKJucePopupOverwrite::runJob(PresetDialogOwner::Job job)
+{
+    if (owner == nullptr || jobs.busy())
+        return;
+    overwriteButton.setEnabled(false);
+    cancelButton.setEnabled(false);
+    jobs.run(*this, std::move(job), [this](bool ok) {
+        overwriteButton.setEnabled(true);
+        cancelButton.setEnabled(true);
+        if (!ok)
+        {
+            messageLabel.setText(saveFailed, juce::dontSendNotification);
+            return;
+        }
+        hide();
+        owner->checkReview();
+        if (onOverwritten)
+            onOverwritten();
+    });
+}
+
+void ZKJucePopupOverwrite::renameOverwrite(const juce::String& from, const juce::String& to)
+{
+    if (owner != nullptr && !jobs.busy())
+        runJob(owner->renamePreset(from, to));
+}
+
+void ZKJucePopupOverwrite::saveAsOverwrite()
+{
+    if (owner != nullptr && !jobs.busy())
+        runJob(owner->saveCurrentPresetAs(targetName));
+}
+
+bool ZKJucePopupOverwrite::keyPressed(const juce::KeyPress& key)
+{
+    if (!isVisible())
+        return false;
+    if (isReturn(key))
+    {
+        if (renameMode)
+            renameOverwrite(oldName, targetName);
+        else
+            saveAsOverwrite();
+        return true;
+    }
+    if (isEscape(key))
+    {
+        if (!jobs.busy())
+            hide();
+        return true;
+    }
+    return false;
+}
+
+void ZKJucePopupOverwrite::resized()
+{
+    const int B = getLookAndFeel().getAlertWindowButtonHeight();
+    auto area = getLocalBounds().reduced(40);
+    area.setSize(juce::jmax(0, area.getWidth()), juce::jmax(0, area.getHeight()));
+    titleLabel.setBounds(area.removeFromTop(50));
+    auto row = area.removeFromBottom(B);
+    messageLabel.setBounds(area);
+    auto left = row.removeFromLeft(row.getWidth() / 2);
+    cancelButton.setBounds(left.reduced(40, 0));
+    overwriteButton.setBounds(row.reduced(40, 0));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ZKJucePopupDelete::ZKJucePopupDelete(PresetDialogOwner* o)
+    : ZKJucePopupPlain(o, "Delete Preset", "Are you sure you want to delete the preset?")
+{
+    deleteButton.setButtonText("Delete");
+    deleteButton.onClick = [this] { performDelete(); };
+    cancelButton.setButtonText("Cancel");
+    cancelButton.onClick = [this] { hide(); };
+    addAndMakeVisible(deleteButton);
+    addAndMakeVisible(cancelButton);
+}
+
+ZKJucePopupDelete::~ZKJucePopupDelete() = default;
+
+void ZKJucePopupDelete::show()
+{
+    const juce::String name = popups::shownName(owner != nullptr ? owner->currentPresetName() : juce::String());
+    messageLabel.setText("Are you sure you want to\ndelete the preset '" + name + "'?", juce::dontSendNotification);
+    showOnTop(nullptr);
+}
+
+void ZKJucePopupDelete::performDelete()
+{
+    if (owner == nullptr || jobs.busy())
+        return;
+    deleteButton.setEnabled(false);
+    cancelButton.setEnabled(false);
+    jobs.run(*this, owner->deleteCurrentPreset(), [this](bool ok) {
+        deleteButton.setEnabled(true);
+        cancelButton.setEnabled(true);
+        if (!ok)
+        {
+            messageLabel.setText(deleteFailed, juce::dontSendNotification);
+            return;
+        }
+        hide();
+    });
+}
+
+bool ZKJucePopupDelete::keyPressed(const juce::KeyPress& key)
+{
+    if (!isVisible())
+        return false;
+    if (isReturn(key))
+    {
+        performDelete();
+        return true;
+    }
+    if (isEscape(key))
+    {
+        if (!jobs.busy())
+            hide();
+        return true;
+    }
+    return false;
+}
+
+void ZKJucePopupDelete::resized()
+{
+    const int w = getWidth(), h = getHeight();
+    const int W = w - 80, X = w / 2 - W / 2;
+    const int B = getLookAndFeel().getAlertWindowButtonHeight();
+    titleLabel.setBounds(X, 60, W, 50);
+    messageLabel.setBounds(X, 110, W, 150);
+    cancelButton.setBounds(w / 2 - 180, h - B - 40, 160, B);
+    deleteButton.setBounds(w / 2 + 20, h - B - 40, 160, B);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ZKJucePopupRename::ZKJucePopupRename(PresetDialogOwner* o, ZKJucePopupOverwrite* ow)
+    : ZKJucePopupPlain(o, "Rename Preset...", "Please enter a preset name"), overwrite(ow)
+{
+    nameLabel.setEditable(true, false, true);
+    nameLabel.setFont(ZKLookAndFeel::getNimbusSansFont("Regular", 40.0f));
+    nameLabel.addListener(this);
+    saveButton.setButtonText("Save");
+    saveButton.onClick = [this] { performRename(); };
+    cancelButton.setButtonText("Cancel");
+    cancelButton.onClick = [this] { hide(); };
+    addAndMakeVisible(nameLabel);
+    addAndMakeVisible(saveButton);
+    addAndMakeVisible(cancelButton);
+}
+
+ZKJucePopupRename::~ZKJucePopupRename() { nameLabel.removeListener(this); }
+
+void ZKJucePopupRename::show()
+{
+    nameLabel.setText(popups::shownName(owner != nullptr ? owner->currentPresetName() : juce::String()),
+                      juce::dontSendNotification);
+    showOnTop(&nameLabel);
+}
+
+void ZKJucePopupRename::labelTextChanged(juce::Label* label)
+{
+    const juce::String filtered = popups::filterName(label->getText(), true);
+    if (filtered != label->getText())
+        label->setText(filtered, juce::dontSendNotification);
+}
+
+void ZKJucePopupRename::editorShown(juce::Label*, juce::TextEditor& editor) { editor.setInputRestrictions(32); }
+
+void ZKJucePopupRename::performRename()
+{
+    if (owner == nullptr || jobs.busy())
+        return;
+    if (auto* editor = nameLabel.getCurrentTextEditor())
+        nameLabel.setText(editor->getText(), juce::sendNotificationSync); // commit what is typed
+    const juce::String from = popups::shownName(owner->currentPresetName());
+    const juce::String to = nameLabel.getText().trim();
+    if (to.isEmpty())
+        return; // refused: the dialog stays open
+    if (to == from)
+    {
+        hide();
+        return;
+    }
+    if (owner->presetFileExists(to))
+    {
+        if (overwrite != nullptr)
+            overwrite->showRenameWarning(false, from, to);
+        hide();
+        return;
+    }
+    saveButton.setEnabled(false);
+    jobs.run(*this, owner->renamePreset(from, to), [this](bool ok) {
+        saveButton.setEnabled(true);
+        if (!ok)
+        {
+            messageLabel.setText(saveFailed, juce::dontSendNotification);
+            return;
+        }
+        hide();
+    });
+}
+
+bool ZKJucePopupRename::keyPressed(const juce::KeyPress& key)
+{
+    if (!isVisible())
+        return false;
+    if (isReturn(key))
+    {
+        performRename();
+        return true;
+    }
+    if (isEscape(key))
+    {
+        if (!jobs.busy())
+            hide();
+        return true;
+    }
+    return false;
+}
+
+void ZKJucePopupRename::resized()
+{
+    const int w = getWidth(), h = getHeight();
+    const int W = w - 80, X = w / 2 - W / 2;
+    const int B = getLookAndFeel().getAlertWindowButtonHeight();
+    titleLabel.setBounds(X, 60, W, 50);
+    messageLabel.setBounds(X, 110, W, 100);
+    nameLabel.setBounds(X, 200, W, 40);
+    cancelButton.setBounds(w / 2 - 180, h - B - 40, 160, B);
+    saveButton.setBounds(w / 2 + 20, h - B - 40, 160, B);
+}
+
+void ZKJucePopupRename::paint(juce::Graphics& g)
+{
+    ZKJucePopupPlain::paint(g);
+    underline(g, nameLabel.getBounds());
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ZKJucePopupAlert::ZKJucePopupAlert() : ZKJucePopupPlain(nullptr, "Alert", "Alert Message?")
+{
+    okayButton.setButtonText("Okay");
+    okayButton.onClick = [this] { hide(); };
+    addAndMakeVisible(okayButton);
+}
+
+void ZKJucePopupAlert::showFactoryShareAlert()
+{
+    titleLabel.setText("Sharing filtered presets can\nonly include user presets", juce::dontSendNotification);
+    messageLabel.setText("Please revise your preset filter options", juce::dontSendNotification);
+    showOnTop(nullptr);
+}
+
+bool ZKJucePopupAlert::keyPressed(const juce::KeyPress& key)
+{
+    if (!isVisible() || !isEscape(key))
+        return false;
+    hide();
+    return true;
+}
+
+void ZKJucePopupAlert::resized()
+{
+    const int w = getWidth(), h = getHeight();
+    const int W = w - 80, X = w / 2 - W / 2;
+    const int B = getLookAndFeel().getAlertWindowButtonHeight();
+    titleLabel.setBounds(X, 60, W, 80);
+    messageLabel.setBounds(X, 140, W, 100);
+    okayButton.setBounds(w / 2 - 80, h - B - 40, 160, B);
+}

@@ -1,0 +1,245 @@
+#pragma once
+
+// The editor's overlay dialogs: children of the editor laid over its canvas, shown by coming
+// to the front, closed by hiding. A shown dialog takes the keyboard focus (its text field where
+// it has one) and hands it back when hidden. The preset dialogs reach the preset library
+// through a small owner interface; its file operations answer true or false, and the write
+// itself runs as a background job so that the message loop never waits on a file.
+
+#include "MenuLookAndFeels.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <type_traits>
+
+class ZKJucePopupOverwrite;
+
+// What the preset dialogs need of the library and the editor.
+class PresetDialogOwner
+{
+public:
+    // A file write: the state it writes is taken when the job is made (message thread), the
+    // write runs on a background thread and answers whether the file operation succeeded;
+    // `finished` then runs on the message thread with that answer, while the dialog lives.
+    struct Job
+    {
+        Job() = default;
+        template <typename Write, typename = std::enable_if_t<std::is_invocable_r_v<bool, Write>>>
+        Job(Write w, std::function<void(bool)> f = {}) : write(std::move(w)), finished(std::move(f))
+        {
+        }
+        std::function<bool()> write;
+        std::function<void(bool)> finished;
+    };
+
+    virtual ~PresetDialogOwner() = default;
+    virtual juce::String currentPresetName() = 0;
+    // The file a save of that name writes (an invalid File for a refused name).
+    virtual juce::File presetFileFor(const juce::String& name) = 0;
+    virtual bool presetFileExists(const juce::String& name) = 0;
+    virtual Job saveCurrentPresetAs(const juce::String& name) = 0;
+    virtual Job renamePreset(const juce::String& from, const juce::String& to) = 0;
+    virtual Job deleteCurrentPreset() = 0;
+    virtual juce::StringArray& allTags() = 0;
+    virtual juce::StringArray currentPresetTags() = 0;
+    virtual void setCurrentPresetTags(const juce::StringArray& tags) = 0;
+    virtual void broadcastPresetModified(const juce::String& name) = 0;
+    virtual void checkReview() {}
+};
+
+namespace popups
+{
+// The shown name of a preset: "No Name" for an empty one.
+juce::String shownName(const juce::String& name);
+// Characters up to code 1278, at most 32 of them (trimmed first when asked).
+juce::String filterName(const juce::String& text, bool trim);
+// The same, and without ";" and '"', which the tag list's storage cannot hold.
+juce::String filterTag(const juce::String& text);
+
+// Runs jobs one at a time on its own thread; the answer comes back on the message thread
+// only while the owning component lives.
+class JobRunner
+{
+public:
+    JobRunner();
+    ~JobRunner();
+    void run(juce::Component& owner, PresetDialogOwner::Job job, std::function<void(bool)> done);
+    bool busy() const { return running; }
+
+private:
+    juce::ThreadPool pool { 1 };
+    bool running = false;
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+};
+
+// Focus taken on show and handed back on hide.
+class FocusKeeper
+{
+public:
+    void take(juce::Component& dialog, juce::Component* target);
+    void giveBack(juce::Component& dialog);
+
+private:
+    juce::Component::SafePointer<juce::Component> previous;
+};
+} // namespace popups
+
+// The base of the dialogs asking for a line of text.
+class ZKJucePopup : public juce::Component, public juce::TextEditor::Listener
+{
+public:
+    ZKJucePopup(const juce::String& title, const juce::String& message, const juce::String& okText,
+                const juce::String& cancelText);
+    ~ZKJucePopup() override;
+
+    void textEditorTextChanged(juce::TextEditor&) override {}
+    void textEditorReturnKeyPressed(juce::TextEditor&) override { performOk(); }
+    void textEditorEscapeKeyPressed(juce::TextEditor&) override { hide(); }
+    void textEditorFocusLost(juce::TextEditor&) override {}
+    virtual void show();
+    virtual void hide();
+    virtual void performOk();
+
+    void paint(juce::Graphics&) override;
+    bool keyPressed(const juce::KeyPress&) override;
+    void resized() override;
+    void mouseDown(const juce::MouseEvent&) override {}
+    void mouseUp(const juce::MouseEvent&) override {}
+
+    SaveMenuLookAndFeel look;
+    juce::Label titleLabel;
+    juce::Label messageLabel;
+    juce::TextEditor textEditor;
+    juce::TextButton okButton;
+    juce::TextButton cancelButton;
+
+protected:
+    // Puts a filtered text back without a change notification.
+    void replaceText(const juce::String& text);
+    popups::FocusKeeper focus;
+};
+
+class ZKJucePopupNewTag : public ZKJucePopup
+{
+public:
+    explicit ZKJucePopupNewTag(PresetDialogOwner* owner);
+    void show() override;
+    void performOk() override;
+    void textEditorTextChanged(juce::TextEditor&) override;
+
+    PresetDialogOwner* owner;
+};
+
+class ZKJucePopupSaveAs : public ZKJucePopup
+{
+public:
+    ZKJucePopupSaveAs(PresetDialogOwner* owner, ZKJucePopupOverwrite* overwrite);
+    ~ZKJucePopupSaveAs() override;
+    void show() override;
+    void performOk() override;
+    void textEditorTextChanged(juce::TextEditor&) override;
+    void resized() override;
+    bool keyPressed(const juce::KeyPress&) override;
+    void pickRandomName();
+
+    juce::Random random;
+    PresetDialogOwner* owner;
+    ZKJucePopupOverwrite* overwrite;
+    juce::TextButton randomButton;
+    popups::JobRunner jobs;
+
+private:
+    void setBusy(bool);
+};
+
+// The dialogs that follow the base's arrangement with members of their own.
+class ZKJucePopupPlain : public juce::Component
+{
+public:
+    ZKJucePopupPlain(PresetDialogOwner* owner, const juce::String& title, const juce::String& message);
+    ~ZKJucePopupPlain() override;
+    void paint(juce::Graphics&) override;
+    void hide();
+
+    SaveMenuLookAndFeel look;
+    PresetDialogOwner* owner;
+    juce::Label titleLabel;
+    juce::Label messageLabel;
+
+protected:
+    void showOnTop(juce::Component* focusTarget);
+    popups::FocusKeeper focus;
+};
+
+class ZKJucePopupOverwrite : public ZKJucePopupPlain
+{
+public:
+    explicit ZKJucePopupOverwrite(PresetDialogOwner* owner);
+    ~ZKJucePopupOverwrite() override;
+    void showSaveAsWarning(const juce::String& name);
+    void showRenameWarning(bool, const juce::String& oldName, const juce::String& newName);
+    void renameOverwrite(const juce::String& from, const juce::String& to);
+    void saveAsOverwrite();
+    bool keyPressed(const juce::KeyPress&) override;
+    void resized() override;
+
+    juce::TextButton overwriteButton;
+    juce::TextButton cancelButton;
+    juce::String targetName;
+    juce::String oldName;
+    bool renameMode = false;
+    popups::JobRunner jobs;
+    // Called once the overwrite succeeded (the save-as dialog closes with it).
+    std::function<void()> onOverwritten;
+
+private:
+    void runJob(PresetDialogOwner::Job job);
+};
+
+class ZKJucePopupDelete : public ZKJucePopupPlain
+{
+public:
+    explicit ZKJucePopupDelete(PresetDialogOwner* owner);
+    ~ZKJucePopupDelete() override;
+    void show();
+    void performDelete();
+    bool keyPressed(const juce::KeyPress&) override;
+    void resized() override;
+
+    juce::TextButton deleteButton;
+    juce::TextButton cancelButton;
+    popups::JobRunner jobs;
+};
+
+class ZKJucePopupRename : public ZKJucePopupPlain, public juce::Label::Listener
+{
+public:
+    ZKJucePopupRename(PresetDialogOwner* owner, ZKJucePopupOverwrite* overwrite);
+    ~ZKJucePopupRename() override;
+    void show();
+    void performRename();
+    bool keyPressed(const juce::KeyPress&) override;
+    void resized() override;
+    void paint(juce::Graphics&) override;
+    void labelTextChanged(juce::Label*) override;
+    void editorShown(juce::Label*, juce::TextEditor&) override;
+
+    juce::Label nameLabel;
+    juce::TextButton saveButton;
+    juce::TextButton cancelButton;
+    ZKJucePopupOverwrite* overwrite;
+    popups::JobRunner jobs;
+};
+
+class ZKJucePopupAlert : public ZKJucePopupPlain
+{
+public:
+    ZKJucePopupAlert();
+    void showFactoryShareAlert();
+    bool keyPressed(const juce::KeyPress&) override;
+    void resized() override;
+
+    juce::TextButton okayButton;
+};
