@@ -2,6 +2,8 @@
 // folder, so every text drawn comes from the embedded faces) and the framework's GUI
 // services, without a display.
 
+#include "support/TemporaryHome.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
@@ -10,14 +12,11 @@
 
 int main(int argc, char** argv)
 {
-    const auto root = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                          .getNonexistentChildFile("brevina-gui-tests", "", false);
-    const auto home = root.getChildFile("home");
+    // A folder of this process's own: parallel test processes never share (or delete) it.
+    const juce::File root(juce::String(brevina::testing::makeTemporaryHome()));
     const auto fonts = root.getChildFile("no-fonts");
-    home.getChildFile(".config").createDirectory();
+    root.getChildFile(".config").createDirectory();
     fonts.createDirectory();
-    setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
-    setenv("XDG_CONFIG_HOME", home.getChildFile(".config").getFullPathName().toRawUTF8(), 1);
     setenv("JUCE_FONT_PATH", fonts.getFullPathName().toRawUTF8(), 1);
 
     int result = 0;
