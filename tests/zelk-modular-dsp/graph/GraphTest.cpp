@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <xmmintrin.h>
+
 using namespace testsupport;
 
 namespace
@@ -216,4 +218,33 @@ TEST(Graph, RewiringFromAnotherThreadWaitsForTheRender)
     other2.join();
     engine.render(128, 128);
     EXPECT_TRUE(in.sources.empty());
+}
+
+// Whoever calls the render, the nodes run with denormals flushed, and the caller's mode is
+// restored afterwards.
+TEST(Graph, NodesRunWithDenormalsFlushedAndTheCallersModeComesBack)
+{
+    struct ModeProbe : SourceNode
+    {
+        ModeProbe(zelk::Graph* g) : SourceNode(g, 0, Vec4(1.0f)) {}
+        void process() override
+        {
+            mode = _mm_getcsr() & 0x8040u;
+            SourceNode::process();
+        }
+        unsigned mode = 0;
+    };
+    ModeProbe* probe = nullptr;
+    EngineHarness engine({ 4, 8, 0 }, [&](TestGraph& g) { probe = static_cast<ModeProbe*>(g.addNode("probe", new ModeProbe(&g), 0)); });
+    ASSERT_NE(probe, nullptr);
+    const unsigned caller = _mm_getcsr();
+    _mm_setcsr(caller & ~0x8040u);
+    std::vector<float> out(2 * 128);
+    engine.graph.dspGlobals.hostFrames = 128;
+    engine.graph.dspGlobals.dirty = 1;
+    engine.graph.dspGlobals.sync();
+    engine.graph.renderSubBlock(out.data());
+    EXPECT_EQ(probe->mode, 0x8040u);
+    EXPECT_EQ(_mm_getcsr() & 0x8040u, 0u);
+    _mm_setcsr(caller);
 }

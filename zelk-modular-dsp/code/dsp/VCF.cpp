@@ -27,7 +27,7 @@ void VCF::beginBlock() noexcept
     driftStep = dsp->invFs;
 }
 
-template <bool HighPass, bool FourPole>
+template <bool HighPass, bool FourPole, bool Track>
 void VCF::solve(Vec4* out, int n) noexcept
 {
     // The state lives in locals for the loop: the recursion is one long dependency chain.
@@ -35,7 +35,7 @@ void VCF::solve(Vec4* out, int n) noexcept
     Vec4 z1 = s1, z2 = s2, z3 = s3, z4 = s4;
     Vec4 dcOut = outputDcState;
     const Vec4 dcG = dcCoefficient;
-    const Vec4 one(1.0f), tiny(1e-15f);
+    const Vec4 one(1.0f), tiny(1e-15f), floor(1e-9f), tolerance(residualTolerance);
     uint64_t passesTotal = 0;
 
     for (int f = 0; f < n; ++f)
@@ -47,31 +47,49 @@ void VCF::solve(Vec4* out, int n) noexcept
         const Vec4 G2 = G * G;
         const Vec4 G4 = G2 * G2;
         const Vec4 rest = (one - G) * (((z1 * G + z2) * G + z3) * G + z4);
-        const auto ladder = [&](Vec4 y) { return G4 * (dsp::softClip(u - k4 * y) * 2.0f) + rest; };
+        const auto drive = [&](Vec4 y) { return dsp::softClip(u - k4 * y) * 2.0f; };
 
-        // Zero-delay feedback: Steffensen iteration per lane, from the last output. Lanes whose
-        // curvature D is too small (or negative) take two plain fixed-point steps instead; the
-        // solve ends when no lane's extrapolation moves any more.
+        // Zero-delay feedback: Steffensen (Aitken) iteration per lane, from the last output,
+        // on F(y) = G^4 drive(y) + rest. Lanes whose curvature D is too small for the
+        // extrapolation take a plain fixed-point step. The solve ends when every lane's
+        // residual |F(y) - y| is within the tolerance of the terms of F(y): the correction
+        // alone says nothing where no lane extrapolates.
         Vec4 y = y0;
+        Vec4 x1 = drive(y);
+        Vec4 ya = G4 * x1 + rest;
         int passes = 0;
-        while (passes < 8)
+        while (passes < maxPasses)
         {
             ++passes;
-            const Vec4 ya = ladder(y);
-            const Vec4 yb = ladder(ya);
+            const Vec4 yb = G4 * drive(ya) + rest;
             const Vec4 D = yb - ya * 2.0f + y;
-            const Vec4 extrapolate = vec4::greaterEqual(D, tiny);
+            const Vec4 extrapolate = vec4::greaterEqual(vec4::abs(D), tiny);
             const Vec4 diff = yb - ya;
-            const Vec4 next = vec4::select(extrapolate, yb - diff * diff / D, yb);
-            const Vec4 moving = vec4::greaterEqual(vec4::abs(next - yb), tiny);
-            y = next;
-            if (vec4::movemask(moving) == 0)
+            y = vec4::select(extrapolate, yb - diff * diff / D, yb);
+            x1 = drive(y);
+            const Vec4 fed = G4 * x1;
+            ya = fed + rest;
+            const Vec4 bound = vec4::max(vec4::max(vec4::abs(fed), vec4::abs(rest)), floor) * tolerance;
+            if (vec4::movemask(vec4::greaterThan(vec4::abs(ya - y), bound)) == 0)
                 break;
         }
         passesTotal += static_cast<uint64_t>(passes);
 
-        // Commit the stages with the solved feedback.
-        const Vec4 x1 = dsp::softClip(u - k4 * y) * 2.0f;
+        if constexpr (Track)
+        {
+            // Relative to the larger term of F(y), with a floor for silence.
+            const Vec4 fed = G4 * x1;
+            const Vec4 residual = vec4::abs(fed + rest - y);
+            const Vec4 scale = vec4::max(vec4::max(vec4::abs(fed), vec4::abs(rest)), floor);
+            const Vec4 relative = residual / scale;
+            const float worst = std::max(std::max(relative[0], relative[1]), std::max(relative[2], relative[3]));
+            worstResidual = std::max(worstResidual, worst);
+            ++residualFrames;
+            if (worst > residualTolerance)
+                ++framesOverTolerance;
+        }
+
+        // Commit the stages with the solved feedback (x1 is the drive of the final y).
         const Vec4 y1 = dsp::onePoleStep(x1, z1, G);
         Vec4 tap;
         if constexpr (!HighPass)
@@ -111,10 +129,17 @@ void VCF::solve(Vec4* out, int n) noexcept
 void VCF::solveBlock(Vec4* out, int n) noexcept
 {
     n = std::min(n, DspGlobals::maxBlockFrames);
-    if (highPass == 0)
-        fourPole == 0 ? solve<false, false>(out, n) : solve<false, true>(out, n);
+    if (trackResidual)
+    {
+        if (highPass == 0)
+            fourPole == 0 ? solve<false, false, true>(out, n) : solve<false, true, true>(out, n);
+        else
+            fourPole == 0 ? solve<true, false, true>(out, n) : solve<true, true, true>(out, n);
+    }
+    else if (highPass == 0)
+        fourPole == 0 ? solve<false, false, false>(out, n) : solve<false, true, false>(out, n);
     else
-        fourPole == 0 ? solve<true, false>(out, n) : solve<true, true>(out, n);
+        fourPole == 0 ? solve<true, false, false>(out, n) : solve<true, true, false>(out, n);
 }
 
 void VCF::process(float lowNote, float highNote, const Vec4* in, const Vec4* freq, const Vec4* regen,

@@ -66,9 +66,18 @@ public:
     // Passes of the feedback solve, summed over all frames so far (for benchmarks).
     uint64_t solvePasses = 0;
 
+    // With trackResidual set, every frame also measures how far the solved feedback is from
+    // a fixed point: |F(y) - y| against the size of the terms of F(y) (tests, benchmarks).
+    bool trackResidual = false;
+    float worstResidual = 0.0f;     // the largest relative residual seen
+    uint64_t residualFrames = 0;    // frames measured
+    uint64_t framesOverTolerance = 0; // frames whose relative residual exceeded residualTolerance
+    static constexpr float residualTolerance = 1e-6f;
+    static constexpr int maxPasses = 8;
+
 private:
     inline Vec4 drift(DriftGenerator& d) noexcept;
-    template <bool HighPass, bool FourPole>
+    template <bool HighPass, bool FourPole, bool Track>
     void solve(Vec4* out, int n) noexcept;
 
     // Per-frame inputs of the recursion, written by prepareFrame().

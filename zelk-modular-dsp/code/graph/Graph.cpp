@@ -2,6 +2,7 @@
 
 #include "graph/EngineLog.h"
 
+#include "Platform/Denormals.h"
 #include "Platform/HostClock.h"
 
 #include <cstring>
@@ -308,6 +309,8 @@ void Graph::renderSubBlock(float* out) noexcept
         return;
     }
     markAudioThread();
+    // Decaying tails must not fall into denormals, whoever calls the render.
+    platform::ScopedNoDenormals noDenormals;
 
     outputGain.target = frontStarted() ? 1.0f : 0.0f;
     checkSynthMessages();

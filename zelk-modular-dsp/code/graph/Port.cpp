@@ -4,6 +4,7 @@
 #include "graph/Node.h"
 #include "graph/Param.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace zelk
@@ -203,9 +204,14 @@ void Port::historyStep() noexcept
 {
     const int n = blockFrames();
     const int i = historyIndex;
+    // The ring is written twice, one capacity apart, so that a late read of n frames from
+    // historyIndex is always contiguous; the second copy wraps at most once.
     std::memcpy(static_cast<void*>(history + i), main, sizeof(Vec4) * static_cast<size_t>(n));
-    for (int k = 0; k < n; ++k)
-        history[(i + blockCapacity + k) % historyFrames] = main[k];
+    const int second = i + blockCapacity;
+    const int beforeWrap = std::min(n, historyFrames - second);
+    std::memcpy(static_cast<void*>(history + second), main, sizeof(Vec4) * static_cast<size_t>(beforeWrap));
+    if (beforeWrap < n)
+        std::memcpy(static_cast<void*>(history), main + beforeWrap, sizeof(Vec4) * static_cast<size_t>(n - beforeWrap));
     historyIndex = i + n;
     if (historyIndex > blockCapacity - 1)
         historyIndex -= blockCapacity;

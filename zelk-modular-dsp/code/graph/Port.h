@@ -25,6 +25,7 @@ class Port
 public:
     static constexpr int blockCapacity = DspGlobals::maxBlockFrames; // frames of the main buffer
     static constexpr int historyFrames = 1024;
+    static_assert(historyFrames == 2 * blockCapacity, "the history holds two copies of a block");
 
     // List capacities, reserved when the graph's tables are allocated.
     static constexpr size_t maxSources = 32;

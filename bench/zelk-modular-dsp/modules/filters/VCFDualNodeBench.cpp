@@ -12,8 +12,8 @@ using testsupport::saw;
 using zelk::VCFDualNode;
 
 // Both layers (four lanes) of the ladder on sawtooth input; the arguments give the
-// resonance, whether the cutoff moves every frame, and the type.
-void runLadder(benchmark::State& state, float regen, bool moving, zelk::VCFType type)
+// resonance, whether the cutoff moves every frame, the type and the cutoff.
+void runLadder(benchmark::State& state, float regen, bool moving, zelk::VCFType type, float cutoff = 0.45f)
 {
     ModuleRig rig([type](TestGraph& g) { return new VCFDualNode(&g, 0, 0.0f, 0.0f, type); },
                   { VCFDualNode::in1Port, VCFDualNode::in2Port, VCFDualNode::freq1Port, VCFDualNode::freq2Port,
@@ -22,7 +22,7 @@ void runLadder(benchmark::State& state, float regen, bool moving, zelk::VCFType 
     rig.input(VCFDualNode::in2Port).setFunction(saw(Vec4(82.4f, 0.0f, 82.0f, 0.0f), 0.8f));
     for (int layer = 0; layer < 2; ++layer)
     {
-        rig.set(VCFDualNode::freq1Port + layer, 0.45f);
+        rig.set(VCFDualNode::freq1Port + layer, cutoff);
         rig.set(VCFDualNode::regen1Port + layer, regen);
         if (moving)
             rig.input(VCFDualNode::control1Port + layer).setFunction(line(Vec4(1.2f), -1.0f / 512.0f));
@@ -39,7 +39,13 @@ void BM_VCFDualNode_LowPassStaticCutoff(benchmark::State& state) { runLadder(sta
 void BM_VCFDualNode_LowPassMovingCutoff(benchmark::State& state) { runLadder(state, 0.475f, true, zelk::lowPassVCF); }
 void BM_VCFDualNode_LowPassSelfOscillating(benchmark::State& state) { runLadder(state, 0.9f, true, zelk::lowPassVCF); }
 void BM_VCFDualNode_HighPassMovingCutoff(benchmark::State& state) { runLadder(state, 0.475f, true, zelk::highPassVCF); }
+// The solve's worst case: full cutoff, full resonance.
+void BM_VCFDualNode_LowPassFullCutoffFullResonance(benchmark::State& state)
+{
+    runLadder(state, 0.9f, false, zelk::lowPassVCF, 1.0f);
+}
 BENCHMARK(BM_VCFDualNode_LowPassStaticCutoff);
+BENCHMARK(BM_VCFDualNode_LowPassFullCutoffFullResonance);
 BENCHMARK(BM_VCFDualNode_LowPassMovingCutoff);
 BENCHMARK(BM_VCFDualNode_LowPassSelfOscillating);
 BENCHMARK(BM_VCFDualNode_HighPassMovingCutoff);

@@ -417,3 +417,48 @@ TEST(VCFDualNode, ProcessAllocatesNothingAfterTheFirstSubBlock)
     });
     EXPECT_EQ(allocations, 0u);
 }
+
+// The feedback solve must land on a fixed point of the ladder, |F(y) - y| within 1e-6 of the
+// terms of F, on every frame: at the Init settings and at the extremes (full cutoff, full
+// resonance), on a low sawtooth with notes changing (a bass line) and the cutoff swept.
+TEST(VCFDualNode, FeedbackSolveConvergesOnEveryFrameAtInitAndExtremeSettings)
+{
+    struct Case
+    {
+        zelk::VCFType type;
+        float cutoff, resonance;
+        bool swept;
+    };
+    const Case cases[] = {
+        { zelk::lowPassVCF, 0.5f, 0.475f, false }, { zelk::lowPassVCF, 1.0f, 0.9f, false },
+        { zelk::lowPassVCF, 1.0f, 0.9f, true },    { zelk::lowPassVCF, 0.5f, 0.9f, true },
+        { zelk::highPassVCF, 0.0f, 0.475f, false }, { zelk::highPassVCF, 1.0f, 0.9f, true },
+    };
+    for (double rate : { 44100.0, 96000.0 })
+        for (const Case& c : cases)
+        {
+            VcfRig rig(c.type, rate);
+            rig.vcf->kernel().trackResidual = true;
+            for (int layer = 0; layer < 2; ++layer)
+            {
+                rig.input(zelk::VCFDualNode::freq1Port + layer).set(c.cutoff);
+                rig.input(zelk::VCFDualNode::regen1Port + layer).set(c.resonance);
+                if (c.swept)
+                    rig.input(zelk::VCFDualNode::control1Port + layer)
+                        .setFunction(line(Vec4(0.4f), -1.0f / static_cast<float>(rig.fs())));
+            }
+            const float internal = static_cast<float>(rig.fs());
+            // Sixteenth notes on a low sawtooth, then the note held.
+            for (float hz : { 41.2f, 55.0f, 82.4f, 49.0f, 110.0f, 41.2f })
+            {
+                rig.in1->setFunction(saw(Vec4(hz, 0.0f, hz * 1.01f, 0.0f), 0.8f, internal));
+                rig.in2->setFunction(saw(Vec4(hz * 1.5f, 0.0f, hz * 1.49f, 0.0f), 0.8f, internal));
+                rig.out1(static_cast<int>(rig.fs() * 0.125));
+            }
+            const auto& k = rig.vcf->kernel();
+            EXPECT_GT(k.residualFrames, 0u);
+            EXPECT_EQ(k.framesOverTolerance, 0u)
+                << "rate " << rate << " type " << c.type << " cutoff " << c.cutoff << " resonance " << c.resonance
+                << " swept " << c.swept << ": worst " << k.worstResidual << " over " << k.residualFrames << " frames";
+        }
+}
