@@ -5,7 +5,7 @@ find_package(JUCE 7.0.5 EXACT CONFIG REQUIRED)
 add_library(brevina_juce_settings INTERFACE)
 target_compile_definitions(brevina_juce_settings INTERFACE
     JUCE_WEB_BROWSER=0
-    JUCE_USE_CURL=0
+    JUCE_USE_CURL=1
     JUCE_VST3_CAN_REPLACE_VST2=0
     JUCE_USE_FLAC=0
     JUCE_USE_OGGVORBIS=0

@@ -13,6 +13,8 @@ packages=(
     fonts-liberation2
     libgtest-dev
     libbenchmark-dev
+    libcurl4-openssl-dev
+    wordnet-base
 )
 
 missing=()
