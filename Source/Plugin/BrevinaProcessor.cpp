@@ -1,17 +1,29 @@
 #include "BrevinaProcessor.h"
 
+#include "FactoryPresets.h"
 #include "OwnParameters.h"
+#include "PresetFile.h"
+#include "StartupPreferences.h"
 
 namespace brevina
 {
 BrevinaProcessor::BrevinaProcessor()
 {
     syncedSources = std::make_unique<SyncedSources>(instrument->patch());
+    // Inside the build's LV2 helper the preferences stay in memory and no folder is made.
+    userPreferencesFile = std::make_unique<UserPreferences>("Brevina", ".prefs", "Zelk");
+    presetHost = std::make_unique<ProcessorPresetHost>(*this);
+    presetManager = std::make_unique<PluginPresetManager>(presetHost.get(), userPreferencesFile.get(),
+                                                          PresetFile::extension, PresetFile::formatVersion);
+    presetLibrary = presetManager.get();
     finishConstruction(createParametersLayout());
 }
 
 BrevinaProcessor::~BrevinaProcessor()
 {
+    presetLibrary = nullptr;
+    // A running import's dialog goes before the patch; its callback never runs.
+    midiMapChooser.reset();
     stopTimer(CV_HEARTBEAT_TIMER);
     stopTimer(CV_UPDATE_TIMER);
     stopTimer(UI_DRAIN_TIMER);
@@ -46,6 +58,20 @@ juce::AudioProcessorValueTreeState::ParameterLayout BrevinaProcessor::createPara
         }
     }
     return layout;
+}
+
+std::unique_ptr<state::ProgramSource> BrevinaProcessor::createProgramSource()
+{
+    return std::make_unique<FactoryProgramSource>();
+}
+
+void BrevinaProcessor::startUpPreferences()
+{
+    migrateFavourites(*userPreferencesFile, *presetManager);
+    writePreferenceDefaults(*userPreferencesFile);
+    // The settings read at start-up come from the file.
+    for (const auto& key : userPreferencesFile->getAllKeys())
+        preferences.set(key.toStdString(), userPreferencesFile->getValue(key).toStdString());
 }
 
 void BrevinaProcessor::hostSequencerStarted(float ppq)

@@ -4,12 +4,15 @@
 // 19 own host parameters, its custom state properties, the version upgrade, the tempo lock
 // of the synced sources and the editor.
 //
-// Seams for the next pieces: loadCustomProperties / saveCustomPropertiesTo and
-// upgradePresetVersion (state and presets), createEditor (the product's editor; JUCE's
-// generic editor until then). scaleMask and the keyboard scroller fields are the custom
-// state the state code reads and writes.
+// The custom state properties are read, mended and applied in their order by the state
+// library (CustomProperties, CustomPropertyApplier); the version upgrade changes the tree
+// only. Controller map files are read and written as functions of a path; the dialogs are
+// asynchronous. createEditor is JUCE's generic editor until the product's exists.
 
+#include "PluginPresetManager.h"
+#include "ProcessorPresetHost.h"
 #include "SynthBaseProcessor.h"
+#include "UserPreferences.h"
 
 namespace brevina
 {
@@ -19,11 +22,11 @@ public:
     BrevinaProcessor();
     ~BrevinaProcessor() override;
 
-    void loadCustomProperties(juce::ValueTree) override {}
-    void saveCustomPropertiesTo(juce::ValueTree&, bool) override {}
+    void loadCustomProperties(juce::ValueTree tree) override;
+    void saveCustomPropertiesTo(juce::ValueTree& tree, bool withIdentity) override;
     void hostSequencerStarted(float ppq) override;
     void hostSequencerSync(float ppq) override;
-    void upgradePresetVersion(juce::ValueTree&) override {}
+    void upgradePresetVersion(juce::ValueTree& tree) override;
     juce::AudioProcessorEditor* createEditor() override;
 
     // The rows' host parameters, then the 19 own ones.
@@ -31,11 +34,49 @@ public:
 
     BrevinaGraph& patch() noexcept { return instrument->patch(); }
 
+    // The preset library and the preferences file it and the start-up use.
+    PluginPresetManager& presets() noexcept { return *presetManager; }
+    UserPreferences& preferencesFile() noexcept { return *userPreferencesFile; }
+
+    // ---- Layer copy and swap (message thread). 0 is synth 1, 1 is synth 2.
+    enum SynthId
+    {
+        synth1 = 0,
+        synth2 = 1
+    };
+    // The passing values of `from` into the other layer's children of `to`, through the undo
+    // manager's current transaction.
+    void copySynth(int source, const juce::ValueTree& from, juce::ValueTree& to);
+    // The source layer's modulation routes onto the other layer (not undoable).
+    void copySynthMods(int source);
+    // The action menu's copy: values and routes, in an undo transaction of its own
+    // ("Copy Synth 1 -> 2" / "Copy Synth 2 -> 1") that one undo reverts.
+    void copySynthLayer(int source);
+    // Exchanges the layers' values; not undoable, routes stay.
+    void swapSynth1AndSynth2();
+
+    // ---- Controller maps (message thread). The dialogs return at once.
+    void exportMidiMapping();
+    void importMidiMapping();
+    // The same without a dialog: false when the file was refused or could not be written.
+    bool exportMidiMappingTo(const juce::File& file);
+    bool importMidiMappingFrom(const juce::File& file);
+
     int scaleMask = 4095;
     float keyboardScrollerPos = 0.21f;
     float keyboardScrollerWidth = 300.0f;
+    // The scale page's lock: loads keep the scale, the tuning and the scroller.
+    bool scaleLocked = false;
+    std::unique_ptr<juce::FileChooser> midiMapChooser;
+
+protected:
+    std::unique_ptr<state::ProgramSource> createProgramSource() override;
+    void startUpPreferences() override;
 
 private:
     std::unique_ptr<SyncedSources> syncedSources;
+    std::unique_ptr<UserPreferences> userPreferencesFile;
+    std::unique_ptr<ProcessorPresetHost> presetHost;
+    std::unique_ptr<PluginPresetManager> presetManager;
 };
 } // namespace brevina

@@ -1,5 +1,7 @@
 #include "SynthBaseProcessor.h"
 
+#include "PluginPresetManager.h"
+
 #include "BrevinaParameterTable.h"
 #include "ParameterRows.h"
 #include "Platform/Denormals.h"
@@ -147,16 +149,34 @@ void SynthBaseProcessor::finishConstruction(juce::AudioProcessorValueTreeState::
     for (int i = 0; i < instrument->valueCount(); ++i)
         instrument->bindValue(i, parameterState->getRawParameterValue(toJuce(instrument->valueId(i))));
 
-    // Preferences: the version, the defaults, then what they switch.
-    preferences.set("version", "2");
+    // The program list, the initial state, the full preset list and the first sound.
+    setProgramSource(createProgramSource());
+    if (presetLibrary != nullptr)
+        presetLibrary->refreshPresets();
+    if (auto first = getProgramXML(programs->firstSoundIndex()))
+        loadPresetFromXML(*first);
+
+    // Preferences: the version and the favourites, the defaults, then what they switch.
+    startUpPreferences();
+    applyPreferences();
+    initMidiMapping();
+    undoManager.clearUndoHistory();
+}
+
+std::unique_ptr<state::ProgramSource> SynthBaseProcessor::createProgramSource()
+{
+    return std::make_unique<state::InitProgramSource>();
+}
+
+void SynthBaseProcessor::startUpPreferences()
+{
+    if (!preferences.contains("version"))
+        preferences.set("version", "2");
     for (const char* key : { "loadMappingFromPreset", "ccMapActive" })
         if (!preferences.contains(key))
             preferences.set(key, "1");
     if (!preferences.contains("pitchBendRange"))
         preferences.set("pitchBendRange", "2");
-    applyPreferences();
-    initMidiMapping();
-    undoManager.clearUndoHistory();
 }
 
 void SynthBaseProcessor::applyPreferences()
@@ -305,6 +325,7 @@ bool SynthBaseProcessor::isBusesLayoutSupported(const BusesLayout& layouts) cons
 void SynthBaseProcessor::prepareToPlay(double sampleRate, int maximumBlockSize)
 {
     instrument->prepare(static_cast<float>(sampleRate), std::max(1, maximumBlockSize));
+    previewSequence.configure(static_cast<float>(sampleRate));
 }
 
 void SynthBaseProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -349,9 +370,25 @@ void SynthBaseProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mi
         hostTransport.beginBlock(instrument->patch(), frames, t0, instrument->front().running != 0, *this);
 
     // The host's MIDI into the room reserved at prepare time; what does not fit is dropped.
+    // While a preview plays, its phrase takes the place of the host's MIDI and the previewed
+    // rows the place of the host values.
     events.clear();
+    const bool preview = previewing.load();
+    if (preview)
+    {
+        previewSequence.window(frames, [this](int offset, uint8_t b0, uint8_t b1, uint8_t b2) {
+            if (events.size() < events.capacity())
+                events.push_back({ offset, 3, { b0, b1, b2 } });
+        });
+        loop.setRowValueOverride(previewValues.acquire().data());
+    }
+    else
+        loop.setRowValueOverride(nullptr);
+
     for (const auto metadata : midi)
     {
+        if (preview)
+            break;
         if (events.size() >= events.capacity())
             break;
         if (metadata.numBytes < 1 || metadata.numBytes > 3 || metadata.samplePosition < 0 || metadata.samplePosition >= frames)

@@ -7,11 +7,17 @@
 // engine-to-UI queue with its drain timer.
 //
 // Where the other pieces plug in:
-// - State save and load: getStateInformation / setStateInformation call saveState / loadState
-//   (virtual, empty here), and loadCustomProperties / saveCustomPropertiesTo (pure, the
-//   product's); initState, referenceState and previewState are the trees to fill.
-// - Presets and programs: presetLibrary is a pointer the preset library sets; program calls
-//   and MIDI program changes go through setCurrentFilteredPreset (a seam loading nothing).
+// - State save and load: getStateInformation / setStateInformation write and read the state
+//   chunk (magic, length, one line of XML, zero byte); every road to a new sound ends in
+//   replaceState, serialised with the copies, the swap, the preview and the init load by
+//   stateLoadLock (never taken by the audio thread). loadCustomProperties /
+//   saveCustomPropertiesTo are the product's.
+// - Presets and programs: presetLibrary is a pointer the preset library sets; until it does,
+//   loadPresetFromXML applies through replaceState and setCurrentFilteredPreset loads the
+//   program. Programs come from a ProgramSource (the init program alone until the factory
+//   library exists).
+// - Preview: previewStateFromXML; the block loop plays the phrase in place of the host's
+//   MIDI and pushes the previewed rows from a published table, never from a tree.
 // - CV link: setCvLink hands in the link; its processCVIn / processCVOut run as the loop's
 //   "cv in" and "cv out" steps, update / requestPublish on timers 1 and 0.
 // - Controller maps: initMidiMapping installs the default map; the rest of the map code uses
@@ -28,6 +34,9 @@
 #include "UiEventQueue.h"
 #include "front/SynthUIProtocol.h"
 
+#include "PreviewState.h"
+#include "ProgramSource.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
 
@@ -37,7 +46,7 @@
 
 namespace brevina
 {
-class PresetLibrary; // filled in by the preset library
+class PluginPresetManager; // the preset library, set by the product's processor
 
 class SynthBaseProcessor : public zelk::SynthUIProtocol,
                            public juce::AudioProcessor,
@@ -72,10 +81,10 @@ public:
     bool producesMidi() const override { return false; }
     bool isMidiEffect() const override { return false; }
     double getTailLengthSeconds() const override { return 0.0; }
-    int getNumPrograms() override { return 1; }
+    int getNumPrograms() override;
     int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
+    void setCurrentProgram(int index) override;
+    const juce::String getProgramName(int index) override;
     void changeProgramName(int, const juce::String&) override {}
     void getStateInformation(juce::MemoryBlock& destination) override { saveState(destination); }
     void setStateInformation(const void* data, int size) override { loadState(data, size); }
@@ -96,11 +105,48 @@ public:
     // The host parameter at a position of the layout, or null.
     juce::RangedAudioParameter* hostParameter(int index) const noexcept;
 
-    // ---- Seams for the next pieces.
-    virtual void saveState(juce::MemoryBlock&) {}
-    virtual void loadState(const void*, int) {}
-    // A MIDI program change or a host program: the preset at that place of the filtered list.
-    virtual void setCurrentFilteredPreset(int program) { (void) program; }
+    // ---- State (host thread or message thread).
+    virtual void saveState(juce::MemoryBlock& destination);
+    virtual void loadState(const void* data, int size);
+    // Makes `tree` the current state (its CV-link identity is taken out of it). Both state
+    // flags are restored and the fade undone even when a step throws.
+    void replaceState(juce::ValueTree& tree);
+    // A detached tree for a preset file: the parameters and the custom properties.
+    juce::ValueTree getStateForSaving();
+    // One undoable step through the preset library (the element through replaceState
+    // without one); false when nothing was loaded.
+    virtual bool loadPresetFromXML(const juce::XmlElement& preset);
+    // A MIDI program change: the preset at that place of the library's filtered list
+    // (without a library, that program); a place outside the list loads nothing.
+    virtual void setCurrentFilteredPreset(int program);
+
+    // ---- Programs and the initial state.
+    std::unique_ptr<juce::XmlElement> getProgramXML(int index);
+    void loadInitState();
+    // Replaces the program list (construction, tests) and captures its init program anew.
+    void setProgramSource(std::unique_ptr<state::ProgramSource> source);
+    const state::ProgramSource& programSource() const noexcept { return *programs; }
+
+    // ---- Preview (message thread): a preset element starts or switches a preview, null stops it.
+    void previewStateFromXML(const juce::XmlElement* preset);
+    bool isPreviewing() const noexcept { return previewing.load(); }
+
+    // The identity of the current sound (the preset library's record until it has its own).
+    struct CurrentPreset
+    {
+        juce::String name { "Init" };
+        int index = -1;
+        juce::String uniqueId;
+        juce::int64 date = 0;
+        juce::String file;
+        juce::String author { "User" };
+        juce::String notes;
+        juce::StringArray tags;
+
+        // author + ":" + name, with ";" made "_".
+        void updateUniqueId() { uniqueId = (author + ":" + name).replaceCharacter (';', '_'); }
+    };
+    CurrentPreset currentPreset;
     void initMidiMapping();
     void setCvLink(std::unique_ptr<CvLink> link);
     CvLink& cvLink() noexcept { return *cvProcessor; }
@@ -121,12 +167,26 @@ public:
     juce::String pluginCode { "Brev" };
     juce::AudioProcessorListener* processorListener = nullptr;
     juce::ValueTree initState, referenceState, previewState;
-    PresetLibrary* presetLibrary = nullptr;
-    bool previewing = false;
+    PluginPresetManager* presetLibrary = nullptr;
+    // While set the block loop plays the preview phrase with the published preview rows; set
+    // after the table is published, cleared first.
+    std::atomic<bool> previewing { false };
+    // The on-screen keyboard plays only while this is set (cleared during a preview).
+    std::atomic<bool> liveInputEnabled { true };
     bool suspended = false;
+    // Serialises every replacement and copy of the state; the audio thread never takes it.
+    juce::CriticalSection stateLoadLock;
+    PreviewSequence previewSequence;
+    PreviewValues previewValues;
 
 protected:
     SynthBaseProcessor();
+
+    // The program list the construction installs (the init program alone here).
+    virtual std::unique_ptr<state::ProgramSource> createProgramSource();
+    // The construction's preferences: the favourites migration once the full preset list
+    // exists, then the defaults written when absent. Here in memory only.
+    virtual void startUpPreferences();
 
     // The rows of the instrument graph as host parameters, in row order.
     juce::AudioProcessorValueTreeState::ParameterLayout createParametersLayout();
@@ -138,9 +198,13 @@ protected:
     std::unique_ptr<juce::AudioProcessorValueTreeState> parameterState;
     std::unique_ptr<CvLink> cvProcessor;
     Preferences preferences;
+    std::unique_ptr<state::ProgramSource> programs;
 
 private:
     void applyPreferences();
+    // The engine's four resets before a preview starts, switches or stops.
+    void postPreviewResets();
+    std::vector<state::PreviewRow> previewRows;
     void normaliseMidiChannels();
 
     HostTransport hostTransport;

@@ -23,6 +23,12 @@ public:
     virtual void requestPublish() noexcept {}
 
     int64_t instanceId() const noexcept { return id; }
+    // A restored state's identity ("uniqueId"): the instance takes it when it is positive.
+    virtual void resumeInstanceId(int64_t stored) noexcept
+    {
+        if (stored > 0)
+            id = stored;
+    }
 
 protected:
     int64_t id = 1;

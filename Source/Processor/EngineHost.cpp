@@ -90,9 +90,16 @@ void EngineHost::pushRows() noexcept
     for (size_t i = 0; i < rows; ++i)
     {
         zelk::Param* p = graph.definitionParams[i];
-        float v = hostValues[i]->load(std::memory_order_relaxed);
         if (p == nullptr)
             continue;
+        if (rowOverride != nullptr)
+        {
+            const float o = std::isfinite(rowOverride[i]) ? rowOverride[i] : p->resetValue;
+            if (p->convertedValue() != o)
+                p->setValue(o);
+            continue;
+        }
+        float v = hostValues[i]->load(std::memory_order_relaxed);
         const float stale = staleHostValues[i].load(std::memory_order_relaxed);
         if (stale == v)
             continue; // the host has not taken the engine's value yet

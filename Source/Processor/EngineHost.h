@@ -88,6 +88,10 @@ public:
     // moves away from what it holds now, the push leaves the parameter alone, so the stale
     // host value does not undo the engine's (any thread).
     void holdEngineValue(int row) noexcept;
+    // Row values that replace the host values in the push while set (a previewed preset's
+    // table, rowCount() floats); null returns to the host values. Set by the thread that
+    // calls processBlock, before the call; the table must stay unchanged during the call.
+    void setRowValueOverride(const float* values) noexcept { rowOverride = values; }
 
     // The engine front is started and may render.
     bool runnable() const noexcept;
@@ -124,6 +128,7 @@ private:
     std::unique_ptr<std::atomic<float>*[]> hostValues;
     std::unique_ptr<std::atomic<float>[]> staleHostValues;
     std::unordered_map<std::string, int> rowById;
+    const float* rowOverride = nullptr;
     std::array<Step, maxSteps> stepList;
     int steps = 0;
     // One sub-block of stereo frames at the internal rate: the largest a graph with any

@@ -378,6 +378,44 @@ IntakeResult readXmlFile (const juce::File& file, const IntakeLimits& limits)
     return readXml (block.getData(), block.getSize(), limits, source);
 }
 
+TextIntakeResult readTextFile (const juce::File& file, std::size_t maxBytes)
+{
+    TextIntakeResult result;
+    const auto source = file.getFullPathName();
+
+    auto refuse = [&] (juce::String reason) {
+        reportRefusal (source, reason);
+        result.reason = std::move (reason);
+        return result;
+    };
+
+    if (! file.existsAsFile())
+        return refuse ("no such file");
+    if (file.getSize() > (juce::int64) maxBytes)
+        return refuse ("larger than " + juce::String ((juce::int64) maxBytes) + " bytes");
+
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        return refuse ("cannot be read");
+
+    juce::MemoryBlock block;
+    in.readIntoMemoryBlock (block, (ssize_t) maxBytes + 1);
+    if (block.getSize() > maxBytes)
+        return refuse ("larger than " + juce::String ((juce::int64) maxBytes) + " bytes");
+
+    std::string_view text (static_cast<const char*> (block.getData()), block.getSize());
+    if (text.find ('\0') != std::string_view::npos)
+        return refuse ("contains a zero byte");
+    if (startsWith (text, 0, "\xEF\xBB\xBF"))
+        text.remove_prefix (3);
+    if (! isValidUtf8 (text))
+        return refuse ("not valid UTF-8");
+
+    result.accepted = true;
+    result.text = juce::String::fromUTF8 (text.data(), (int) text.size());
+    return result;
+}
+
 juce::ValueTree readValueTree (const void* data, std::size_t size, const IntakeLimits& limits, juce::StringRef source)
 {
     auto result = readXml (data, size, limits, source);

@@ -74,6 +74,19 @@ IntakeResult checkXml (const void* data, std::size_t size, const IntakeLimits& l
 juce::ValueTree readValueTree (const void* data, std::size_t size, const IntakeLimits& limits, juce::StringRef source);
 juce::ValueTree readValueTree (const juce::String& text, const IntakeLimits& limits, juce::StringRef source);
 
+// Plain text from outside (controller map files): the same size and UTF-8 checks, no XML.
+// Empty when refused, with the one line on stderr; an empty file is accepted as "".
+struct TextIntakeResult
+{
+    bool accepted = false;
+    juce::String text;
+    juce::String reason;
+
+    explicit operator bool() const noexcept { return accepted; }
+};
+
+TextIntakeResult readTextFile (const juce::File& file, std::size_t maxBytes);
+
 // Writes the one refusal line: "Brevina: <source> refused: <reason>".
 void reportRefusal (juce::StringRef source, const juce::String& reason);
 } // namespace brevina::state

@@ -3,7 +3,7 @@
 #include "BrevinaGraph.h"
 #include "BrevinaModTables.h"
 #include "FactoryRecipes.h"
-#include "ModRouteText.h"
+#include "modulation/ModRouteText.h"
 #include "ParameterRows.h"
 #include "PresetFile.h"
 
@@ -38,6 +38,15 @@ public:
 private:
     juce::uint32 state;
 };
+
+// FNV-1a: a stable number per name.
+juce::uint32 nameHash(const std::string& name)
+{
+    juce::uint32 hash = 2166136261u;
+    for (const unsigned char c : name)
+        hash = (hash ^ c) * 16777619u;
+    return hash == 0 ? 1u : hash;
+}
 
 float roundTo(float value, float step)
 {
@@ -346,7 +355,7 @@ Generation generateFactoryPresets()
     {
         Draft init;
         init.name = "Init";
-        init.note = "The starting point: one oscillator on the first layer, the low-pass open.";
+        init.note = "The starting point: one oscillator on the first layer, the low-pass fully open.";
         init.isInit = true;
         init.fixed = true;
         init.values = defaults;
@@ -354,7 +363,8 @@ Generation generateFactoryPresets()
         for (const std::string layer : { "synth1", "synth2" })
             apply(init, { { layer + "Osc1Level", 0.707f }, { layer + "Osc2Level", 0 }, { layer + "NoiseLevel", 0 },
                           { layer + "SubLevel", 0 }, { layer + "OscSpread", 0 }, { layer + "MixerPan", 0.5f },
-                          { layer + "MixerLevel", 0.707f }, { layer + "LowPassCutoff", 0.9f } });
+                          { layer + "MixerLevel", 0.707f }, { layer + "LowPassCutoff", 1.0f },
+                          { layer + "LowPassRes", 0.0f } });
         apply(init, { { "synth1MixerMute", 0 }, { "synth2MixerMute", 1 } });
         drafts.push_back(init);
     }
@@ -367,7 +377,21 @@ Generation generateFactoryPresets()
             drafts.push_back(draft);
         }
 
-    addSeededDifferences(drafts, random, parameters, parameterOf);
+    // Small seeded differences, so that no two variations share a parameter set; each
+    // preset's own stream, so that editing one recipe leaves the others as they were.
+    for (auto& draft : drafts)
+    {
+        if (draft.fixed)
+            continue;
+        XorShift own(factorySeed ^ nameHash(draft.name));
+        for (const auto& [id, spread] : { std::pair { "synth1LowPassCutoff", 0.02f }, std::pair { "synth1FilterDecay", 0.015f },
+                                          std::pair { "synth1AmpRelease", 0.015f }, std::pair { "synth1Osc2Phase", 0.1f },
+                                          std::pair { "synth1MixerLevel", 0.06f }, std::pair { "synth2MixerLevel", 0.06f } })
+        {
+            const auto& p = parameters[parameterOf.at(id)];
+            draft.values[id] = std::clamp(roundTo(draft.values[id] + spread * own.symmetric(), 0.001f), p.minimum, p.maximum);
+        }
+    }
 
     // A few presets keep children of parameters that no longer exist, and a few values
     // written with a float suffix; the readers take both.

@@ -5,7 +5,7 @@
 #include "FactoryPresets.h"
 #include "FactoryRecipes.h"
 #include "LibraryFixture.h"
-#include "ModRouteText.h"
+#include "modulation/ModRouteText.h"
 #include "BrevinaModTables.h"
 #include "PresetText.h"
 
@@ -187,7 +187,8 @@ TEST(FactoryPresets, InitAndSystemBass)
     EXPECT_EQ(value(*init, "keyboardCorrection"), "absent");
     const std::map<std::string, double> initValues = {
         { "synth1Glide", 0 },          { "synth1LegatoMode", 0 },      { "synth1MixerMute", 0 },
-        { "synth2MixerMute", 1 },      { "synth1LowPassCutoff", 0.9 }, { "synth2LowPassCutoff", 0.9 },
+        { "synth2MixerMute", 1 },      { "synth1LowPassCutoff", 1.0 }, { "synth2LowPassCutoff", 1.0 },
+        { "synth1LowPassRes", 0.0 },   { "synth2LowPassRes", 0.0 },
     };
     for (const auto& [id, v] : initValues)
         EXPECT_DOUBLE_EQ(value(*init, id.c_str()).getDoubleValue(), v) << id;
@@ -202,7 +203,7 @@ TEST(FactoryPresets, InitAndSystemBass)
     // The rest at the rows' defaults.
     const std::set<juce::String> changed = { "synth1Osc2Level", "synth1NoiseLevel", "synth1SubLevel", "synth2Osc2Level",
                                              "synth2NoiseLevel", "synth2SubLevel", "synth2MixerMute", "synth1LowPassCutoff",
-                                             "synth2LowPassCutoff" };
+                                             "synth2LowPassCutoff", "synth1LowPassRes", "synth2LowPassRes" };
     for (const auto& p : factory::hostParameters())
         if (changed.count(p.id) == 0 && p.id != "syn_hold_t" && p.id != "keyboardCorrection")
         {

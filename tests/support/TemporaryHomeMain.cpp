@@ -1,4 +1,5 @@
-// The preset tests run in a temporary home folder, with the framework's message loop set up.
+// Tests that touch user files run in a temporary home folder, with the framework's message
+// loop set up.
 
 #include "support/TemporaryHome.h"
 

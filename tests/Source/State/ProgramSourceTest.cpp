@@ -1,0 +1,107 @@
+// The program list: the one-program source, names and parsing, and a 201-text fake.
+
+#include "ProgramSource.h"
+
+#include "StateIntake.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace brevina::state;
+
+namespace
+{
+// 201 texts as the factory list will have them: program 102 "Init", 174 "System Bass".
+class FakeFactory final : public ProgramSource
+{
+public:
+    FakeFactory()
+    {
+        for (int i = 0; i < 201; ++i)
+        {
+            if (i == 102)
+                texts.push_back (initProgram());
+            else if (i == 7)
+                texts.push_back ("<?xml version=\"1.0\"?>\n<Brev version=\"6\"><PARAM id=\"a\" value=\"1\"/></Brev>\n");
+            else if (i == 8)
+                texts.push_back ("not xml");
+            else
+            {
+                const juce::String name = i == 174 ? "System Bass" : i == 200 ? "Zombi Horror VHS" : "P" + juce::String (i);
+                texts.push_back (("<?xml version=\"1.0\"?>\n<Brev version=\"6\" name=\"" + name + "\"/>\n").toStdString());
+            }
+        }
+    }
+    int size() const noexcept override { return (int) texts.size(); }
+    const char* text (int index) const noexcept override { return texts[(size_t) index].c_str(); }
+    int initIndex() const noexcept override { return 102; }
+    int firstSoundIndex() const noexcept override { return 174; }
+
+private:
+    std::vector<std::string> texts;
+};
+} // namespace
+
+TEST (ProgramSource, InitProgramIsVersionFourWithItsLegacyProperties)
+{
+    InitProgramSource source;
+    EXPECT_EQ (source.size(), 1);
+    EXPECT_EQ (programName (source, 0), "Init");
+    auto element = parseProgram (source, 0);
+    ASSERT_NE (element, nullptr);
+    EXPECT_EQ (element->getTagName(), "Brev");
+    EXPECT_EQ (element->getIntAttribute ("version"), 4);
+    EXPECT_EQ (element->getStringAttribute ("hold"), "0");
+    EXPECT_EQ (element->getStringAttribute ("keyboardCorrection"), "1.0");
+    EXPECT_TRUE (element->hasAttribute ("path"));
+    EXPECT_EQ (element->getDoubleAttribute ("keyboardScrollerPos"), 0.1);
+    EXPECT_FALSE (element->hasAttribute ("voiceAllocationMode"));
+    EXPECT_FALSE (element->hasAttribute ("midiMap"));
+
+    auto value = [&] (const char* id) -> juce::String {
+        for (auto* child : element->getChildWithTagNameIterator ("PARAM"))
+            if (child->getStringAttribute ("id") == id)
+                return child->getStringAttribute ("value");
+        return "absent";
+    };
+    EXPECT_EQ (value ("syn_hold_t"), "absent");
+    EXPECT_EQ (value ("keyboardCorrection"), "absent");
+    EXPECT_EQ (value ("showOutputVu"), "1.0");
+    for (auto layer : { "synth1", "synth2" })
+    {
+        const juce::String l (layer);
+        EXPECT_EQ (value ((l + "Osc1Level").toRawUTF8()), "0.707");
+        EXPECT_EQ (value ((l + "Osc2Level").toRawUTF8()), "0.0");
+        EXPECT_EQ (value ((l + "NoiseLevel").toRawUTF8()), "0.0");
+        EXPECT_EQ (value ((l + "SubLevel").toRawUTF8()), "0.0");
+        EXPECT_EQ (value ((l + "OscSpread").toRawUTF8()), "0.0");
+        EXPECT_EQ (value ((l + "MixerPan").toRawUTF8()), "0.5");
+        EXPECT_EQ (value ((l + "MixerLevel").toRawUTF8()), "0.707");
+    }
+    EXPECT_EQ (value ("synth1MixerMute"), "0.0");
+    EXPECT_EQ (value ("synth2MixerMute"), "1.0");
+    EXPECT_EQ (value ("synth1Glide"), "0.0");
+    EXPECT_EQ (value ("synth1LegatoMode"), "0");
+    EXPECT_EQ (element->getNumChildElements(), 172);
+}
+
+TEST (ProgramSource, NamesAndParsingOfTheFactoryFake)
+{
+    FakeFactory source;
+    EXPECT_EQ (source.size(), 201);
+    EXPECT_EQ (programName (source, 102), "Init");
+    EXPECT_EQ (programName (source, 174), "System Bass");
+    EXPECT_EQ (programName (source, 200), "Zombi Horror VHS");
+    EXPECT_EQ (programName (source, 7), "Factory Preset 7");
+    EXPECT_EQ (programName (source, 201), "");
+    EXPECT_EQ (programName (source, -1), "");
+    EXPECT_EQ (parseProgram (source, 201), nullptr);
+    EXPECT_EQ (parseProgram (source, -1), nullptr);
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ (programName (source, 8), "");
+    EXPECT_EQ (parseProgram (source, 8), nullptr);
+    testing::internal::GetCapturedStderr();
+}
