@@ -1,5 +1,7 @@
 #include "BrevinaProcessor.h"
 
+#include "BrevinaEditor.h"
+
 #include "FactoryPresets.h"
 #include "OwnParameters.h"
 #include "PresetFile.h"
@@ -86,7 +88,7 @@ void BrevinaProcessor::hostSequencerSync(float ppq)
 
 juce::AudioProcessorEditor* BrevinaProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor(*this);
+    return new BrevinaEditor(*this);
 }
 } // namespace brevina
 

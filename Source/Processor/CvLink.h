@@ -22,6 +22,9 @@ public:
     virtual void update() {}
     virtual void requestPublish() noexcept {}
 
+    // Message thread: whether CV input i (0 ... 7) is routed and live; none by default.
+    virtual bool isInputActive(int input) const noexcept { (void) input; return false; }
+
     int64_t instanceId() const noexcept { return id; }
     // A restored state's identity ("uniqueId"): the instance takes it when it is positive.
     virtual void resumeInstanceId(int64_t stored) noexcept
