@@ -230,7 +230,7 @@ void PresetSelector::resized()
         r.removeFromLeft(juce::jmin(3, r.getWidth()));
     }
     const auto slot = r.removeFromRight(juce::jmin(47, r.getWidth()));
-    favouriteToggle.setBounds(slot.getCentreX() - 57 / 2 - 1, (h - 50) / 2, 57, 50);
+    favouriteToggle.setBounds(slot.getX() + (slot.getWidth() - 57) / 2, (h - 50) / 2, 57, 50);
     nameButton.setBounds(r);
     placeMenu();
 }
