@@ -57,6 +57,9 @@ BrevinaEditor::BrevinaEditor(BrevinaProcessor& p)
 
     configureMinMaxBounds({ 0, 0, minWidth, minHeight }, designBounds);
     ZKResizableUI::constrainer.setFixedAspectRatio(static_cast<double>(designWidth) / designHeight);
+    sizeConstrainer.setSizeLimits(minWidth, minHeight, designWidth, designHeight);
+    sizeConstrainer.setFixedAspectRatio(static_cast<double>(designWidth) / designHeight);
+    setConstrainer(&sizeConstrainer);
 
     notificationsPanel->setButton(&topMenu->notificationsButton);
     topMenu->notificationsButton.count = notificationsPanel->unreadCount();
@@ -122,6 +125,14 @@ BrevinaEditor::~BrevinaEditor()
         page->clearAttachments();
 }
 
+void BrevinaEditor::AspectConstrainer::checkBounds(juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous,
+                                                   const juce::Rectangle<int>& limits, bool top, bool left, bool bottom, bool right)
+{
+    juce::ComponentBoundsConstrainer::checkBounds(bounds, previous, limits, top, left, bottom, right);
+    const int w = juce::jlimit(minWidth, designWidth, bounds.getWidth());
+    bounds.setSize(w, juce::jlimit(minHeight, designHeight, (w * designHeight + designWidth / 2) / designWidth));
+}
+
 juce::Point<int> BrevinaEditor::checkedSize(const juce::var& widthValue, const juce::var& heightValue)
 {
     // Only whole positive numbers count; anything else takes the default width.
@@ -139,7 +150,7 @@ juce::Point<int> BrevinaEditor::checkedSize(const juce::var& widthValue, const j
     if (w <= 0)
         w = 1024;
     w = juce::jlimit(minWidth, designWidth, w);
-    const int h = juce::roundToInt(static_cast<double>(w) * designHeight / designWidth);
+    const int h = (w * designHeight + designWidth / 2) / designWidth; // half up: 1024 gives 605
     return { w, juce::jlimit(minHeight, designHeight, h) };
 }
 

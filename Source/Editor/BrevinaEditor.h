@@ -89,6 +89,14 @@ public:
     void allNotesOff();
 
     BrevinaProcessor& processor;
+    // The size limits with the aspect height rounded half up, so 1024 wide is 605 high
+    // (the framework's own rounding gives 604).
+    struct AspectConstrainer : juce::ComponentBoundsConstrainer
+    {
+        void checkBounds(juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous, const juce::Rectangle<int>& limits,
+                         bool top, bool left, bool bottom, bool right) override;
+    };
+    AspectConstrainer sizeConstrainer;
     juce::Component canvas;
     std::unique_ptr<ZKJuceMidiLearnOverlay> midiLearnOverlay;
     std::unique_ptr<SectionDetailsMod> modDetails;

@@ -58,9 +58,10 @@ TEST_F(EditorTest, EditorBaseBehaviour)
 TEST_F(EditorTest, ListenerRegistrationIsSingle)
 {
     auto& e = open();
-    processor->presets().addPresetChangeListener(&e);
-    processor->presets().notifyPresetChangeListeners();
+    pump(); // whatever the start-up posted
     const int before = e.synth1Panel->syncCalls;
+    processor->presets().addPresetChangeListener(&e); // already in: stays once
+    processor->presets().notifyPresetChangeListeners();
     pump();
     EXPECT_EQ(e.synth1Panel->syncCalls, before + 1);
 }
