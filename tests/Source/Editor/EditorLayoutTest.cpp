@@ -220,3 +220,18 @@ TEST_F(EditorTest, SizeLimitsAndAspect)
     EXPECT_NEAR(e.ZKResizableUI::constrainer.getFixedAspectRatio(), 2048.0 / 1209.0, 1e-9);
 }
 } // namespace editortest
+
+namespace editortest
+{
+// The page stand-in shows its name in the page area: ink in the middle of the window.
+TEST_F(EditorTest, ThePageShowsInThePageArea)
+{
+    auto& e = open();
+    EXPECT_TRUE(e.pageContainer.isVisible());
+    EXPECT_TRUE(e.synth1Panel->isShowing() || e.synth1Panel->isVisible());
+    const auto image = e.createComponentSnapshot(e.getLocalBounds(), true, 1.0f);
+    const auto middle = image.getClippedImage({ 312, 250, 400, 120 });
+    EXPECT_GT(testsupport::countInk(middle, ZKLookAndFeel::MENU_BACKGROUND), 200)
+        << e.synth1Panel->getBounds().toString().toStdString() << " in " << e.pageContainer.getBounds().toString().toStdString();
+}
+} // namespace editortest

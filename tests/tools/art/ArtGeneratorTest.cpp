@@ -37,7 +37,8 @@ TEST(ArtGenerator, TheImagesFolderHoldsExactlyTheGeneratedPicturesUnder15Megabyt
         expected.insert(pngName(p));
     std::set<juce::String> present;
     juce::int64 bytes = 0;
-    for (const auto& f : committed.findChildFiles(juce::File::findFiles, false, "*"))
+    // The packs' JPEG pictures come from the pack generator, not from this one.
+    for (const auto& f : committed.findChildFiles(juce::File::findFiles, false, "*.png"))
     {
         present.insert(f.getFileName());
         bytes += f.getSize();
