@@ -1,8 +1,10 @@
 #pragma once
 
-// The seven parameter pages and the keyboard strip, as stand-ins.
+// The seven parameter pages and the keyboard strip; the ones still to come as stand-ins.
 
+#include "LayerPanel.h"
 #include "StandInPanel.h"
+#include "SynthPanel.h"
 #include "ZKJuceButtons.h"
 
 #include "front/Sugar.h"
@@ -39,64 +41,40 @@ private:
     zelk::Sugar* sugar;
 };
 
-class LayerPanel : public StandInPanel
+// The stand-in pages paint their name as the other stand-ins do.
+class StandInLayerPanel : public LayerPanel
 {
 public:
-    LayerPanel(BrevinaEditor* owner, const juce::String& name) : StandInPanel(name), editor(owner) {}
-
-    virtual void update() { ++updateCalls; }
-    virtual void syncState() { ++syncCalls; }
-    void setKnobPosHighlight(bool on) { knobPosHighlight = on; ++highlightCalls; }
-    void updateDefaultKnobsValues(bool followPreset)
+    StandInLayerPanel(BrevinaEditor* owner, const juce::String& name) : LayerPanel(owner, name) {}
+    void paint(juce::Graphics& g) override
     {
-        ++defaultValueCalls;
-        lastFollowPreset = followPreset;
+        g.fillAll(ZKLookAndFeel::MENU_BACKGROUND);
+        g.setColour(ZKLookAndFeel::BASE_FONT_COLOR);
+        g.setFont(ZKLookAndFeel::getNimbusSansFont("Bold", 44.0f));
+        g.drawText(getName(), getLocalBounds(), juce::Justification::centred, false);
     }
-    void clearAttachments()
-    {
-        sliderAttachments.clear();
-        buttonAttachments.clear();
-        ++clearCalls;
-    }
-
-    BrevinaEditor* editor;
-    std::vector<std::unique_ptr<juce::SliderParameterAttachment>> sliderAttachments;
-    std::vector<std::unique_ptr<juce::ButtonParameterAttachment>> buttonAttachments;
-    int updateCalls = 0, syncCalls = 0, highlightCalls = 0, defaultValueCalls = 0, clearCalls = 0;
-    bool knobPosHighlight = false;
-    bool lastFollowPreset = false;
 };
 
-class SynthPanel : public LayerPanel
-{
-public:
-    SynthPanel(BrevinaEditor* owner, const juce::String& name, const juce::String& id, zelk::Sugar*)
-        : LayerPanel(owner, name), synthId(id)
-    {
-    }
-    juce::String synthId;
-};
-
-class ControllersPanel : public LayerPanel
+class ControllersPanel : public StandInLayerPanel
 {
 public:
     ControllersPanel(BrevinaEditor* owner, const juce::String& name, const juce::String& id, zelk::Sugar*)
-        : LayerPanel(owner, name), synthId(id)
+        : StandInLayerPanel(owner, name), synthId(id)
     {
     }
     juce::String synthId;
 };
 
-class OutputPanel : public LayerPanel
+class OutputPanel : public StandInLayerPanel
 {
 public:
-    OutputPanel(BrevinaEditor* owner, const juce::String& name, zelk::Sugar*) : LayerPanel(owner, name) {}
+    OutputPanel(BrevinaEditor* owner, const juce::String& name, zelk::Sugar*) : StandInLayerPanel(owner, name) {}
 };
 
-class ScalePanel : public LayerPanel
+class ScalePanel : public StandInLayerPanel
 {
 public:
-    ScalePanel(BrevinaEditor* owner, const juce::String& name, zelk::Sugar*) : LayerPanel(owner, name) {}
+    ScalePanel(BrevinaEditor* owner, const juce::String& name, zelk::Sugar*) : StandInLayerPanel(owner, name) {}
     void updateTexts(juce::uint16 mask) { lastMask = mask; ++textUpdates; }
 
     juce::Slider baseFreqSlider;
@@ -107,11 +85,11 @@ public:
 };
 
 // The keyboard strip; it owns the touch tracker.
-class KeyboardPanel : public LayerPanel
+class KeyboardPanel : public StandInLayerPanel
 {
 public:
     KeyboardPanel(BrevinaEditor* owner, const juce::String& name, zelk::Sugar* front)
-        : LayerPanel(owner, name), gestures(front)
+        : StandInLayerPanel(owner, name), gestures(front)
     {
     }
     void addToMidiMapOverlay() { ++midiMapRegistrations; }
