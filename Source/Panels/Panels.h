@@ -2,6 +2,7 @@
 
 // The seven parameter pages and the keyboard strip; the ones still to come as stand-ins.
 
+#include "ControllersPanel.h"
 #include "LayerPanel.h"
 #include "StandInPanel.h"
 #include "SynthPanel.h"
@@ -53,16 +54,6 @@ public:
         g.setFont(ZKLookAndFeel::getNimbusSansFont("Bold", 44.0f));
         g.drawText(getName(), getLocalBounds(), juce::Justification::centred, false);
     }
-};
-
-class ControllersPanel : public StandInLayerPanel
-{
-public:
-    ControllersPanel(BrevinaEditor* owner, const juce::String& name, const juce::String& id, zelk::Sugar*)
-        : StandInLayerPanel(owner, name), synthId(id)
-    {
-    }
-    juce::String synthId;
 };
 
 class OutputPanel : public StandInLayerPanel
