@@ -1,4 +1,5 @@
 #include "ArtPictures.h"
+#include "ArtPanels.h"
 
 #include "Palette.h"
 
@@ -625,8 +626,37 @@ const std::vector<Picture>& pictures()
         { "intro_1.png", 720, 440, 1, [] { return introPicture(1); } },
         { "intro_2.png", 720, 440, 1, [] { return introPicture(2); } },
         { "intro_3.png", 720, 440, 1, [] { return introPicture(3); } },
+        { "source_button.png", 80, 160, 2, [] { return sourceButton(); } },
     };
-    return all;
+    static const std::vector<Picture> withPages = [] {
+        std::vector<Picture> list = all;
+        // JPEG page pictures: the backgrounds, then shadows and sync scales cut from them.
+        static std::vector<std::string> names;
+        names.reserve(64); // reserved: the file-name pointers must stay valid
+        auto add = [&list](const std::string& name, juce::Rectangle<int> unitsBounds, std::function<juce::Image()> draw) {
+            names.push_back(name);
+            list.push_back({ names.back().c_str(), unitsBounds.getWidth() * 2, unitsBounds.getHeight() * 2, 1, std::move(draw) });
+        };
+        add("synth_background.jpg", { 0, 0, 2048, 1145 }, [] { return pageBackground(Page::synth); });
+        for (size_t i = 0; i < synthShadowBounds().size(); ++i)
+        {
+            const auto b = synthShadowBounds()[i];
+            add("synth_shadow_" + std::to_string(i) + ".jpg", b, [b] { return pageShadow(Page::synth, b); });
+        }
+        add("controllers_background.jpg", { 0, 0, 2048, 1145 }, [] { return pageBackground(Page::controllers); });
+        for (size_t i = 0; i < controllersSyncBounds().size(); ++i)
+        {
+            const auto b = controllersSyncBounds()[i];
+            add("controllers_sync_" + std::to_string(i) + ".jpg", b.first, [b] { return syncOverlay(b.first, b.second); });
+        }
+        for (size_t i = 0; i < controllersShadowBounds().size(); ++i)
+        {
+            const auto b = controllersShadowBounds()[i];
+            add("controllers_shadow_" + std::to_string(i) + ".jpg", b, [b] { return pageShadow(Page::controllers, b); });
+        }
+        return list;
+    }();
+    return withPages;
 }
 
 juce::MemoryBlock encodePng(const juce::Image& image)
@@ -635,6 +665,17 @@ juce::MemoryBlock encodePng(const juce::Image& image)
     juce::MemoryOutputStream out(block, false);
     juce::PNGImageFormat png;
     png.writeImageToStream(image, out);
+    out.flush();
+    return block;
+}
+
+juce::MemoryBlock encodeJpeg(const juce::Image& image)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out(block, false);
+    juce::JPEGImageFormat jpeg;
+    jpeg.setQuality(0.88f);
+    jpeg.writeImageToStream(image, out);
     out.flush();
     return block;
 }
@@ -654,7 +695,7 @@ bool writeAll(const juce::File& folder, juce::String& error)
             error = juce::String(p.fileName) + " has the wrong size";
             return false;
         }
-        const auto bytes = encodePng(img);
+        const auto bytes = juce::String(p.fileName).endsWith(".jpg") ? encodeJpeg(img) : encodePng(img);
         const auto file = folder.getChildFile(p.fileName);
         if (!file.replaceWithData(bytes.getData(), bytes.getSize()))
         {
