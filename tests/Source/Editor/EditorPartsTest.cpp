@@ -18,8 +18,12 @@ TEST_F(EditorTest, SecondEditorTakesTheListenerSlotAndSurvivesTheFirst)
     EXPECT_EQ(processor->processorListener, static_cast<juce::AudioProcessorListener*>(second.get()));
     // The look is still installed for the second one.
     EXPECT_EQ(&juce::Desktop::getInstance().getDefaultLookAndFeel(), &second->defaultLook->look());
+    auto* shared = &second->defaultLook->look();
     second.reset();
     EXPECT_EQ(processor->processorListener, nullptr);
+    // look is the test's own holder: it still holds the shared look, so it stays installed;
+    // without any holder the desktop falls back to the framework's default.
+    EXPECT_EQ(&juce::Desktop::getInstance().getDefaultLookAndFeel(), shared);
 }
 
 TEST_F(EditorTest, EditorBaseBehaviour)
@@ -198,6 +202,25 @@ TEST_F(EditorTest, ActionMenuEnabling)
     });
     menu.buttonClicked(menu.items[1]);
     EXPECT_EQ(e.saveAsDialog.shown, 1);
+}
+
+TEST_F(EditorTest, ActionMenuImportUsesThePresetLibrarysChooser)
+{
+    auto& e = open();
+    auto& menu = e.topMenu->presetBar.actionMenu;
+    int asked = 0;
+    menu.sharing.launchChooser = [&](const brevina::PresetSharing::ChooserRequest& request, std::function<void(const juce::File&)> done)
+    {
+        ++asked;
+        EXPECT_EQ(request.pattern, "*." + processor->presets().extension);
+        EXPECT_EQ(request.parent, &e);
+        done(juce::File()); // cancelled: nothing changes
+    };
+    const auto before = processor->presets().getCurrentPreset().uniqueId;
+    menu.buttonClicked(menu.items[7]);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(processor->presets().getCurrentPreset().uniqueId, before);
+    EXPECT_FALSE(menu.isVisible());
 }
 
 TEST_F(EditorTest, ActionMenuLinksGoThroughTheLauncher)
