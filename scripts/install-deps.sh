@@ -15,6 +15,9 @@ packages=(
     libbenchmark-dev
     libcurl4-openssl-dev
     wordnet-base
+    xvfb
+    xdotool
+    imagemagick
 )
 
 missing=()
