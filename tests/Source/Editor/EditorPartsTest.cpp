@@ -48,15 +48,28 @@ TEST_F(EditorTest, EditorBaseBehaviour)
         EXPECT_FALSE(t.dialog->isVisible());
         EXPECT_EQ(t.dialog->getParentComponent(), &e.canvas);
     }
-    // A look without a window colour paints black.
+    // The base paints the look's window colour.
     juce::LookAndFeel_V4 bare;
     bare.setColour(juce::ResizableWindow::backgroundColourId, juce::Colours::red);
+    e.setLookAndFeel(&bare);
     juce::Image img(juce::Image::ARGB, 4, 4, true);
     {
         juce::Graphics g(img);
         e.SynthBaseEditor::paint(g);
     }
-    EXPECT_EQ(img.getPixelAt(1, 1).getAlpha(), 255);
+    e.setLookAndFeel(&e.defaultLook->look());
+    EXPECT_EQ(img.getPixelAt(1, 1), juce::Colours::red);
+
+    // The base's placeholders only print their line.
+    ::testing::internal::CaptureStdout();
+    juce::TextButton b;
+    juce::Slider sl;
+    e.SynthBaseEditor::buttonClicked(&b);
+    e.SynthBaseEditor::sliderValueChanged(&sl);
+    e.SynthBaseEditor::activePresetModified("x");
+    const auto printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed, "override buttonClicked in editor subclass!\noverride sliderValueChanged in editor subclass!\nno op\n");
+    EXPECT_EQ(e.currentPanel, 0);
 }
 
 TEST_F(EditorTest, ListenerRegistrationIsSingle)
