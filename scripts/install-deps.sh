@@ -15,6 +15,15 @@ packages=(
     libbenchmark-dev
     libcurl4-openssl-dev
     wordnet-base
+    libjack-jackd2-dev
+    lilv-utils
+    jalv
+    jackd2
+    xvfb
+    xauth
+    python3-xlib
+    xdotool
+    imagemagick
 )
 
 missing=()

@@ -23,6 +23,8 @@ BrevinaEditor::BrevinaEditor(BrevinaProcessor& p)
     content.addChildComponent(canvas);
     minBounds = maxBounds = designBounds;
 
+    exportMidiMap = [this] { processor.exportMidiMapping(); };
+    importMidiMap = [this] { processor.importMidiMapping(); };
     midiLearnOverlay = std::make_unique<ZKJuceMidiLearnOverlay>(this, sugar, ZKLookAndFeel::BASE_FONT_COLOR);
     modDetails = std::make_unique<SectionDetailsMod>(this);
     modSelectPanel = std::make_unique<SectionPanelModSelect>(this, modDetails.get(), &p.engine().modulation());
@@ -670,8 +672,14 @@ void BrevinaEditor::handleCommandMessage(int id)
                 sugar.midi->endLearn();
             midiLearnOverlay->clearSelection();
             break;
-        case EXPORT_MIDI_MAP: processor.exportMidiMapping(); break;
-        case IMPORT_MIDI_MAP: processor.importMidiMapping(); break;
+        case EXPORT_MIDI_MAP:
+            if (exportMidiMap)
+                exportMidiMap();
+            break;
+        case IMPORT_MIDI_MAP:
+            if (importMidiMap)
+                importMidiMap();
+            break;
         case ALL_NOTES_OFF: allNotesOff(); break;
         default: break;
     }

@@ -87,6 +87,8 @@ public:
     void refreshUndoRedo();
     void saveShortcut();
     void allNotesOff();
+    // Commands 1047 and 1048: the processor's map dialogs (tests hold the completions).
+    std::function<void()> exportMidiMap, importMidiMap;
 
     BrevinaProcessor& processor;
     // The size limits with the aspect height rounded half up, so 1024 wide is 605 high

@@ -23,7 +23,10 @@ juce::File& ActionMenu::lastExportFolder()
     return folder;
 }
 
-ActionMenu::ActionMenu(BrevinaEditor* owner) : editor(owner), presets(owner->presetManager)
+ActionMenu::ActionMenu(BrevinaEditor* owner)
+    : editor(owner),
+      presets(owner->presetManager),
+      sharing(owner->presetManager, owner->processor.preferencesFile(), shareService, [owner] { return owner; })
 {
     look.setColour(juce::TextButton::textColourOnId, ZKLookAndFeel::FOREGROUND.withAlpha(static_cast<juce::uint8>(0x80)));
     look.setColour(juce::TextButton::textColourOffId, ZKLookAndFeel::FOREGROUND);
@@ -138,7 +141,7 @@ void ActionMenu::buttonClicked(juce::Button* button)
         case 4:
         case 5: processor.copySynthLayer(row == 4 ? BrevinaProcessor::synth1 : BrevinaProcessor::synth2); break;
         case 6: processor.swapSynth1AndSynth2(); break;
-        case 7: processor.importMidiMapping(); break;
+        case 7: sharing.importPreset(); break;
         case 8: exportState(); break;
         case 9: Launcher::get().revealFolder(presets.userPresetDir); break;
         case 10: Launcher::get().openAddress(editor->getManualURL()); break;

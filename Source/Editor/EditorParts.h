@@ -7,6 +7,8 @@
 #include "MenuLookAndFeels.h"
 #include "Panels.h"
 #include "PluginPresetManager.h"
+#include "PresetSharing.h"
+#include "ShareService.h"
 #include "ToggleLookAndFeels.h"
 #include "ZKJuceButtons.h"
 #include "ZKJuceDisplays.h"
@@ -47,6 +49,9 @@ public:
     BrevinaEditor* editor;
     PluginPresetManager& presets;
     juce::OwnedArray<ZKJuceButtonText> items;
+    // "Import State...": the preset library's import (asynchronous chooser, one undoable load).
+    ExportShareService shareService;
+    PresetSharing sharing;
     std::unique_ptr<juce::FileChooser> chooser;
     bool listening = false;
 };

@@ -170,6 +170,7 @@ std::unique_ptr<state::ProgramSource> SynthBaseProcessor::createProgramSource()
 
 void SynthBaseProcessor::startUpPreferences()
 {
+    // "version" is the preferences' own format (the favourites migration reads it).
     if (!preferences.contains("version"))
         preferences.set("version", "2");
     for (const char* key : { "loadMappingFromPreset", "ccMapActive" })
@@ -234,6 +235,15 @@ void SynthBaseProcessor::initMidiMapping()
 {
     if (instrument->front().midi != nullptr)
         instrument->front().midi->setMappingSnippet(defaultMidiMap);
+}
+
+void SynthBaseProcessor::setProcessorListener(juce::AudioProcessorListener* listener)
+{
+    if (processorListener != nullptr)
+        removeListener(processorListener);
+    processorListener = listener;
+    if (listener != nullptr)
+        addListener(listener);
 }
 
 void SynthBaseProcessor::setCvLink(std::unique_ptr<CvLink> link)

@@ -148,6 +148,8 @@ public:
     };
     CurrentPreset currentPreset;
     void initMidiMapping();
+    // The editor's processor listener: replaces (and removes) an earlier one; null removes it.
+    void setProcessorListener(juce::AudioProcessorListener* listener);
     void setCvLink(std::unique_ptr<CvLink> link);
     CvLink& cvLink() noexcept { return *cvProcessor; }
 
@@ -200,8 +202,12 @@ protected:
     Preferences preferences;
     std::unique_ptr<state::ProgramSource> programs;
 
-private:
+public:
+    // Applies the preferences to the engine front, the graph and the MIDI handler, as the
+    // construction does after writing the defaults (message thread).
     void applyPreferences();
+
+private:
     // The engine's four resets before a preview starts, switches or stops.
     void postPreviewResets();
     std::vector<state::PreviewRow> previewRows;

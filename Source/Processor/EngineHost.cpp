@@ -10,6 +10,20 @@
 
 namespace brevina
 {
+namespace
+{
+// A host keeps a default as a position 0 ... 1 of the range and gives back the value of that
+// position, which may differ from the default in the last bit: start from that value, so
+// that the tool renders exactly what a host plays.
+float asHostHoldsIt(float value, float lo, float hi) noexcept
+{
+    if (!(hi > lo))
+        return value;
+    const float position = std::clamp((value - lo) / (hi - lo), 0.0f, 1.0f);
+    return lo + (hi - lo) * position;
+}
+} // namespace
+
 EngineHost::EngineHost(zelk::InstrumentGraph& g) : graph(g), rows(g.definitionParams.size())
 {
     ownValues = std::make_unique<std::atomic<float>[]>(rows);
@@ -19,7 +33,7 @@ EngineHost::EngineHost(zelk::InstrumentGraph& g) : graph(g), rows(g.definitionPa
     for (size_t i = 0; i < rows; ++i)
     {
         const zelk::Param* p = graph.definitionParams[i];
-        ownValues[i].store(p != nullptr ? p->value : 0.0f);
+        ownValues[i].store(p != nullptr ? asHostHoldsIt(p->value, p->range.min, p->range.max) : 0.0f);
         hostValues[i] = &ownValues[i];
         staleHostValues[i].store(std::numeric_limits<float>::quiet_NaN());
         // A row's engine parameter carries the row's id as its name.

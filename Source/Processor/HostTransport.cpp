@@ -17,11 +17,15 @@ void HostTransport::read(const HostPosition* position, float fallbackTempo) noex
 {
     if (position == nullptr)
         return;
-    const bool tempoUsable = position->tempo.has_value() && std::isfinite(*position->tempo);
-    current.tempo = tempoUsable ? static_cast<float>(*position->tempo) : fallbackTempo;
-    if (!std::isfinite(current.tempo))
-        current.tempo = 120.0f;
-    current.ppq = position->ppq.has_value() && std::isfinite(*position->ppq) ? *position->ppq : -1.0;
+    // A tempo or position that is not a number is ignored: the snapshot keeps the last one.
+    if (!position->tempo.has_value())
+        current.tempo = fallbackTempo;
+    else if (std::isfinite(*position->tempo))
+        current.tempo = static_cast<float>(*position->tempo);
+    if (!position->ppq.has_value())
+        current.ppq = -1.0;
+    else if (std::isfinite(*position->ppq))
+        current.ppq = *position->ppq;
     hasSamplePosition = position->samplePosition.has_value();
     current.samplePosition = hasSamplePosition ? *position->samplePosition : -1;
     current.playing = position->playing;

@@ -10,6 +10,9 @@ InstrumentEngine::InstrumentEngine()
     // path. The modulation processor and the block loop need the built path.
     sugar = std::make_unique<zelk::Sugar>(&soundDevice, settingsName, patchName, productName, std::array<std::string, 4> {}, &graph);
     sugar->start();
+    // The product fades in from silence over the first tens of milliseconds it renders.
+    graph.outputGain.current = 0.0f;
+    graph.outputGain.target = 0.0f;
     modProcessor = std::make_unique<zelk::ZKModProcessor>(&graph, modulationName);
     loop = std::make_unique<EngineHost>(graph);
     ownPush = std::make_unique<OwnParameterPush>(graph);

@@ -18,6 +18,7 @@
 #include "BrevinaGraph.h"
 #include "EngineHost.h"
 #include "OwnParameters.h"
+#include "ProductNames.h"
 #include "front/SoundDevice.h"
 #include "front/Sugar.h"
 #include "modulation/ZKModProcessor.h"
@@ -35,9 +36,9 @@ public:
     using MidiEvent = EngineHost::MidiEvent;
     using BlockTiming = EngineHost::BlockTiming;
 
-    static constexpr const char* settingsName = "brevinaSettings";
-    static constexpr const char* patchName = "brevinaPatch";
-    static constexpr const char* productName = "Brevina";
+    static constexpr const char* settingsName = names::settings;
+    static constexpr const char* patchName = names::patch;
+    static constexpr const char* productName = names::product;
     static constexpr const char* modulationName = "Mod Processor";
 
     InstrumentEngine();

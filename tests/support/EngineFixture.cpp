@@ -1,5 +1,6 @@
 #include "support/EngineFixture.h"
 
+#include "ProductNames.h"
 #include "front/Midi.h"
 
 namespace testsupport
@@ -42,7 +43,7 @@ void TestGraph::createSignalPath()
 EngineHarness::EngineHarness(TestGraph::Capacities capacities, TestGraph::Builder builder, float hostRate, bool startEngine)
     : graph(capacities, std::move(builder))
 {
-    sugar = std::make_unique<zelk::Sugar>(&device, "brevinaSettings", "brevinaPatch", "Brevina",
+    sugar = std::make_unique<zelk::Sugar>(&device, brevina::names::settings, brevina::names::patch, brevina::names::product,
                                           std::array<std::string, 4> {}, &graph);
     graph.dspGlobals.sampleRate = hostRate;
     brevina::EngineHost::syncHostFrames(graph.dspGlobals, 512);

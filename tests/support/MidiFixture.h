@@ -5,6 +5,7 @@
 // MIDI handler calls.
 
 #include "EngineHost.h"
+#include "ProductNames.h"
 #include "front/Midi.h"
 #include "graph/Param.h"
 #include "support/EngineFixture.h"
@@ -85,7 +86,7 @@ public:
     explicit MidiEngine(bool start = true)
         : graph(TestGraph::Capacities { 16, 64, 0 }, [this](TestGraph& g) { build(g); })
     {
-        front = std::make_unique<zelk::Sugar>(&device, "brevinaSettings", "brevinaPatch", "Brevina",
+        front = std::make_unique<zelk::Sugar>(&device, brevina::names::settings, brevina::names::patch, brevina::names::product,
                                               std::array<std::string, 4> {}, &graph);
         graph.dspGlobals.sampleRate = 44100.0f;
         brevina::EngineHost::syncHostFrames(graph.dspGlobals, 128);

@@ -155,3 +155,20 @@ TEST(RenderTool, BadFilesAndIdsAreReportedNotCrashed)
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.error.find("noSuchParameter"), std::string::npos);
 }
+
+TEST(RenderTool, SetTakesTheOwnParametersToo)
+{
+    // "compEnabled" and the sub octave are own parameters, not definition rows.
+    brevina::tools::RenderJob job;
+    job.note = 36;
+    job.noteSeconds = 0.3;
+    job.tailSeconds = 0.0;
+    job.sampleRate = 44100.0;
+    job.blockSize = 256;
+    job.outputFile = tempFile("brevina-render-own.wav").getFullPathName().toStdString();
+    job.settings = { { "compEnabled", 1.0f }, { "synth1SubOctave", 0.0f }, { "syn_hold_t", 0.0f } };
+    const auto result = brevina::tools::runRender(job);
+    EXPECT_TRUE(result.ok) << result.error;
+    EXPECT_GT(result.rms, 0.01);
+    juce::File(job.outputFile).deleteFile();
+}

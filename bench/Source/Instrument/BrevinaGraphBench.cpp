@@ -3,7 +3,6 @@
 // per second of computing) at 44.1 and 48 kHz.
 
 #include "InstrumentEngine.h"
-#include "modules/effects/CompressorNode.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,7 +30,7 @@ void BM_BrevinaInstrument(benchmark::State& state)
     set("synth1NoiseLevel", 0.3f);
     set("synth2NoiseLevel", 0.3f);
     set("compThreshold", 0.3f);
-    graph.compressor->enabled.store(true);
+    set("compEnabled", 1.0f);
     graph.setPolyphonic(true);
 
     std::vector<float> left(block), right(block);

@@ -314,3 +314,30 @@ TEST_F(EditorTest, MidiOfControlMoves)
     e.sendMidiForWidget(nullptr); // ignored
 }
 } // namespace editortest
+
+namespace editortest
+{
+// 1047 and 1048 reach the processor's map functions; the test plays the dialogs' part.
+TEST_F(EditorTest, MidiMapCommandsReachTheMapFunctions)
+{
+    auto& e = open();
+    const auto file = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("map", ".json");
+    int exports = 0, imports = 0;
+    e.exportMidiMap = [&] {
+        ++exports;
+        EXPECT_TRUE(processor->exportMidiMappingTo(file));
+    };
+    e.importMidiMap = [&] {
+        ++imports;
+        EXPECT_TRUE(processor->importMidiMappingFrom(file));
+    };
+    e.postCommandMessage(BrevinaEditor::EXPORT_MIDI_MAP);
+    pump();
+    EXPECT_EQ(exports, 1);
+    EXPECT_TRUE(file.existsAsFile());
+    e.postCommandMessage(BrevinaEditor::IMPORT_MIDI_MAP);
+    pump();
+    EXPECT_EQ(imports, 1);
+    file.deleteFile();
+}
+} // namespace editortest

@@ -18,8 +18,12 @@ TEST_F(EditorTest, SecondEditorTakesTheListenerSlotAndSurvivesTheFirst)
     EXPECT_EQ(processor->processorListener, static_cast<juce::AudioProcessorListener*>(second.get()));
     // The look is still installed for the second one.
     EXPECT_EQ(&juce::Desktop::getInstance().getDefaultLookAndFeel(), &second->defaultLook->look());
+    auto* shared = &second->defaultLook->look();
     second.reset();
     EXPECT_EQ(processor->processorListener, nullptr);
+    // look is the test's own holder: it still holds the shared look, so it stays installed;
+    // without any holder the desktop falls back to the framework's default.
+    EXPECT_EQ(&juce::Desktop::getInstance().getDefaultLookAndFeel(), shared);
 }
 
 TEST_F(EditorTest, EditorBaseBehaviour)
@@ -44,15 +48,28 @@ TEST_F(EditorTest, EditorBaseBehaviour)
         EXPECT_FALSE(t.dialog->isVisible());
         EXPECT_EQ(t.dialog->getParentComponent(), &e.canvas);
     }
-    // A look without a window colour paints black.
+    // The base paints the look's window colour.
     juce::LookAndFeel_V4 bare;
     bare.setColour(juce::ResizableWindow::backgroundColourId, juce::Colours::red);
+    e.setLookAndFeel(&bare);
     juce::Image img(juce::Image::ARGB, 4, 4, true);
     {
         juce::Graphics g(img);
         e.SynthBaseEditor::paint(g);
     }
-    EXPECT_EQ(img.getPixelAt(1, 1).getAlpha(), 255);
+    e.setLookAndFeel(&e.defaultLook->look());
+    EXPECT_EQ(img.getPixelAt(1, 1), juce::Colours::red);
+
+    // The base's placeholders only print their line.
+    ::testing::internal::CaptureStdout();
+    juce::TextButton b;
+    juce::Slider sl;
+    e.SynthBaseEditor::buttonClicked(&b);
+    e.SynthBaseEditor::sliderValueChanged(&sl);
+    e.SynthBaseEditor::activePresetModified("x");
+    const auto printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed, "override buttonClicked in editor subclass!\noverride sliderValueChanged in editor subclass!\nno op\n");
+    EXPECT_EQ(e.currentPanel, 0);
 }
 
 TEST_F(EditorTest, ListenerRegistrationIsSingle)
@@ -198,6 +215,25 @@ TEST_F(EditorTest, ActionMenuEnabling)
     });
     menu.buttonClicked(menu.items[1]);
     EXPECT_EQ(e.saveAsDialog.shown, 1);
+}
+
+TEST_F(EditorTest, ActionMenuImportUsesThePresetLibrarysChooser)
+{
+    auto& e = open();
+    auto& menu = e.topMenu->presetBar.actionMenu;
+    int asked = 0;
+    menu.sharing.launchChooser = [&](const brevina::PresetSharing::ChooserRequest& request, std::function<void(const juce::File&)> done)
+    {
+        ++asked;
+        EXPECT_EQ(request.pattern, "*." + processor->presets().extension);
+        EXPECT_EQ(request.parent, &e);
+        done(juce::File()); // cancelled: nothing changes
+    };
+    const auto before = processor->presets().getCurrentPreset().uniqueId;
+    menu.buttonClicked(menu.items[7]);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(processor->presets().getCurrentPreset().uniqueId, before);
+    EXPECT_FALSE(menu.isVisible());
 }
 
 TEST_F(EditorTest, ActionMenuLinksGoThroughTheLauncher)

@@ -264,7 +264,8 @@ TEST(BrevinaGraphPlan, EveryRowBecomesAParameterWiredIntoItsTarget)
                 EXPECT_EQ(static_cast<bool>(p->converter), static_cast<bool>(r.valueConverter)) << row.id;
                 EXPECT_EQ(p->range.min, r.minValue);
                 EXPECT_EQ(p->range.max, r.maxValue);
-                EXPECT_EQ(p->value, r.defaultValue);
+                // Pushed as a host holds it: a position of the range, maybe a last bit away.
+                EXPECT_FLOAT_EQ(p->value, r.defaultValue);
                 break;
             }
             case zelk::Stepped:

@@ -551,3 +551,39 @@ TEST(DelayNode, LenShortensTheTimeOnlyWhenConnected)
         EXPECT_LE(echo.position, t0 + d + 1);
     }
 }
+
+TEST(DelayNode, StereoSendsEachRepeatToTheOtherSide)
+{
+    // A click on the left only, two echoes: without stereo every repeat stays left; with
+    // stereo the first echo is left and the repeat of it comes back on the right.
+    Settings s;
+    s.sync = 1.0f;
+    s.time = 6.5f / 11.0f;
+    s.fed = 0.5f;
+    const double d = 4.0 * (15.0 / 120.0) * 0.71428573 * span44;
+    for (bool stereo : { false, true })
+    {
+        SCOPED_TRACE(stereo ? "stereo" : "mono");
+        DelayRig rig(s, impulse(settle, Vec4(0.1f, 0.0f, 0.0f, 0.0f)));
+        rig.delay->setStereo(stereo);
+        EXPECT_EQ(rig.delay->getStereo(), stereo);
+        const auto out = rig.run(static_cast<int>(settle + 2.0 * d + 400));
+        const auto left = lane(out, 0), right = lane(out, 1);
+        const double t0 = static_cast<double>(settle);
+        const Echo first = echoIn(left, t0 + d - wobble[0] - 2, t0 + d + 2);
+        EXPECT_NEAR(first.area, 0.1, 2e-4);
+        EXPECT_EQ(peak(right, 0, static_cast<size_t>(t0 + d + 2)), 0.0);
+        const Echo secondLeft = echoIn(left, t0 + 2 * d - 2 * wobble[1] - 4, t0 + 2 * d + 4);
+        const Echo secondRight = echoIn(right, t0 + 2 * d - 2 * wobble[1] - 4, t0 + 2 * d + 4);
+        if (stereo)
+        {
+            EXPECT_NEAR(secondRight.area / first.area, -0.5 * dcB, 6e-3); // the right lane wobbles its own way
+            EXPECT_NEAR(secondLeft.area, 0.0, 1e-4);
+        }
+        else
+        {
+            EXPECT_NEAR(secondLeft.area / first.area, -0.5 * dcB, 3e-3);
+            EXPECT_EQ(peak(right), 0.0);
+        }
+    }
+}

@@ -431,3 +431,29 @@ TEST(ADSRNode, ProcessAllocatesNothing)
     });
     EXPECT_EQ(allocations, 0u);
 }
+
+TEST(ADSRNode, AddRetriggerAttacksFromTheCurrentLevel)
+{
+    // Legato mode "Add": a retrigger skips the damp and attacks from where the level is.
+    for (bool add : { false, true })
+    {
+        Envelope env;
+        env.node().setAddRetrigger(add);
+        env.rig.set(ADSRNode::sus, 0.5f);
+        env.rig.set(ADSRNode::gate, 1.0f);
+        const auto settled = env.run(60).lane(0);
+        const float before = settled.back();
+        const auto out = env.run(4, [&](int b) { env.rig.set(ADSRNode::trigger, b == 0 ? 1.0f : 0.0f); }).lane(0);
+        const float lowest = *std::min_element(out.begin(), out.end());
+        const float highest = *std::max_element(out.begin(), out.end());
+        if (add)
+        {
+            EXPECT_GE(lowest, before * 0.999f) << "no dip";
+            EXPECT_GT(highest, before * 1.2f) << "attacked again";
+        }
+        else
+        {
+            EXPECT_LT(lowest, 0.01f * before) << "damped to zero first";
+        }
+    }
+}

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The Standalone starts under Xvfb on JACK (dummy driver), shows its two outputs to JACK and
+# quits cleanly when its close button is clicked. Everything lives in a temporary HOME.
+#     standalone-test.sh PATH/TO/Standalone/Brevina CLOSE-WINDOW-SCRIPT
+set -euo pipefail
+app=$1
+close=$2
+home=$(mktemp -d)
+# A server name of this build (stable, so JACK reuses its registry slot; apart from other builds).
+server="brevina-sa-$(printf %s "$app" | md5sum | cut -c1-8)"
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$home"
+}
+trap cleanup EXIT
+
+export HOME=$home JACK_DEFAULT_SERVER=$server JACK_NO_AUDIO_RESERVATION=1
+mkdir -p "$home/.config"
+cat > "$home/.config/Brevina.settings" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<PROPERTIES>
+  <VALUE name="audioSetup">
+    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="Auto-connect ON" audioInputDeviceName=""
+                 audioDeviceRate="48000.0" audioDeviceBufferSize="512"/>
+  </VALUE>
+</PROPERTIES>
+XML
+
+jackd --no-realtime -n "$server" -d dummy -r 48000 -p 512 > "$home/jackd.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 300); do jack_lsp > /dev/null 2>&1 && break; sleep 0.1; done
+
+# A display number nobody uses, away from the low ones other programs may expect.
+display=""
+for n in $(seq 120 199); do
+    [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp > "$home/xvfb.log" 2>&1 &
+    xvfb=$!
+    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; kill -0 "$xvfb" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$xvfb" 2>/dev/null; then
+        pids+=("$xvfb")
+        display=":$n"
+        break
+    fi
+done
+[ -n "$display" ] || { echo "no display for Xvfb"; exit 1; }
+export DISPLAY=$display
+
+"$app" > "$home/app.log" 2>&1 &
+app_pid=$!
+ports=""
+for _ in $(seq 300); do
+    ports=$(jack_lsp 2>/dev/null | grep -c '^Brevina:out_' || true)
+    [ "$ports" = 2 ] && break
+    sleep 0.1
+done
+if [ "$ports" != 2 ]; then
+    echo "the Standalone did not open its two JACK outputs"; kill "$app_pid"; exit 1
+fi
+sleep 1
+/usr/bin/python3 "$close" Brevina > /dev/null
+for _ in $(seq 300); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$app_pid" 2>/dev/null; then
+    echo "the Standalone did not quit"; kill "$app_pid"; exit 1
+fi
+wait "$app_pid"
+echo "the Standalone ran on JACK and quit cleanly"
