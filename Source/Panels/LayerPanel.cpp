@@ -15,12 +15,9 @@ LayerPanel::LayerPanel(BrevinaEditor* owner, const juce::String& pageName) : edi
     setName(pageName);
 }
 
-LayerPanel::~LayerPanel()
-{
-    // The sliders' looks are members of the controls: detach them while both still exist.
-    for (auto* s : registeredSliders)
-        s->setLookAndFeel(nullptr);
-}
+// The concrete pages clear their sliders' looks in their own destructors, while the controls
+// still exist; here they are gone already.
+LayerPanel::~LayerPanel() = default;
 
 void LayerPanel::paint(juce::Graphics& g) { g.fillAll(juce::Colours::dimgrey); }
 

@@ -196,3 +196,32 @@ TEST_F(ModAssignTest, AFullRingDropsTheCommandButDisarmsAndSelects)
     EXPECT_EQ(enabledCells(), 0);
 }
 } // namespace editortest
+
+namespace editortest
+{
+TEST_F(ModAssignTest, ALongPressActsAsARightButtonRelease)
+{
+    auto& e = open();
+    page(0).contextGesture = false;
+    page(0).valueChangedDuringDrag = false;
+    page(0).sliderDragEndedLongPress(&knob(0, "OscFreq").knob);
+    EXPECT_EQ(e.modMode, 1);
+    EXPECT_TRUE(mod().selectMode.load());
+    EXPECT_EQ(mod().selectedDestinationKey, 161);
+    EXPECT_EQ(juce::String(mod().selectedDestinationName), nameOf(161));
+}
+
+TEST_F(ModAssignTest, AnUnknownPrefixTakesTheSecondLayersKeysAndBindsNothing)
+{
+    auto& e = open();
+    brevina::SynthPanel odd(&e, "Odd panel", "other", nullptr);
+    EXPECT_EQ(odd.synthIndex, 0);
+    EXPECT_EQ(odd.knob("LowPassRes")->modDestinationKey, 34);
+    EXPECT_EQ(odd.knob("NoiseColor")->modDestinationKey, 421);
+    for (auto& a : odd.sliderAttachments)
+        EXPECT_EQ(a, nullptr);
+    EXPECT_EQ(odd.registeredSliders.size(), 29u);
+    EXPECT_EQ(odd.knob("LowPassRes")->knob.getComponentID(), "otherLowPassRes");
+    odd.clearAttachments();
+}
+} // namespace editortest
