@@ -714,9 +714,9 @@ void BrevinaEditor::timerCallback(int id)
                 topCvPanel->refreshLeds();
             if (settingsPanel->advanced.isVisible() && settingsPanel->isVisible())
             {
-                auto* graph = processor.engine().front().graph;
-                auto* hold = graph != nullptr && graph->ready.load() ? graph->getParam("syn_hold_t") : nullptr;
-                settingsPanel->advanced.holdToggle.setToggleState(hold != nullptr && hold->convertedValue() != 0.0f,
+                // The host parameter's atomic, never the engine parameter's converter cache.
+                auto* hold = processor.state().getRawParameterValue("syn_hold_t");
+                settingsPanel->advanced.holdToggle.setToggleState(hold != nullptr && hold->load(std::memory_order_relaxed) != 0.0f,
                                                                   juce::dontSendNotification);
             }
             refreshUndoRedo();

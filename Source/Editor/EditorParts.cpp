@@ -4,8 +4,6 @@
 #include "Launcher.h"
 #include "RandomNameGenerator.h"
 
-#include "modules/utility/CVNode.h"
-#include "modules/utility/CVPorts.h"
 
 namespace brevina
 {
@@ -465,23 +463,15 @@ void TopCvPanel::resized()
 
 void TopCvPanel::refreshLeds()
 {
-    auto& processor = editor->processor;
-    auto* graph = processor.engine().front().graph;
-    auto& patch = processor.patch();
+    // The level comes through the link's atomics, never straight out of a port buffer that
+    // the audio thread is writing.
+    auto& link = editor->processor.cvLink();
     for (int i = 0; i < leds.size(); ++i)
     {
         auto* led = leds[i];
-        led->setVisible(processor.cvLink().isInputActive(i));
-        float v = 0.0f;
-        const auto& inputs = patch.cvInputNodes;
-        if (graph != nullptr && i < static_cast<int>(inputs.size()) && inputs[static_cast<size_t>(i)] != nullptr
-            && inputs[static_cast<size_t>(i)]->cv != nullptr)
-        {
-            const auto& port = graph->getPort(inputs[static_cast<size_t>(i)]->cv->getBasePort() + 2);
-            const float s = _mm_cvtss_f32(port.main[0].v);
-            v = std::isfinite(s) ? juce::jmin(std::abs(s), 1.0f) : 0.0f; // a non-finite level reads 0
-        }
-        led->setValue(v);
+        led->setVisible(link.isInputActive(i));
+        const float s = link.inputLevel(i);
+        led->setValue(std::isfinite(s) ? juce::jmin(std::abs(s), 1.0f) : 0.0f); // a non-finite level reads 0
     }
 }
 

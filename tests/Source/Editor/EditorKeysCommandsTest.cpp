@@ -341,3 +341,20 @@ TEST_F(EditorTest, MidiMapCommandsReachTheMapFunctions)
     file.deleteFile();
 }
 } // namespace editortest
+
+namespace editortest
+{
+TEST_F(EditorTest, SettingsHoldToggleFollowsTheHoldParameter)
+{
+    auto* hold = processor->state().getParameter("syn_hold_t");
+    ASSERT_NE(hold, nullptr);
+    auto& e = open();
+    e.toggleSettingsPanel();
+    hold->setValueNotifyingHost(1.0f);
+    e.timerCallback(BrevinaEditor::UI_REFRESH_TIMER);
+    EXPECT_TRUE(e.settingsPanel->advanced.holdToggle.getToggleState());
+    hold->setValueNotifyingHost(0.0f);
+    e.timerCallback(BrevinaEditor::UI_REFRESH_TIMER);
+    EXPECT_FALSE(e.settingsPanel->advanced.holdToggle.getToggleState());
+}
+} // namespace editortest

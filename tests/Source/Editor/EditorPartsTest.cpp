@@ -2,9 +2,6 @@
 
 #include "EditorFixture.h"
 
-#include "modules/utility/CVNode.h"
-#include "modules/utility/CVPorts.h"
-
 #include <thread>
 
 namespace editortest
@@ -378,9 +375,6 @@ TEST_F(EditorTest, CvLightsFollowTheInputs)
     e.topCvPanel->refreshLeds();
     for (auto* led : e.topCvPanel->leds)
         EXPECT_FALSE(led->isVisible()); // no active input
-    auto& patch = processor->patch();
-    ASSERT_GE(patch.cvInputNodes.size(), 1u);
-    auto& port = graph().getPort(patch.cvInputNodes[0]->cv->getBasePort() + 2);
     struct Row
     {
         float signal;
@@ -389,10 +383,23 @@ TEST_F(EditorTest, CvLightsFollowTheInputs)
     for (const auto& row : { Row { -0.3f, 10 }, Row { 1.0f, 32 }, Row { -1.5f, 32 }, Row { std::nanf(""), 0 },
                              Row { INFINITY, 0 } })
     {
-        port.main[0] = Vec4(row.signal);
+        processor->cvLink().publishInputLevel(0, row.signal);
         e.topCvPanel->refreshLeds();
         EXPECT_EQ(e.topCvPanel->leds[0]->getFrameIndex(), row.frame) << row.signal;
     }
+}
+
+TEST_F(EditorTest, CvLightsShowOnlyActiveInputs)
+{
+    struct ThirdInputActive : brevina::CvLink
+    {
+        bool isInputActive(int input) const noexcept override { return input == 2; }
+    };
+    processor->setCvLink(std::make_unique<ThirdInputActive>());
+    auto& e = open();
+    e.timerCallback(BrevinaEditor::UI_REFRESH_TIMER);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(e.topCvPanel->leds[i]->isVisible(), i == 2) << i;
 }
 
 TEST_F(EditorTest, PresetChangeRefreshesAndKnobResetFollowsThePreference)

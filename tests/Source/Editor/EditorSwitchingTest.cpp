@@ -54,6 +54,17 @@ void apply(BrevinaEditor& e, Toggle t)
         case toSummary: e.setModMode(2, -1); break;
     }
 }
+// Counts the LEAVE_MIDI_LEARN commands that reach the editor.
+struct CountingEditor : BrevinaEditor
+{
+    using BrevinaEditor::BrevinaEditor;
+    void handleCommandMessage(int id) override
+    {
+        leaves += id == LEAVE_MIDI_LEARN ? 1 : 0;
+        BrevinaEditor::handleCommandMessage(id);
+    }
+    int leaves = 0;
+};
 } // namespace
 
 // Every toggle from every side state: the visible areas, the mode, the library flag and the
@@ -93,11 +104,17 @@ TEST_F(EditorTest, EveryToggleFromEverySideState)
     };
     for (const auto& row : rows)
     {
-        auto& e = open();
+        editor = std::make_unique<CountingEditor>(*processor);
+        auto& e = *static_cast<CountingEditor*>(editor.get());
         enter(e, row.from);
         pump();
+        const int leavesBefore = e.leaves;
+        const int layoutsBefore = e.layoutCount;
         apply(e, row.toggle);
         pump();
+        // Opening the library or the settings leaves MIDI learn; nothing else does here.
+        const bool opensLibraryOrSettings = (row.toggle == toLibrary && row.libraryShown == 1)
+                                            || (row.toggle == toSettings && juce::String(row.visible).contains("T"));
         const juce::String where = juce::String((int) row.from) + " -> " + juce::String((int) row.toggle);
         EXPECT_EQ(sides(e), juce::String(row.visible)) << where;
         EXPECT_EQ(e.modMode, row.mode) << where;
@@ -105,6 +122,30 @@ TEST_F(EditorTest, EveryToggleFromEverySideState)
         EXPECT_FLOAT_EQ(e.pageScale, row.pageScale) << where;
         EXPECT_EQ(e.topMenu->settingsToggle.getToggleState(), e.settingsPanel->isVisible()) << where;
         EXPECT_EQ(e.topMenu->cvToggle.getToggleState(), e.cvPanel->isVisible()) << where;
+        EXPECT_EQ(e.leaves - leavesBefore, opensLibraryOrSettings ? 1 : 0) << where;
+        EXPECT_GE(e.layoutCount - layoutsBefore, 1) << where; // every toggle ends with a relayout
+        editor.reset();
+    }
+}
+
+// Toggles that close a competing area through its own toggle lay out once for it, then once more.
+TEST_F(EditorTest, SomeTogglesRelayoutTwice)
+{
+    struct Row
+    {
+        Start from;
+        Toggle toggle;
+        int layouts;
+    };
+    for (const auto& row : { Row { settings, toNotifications, 2 }, Row { library, toCv, 2 }, Row { select, toCv, 2 },
+                             Row { cv, toQuickHelp, 2 }, Row { none, toCv, 1 }, Row { library, toSettings, 2 },
+                             Row { summary, toSelect, 1 } })
+    {
+        auto& e = open();
+        enter(e, row.from);
+        const int before = e.layoutCount;
+        apply(e, row.toggle);
+        EXPECT_EQ(e.layoutCount - before, row.layouts) << (int) row.from << " -> " << (int) row.toggle;
         editor.reset();
     }
 }
