@@ -24,6 +24,8 @@ packages=(
     xvfb
     xauth
     python3-xlib
+    xdotool
+    imagemagick
 )
 
 missing=()

@@ -8,6 +8,8 @@ namespace BrevinaImages
 {
 // A picture by its file name under Assets/images ("knob_a.png"); null when there is none.
 juce::Image get(const char* fileName);
+// Decoded anew on every call, outside the cache: the large pictures pages hold only while shown.
+juce::Image decode(const char* fileName);
 
 inline juce::Image knobA() { return get("knob_a.png"); }
 inline juce::Image knobB() { return get("knob_b.png"); }

@@ -1,5 +1,7 @@
 #include "BrevinaProcessor.h"
 
+#include "BrevinaEditor.h"
+
 #include "FactoryPresets.h"
 #include "OwnParameters.h"
 #include "PresetFile.h"
@@ -90,14 +92,9 @@ void BrevinaProcessor::hostSequencerSync(float ppq)
     syncedSources->lock(ppq, false);
 }
 
-namespace
-{
-juce::AudioProcessorEditor* makeStandInEditor(juce::AudioProcessor& p);
-}
-
 juce::AudioProcessorEditor* BrevinaProcessor::createEditor()
 {
-    return makeStandInEditor(*this);
+    return new BrevinaEditor(*this);
 }
 } // namespace brevina
 
@@ -119,21 +116,6 @@ namespace brevina
 {
 namespace
 {
-// Until the product's editor exists: the generic editor, making the editor base's start check.
-class StandInEditor : public juce::GenericAudioProcessorEditor
-{
-public:
-    explicit StandInEditor(juce::AudioProcessor& p) : juce::GenericAudioProcessorEditor(p)
-    {
-        TestRunnerSingleton::getInstance().scheduleRunIfRequested();
-    }
-};
-
-juce::AudioProcessorEditor* makeStandInEditor(juce::AudioProcessor& p)
-{
-    return new StandInEditor(p);
-}
-
 constexpr float silentBound = 0.00001f;
 
 juce::String number(float value)

@@ -7,7 +7,7 @@
 // The custom state properties are read, mended and applied in their order by the state
 // library (CustomProperties, CustomPropertyApplier); the version upgrade changes the tree
 // only. Controller map files are read and written as functions of a path; the dialogs are
-// asynchronous. createEditor is JUCE's generic editor until the product's exists.
+// asynchronous. createEditor makes the product editor.
 
 #include "PluginPresetManager.h"
 #include "ProcessorPresetHost.h"

@@ -170,6 +170,7 @@ std::unique_ptr<state::ProgramSource> SynthBaseProcessor::createProgramSource()
 
 void SynthBaseProcessor::startUpPreferences()
 {
+    // "version" is the preferences' own format (the favourites migration reads it).
     if (!preferences.contains("version"))
         preferences.set("version", "2");
     for (const char* key : { "loadMappingFromPreset", "ccMapActive" })

@@ -1,4 +1,5 @@
 #include "ArtPictures.h"
+#include "ArtPanels.h"
 
 #include "Palette.h"
 
@@ -335,6 +336,242 @@ Image keyShutter()
     return img;
 }
 
+
+// ---- Editor icons: two frames stacked, off above on; the glyph is drawn from paths only.
+enum class Glyph
+{
+    bell, cv, gear, question, undo, redo, modSelect, modSummary, save, saveAs, close, menu, previous, next, heart
+};
+
+void drawGlyph(Graphics& g, Glyph glyph, juce::Rectangle<float> r, Colour colour)
+{
+    const float cx = r.getCentreX(), cy = r.getCentreY(), u = juce::jmin(r.getWidth(), r.getHeight()) / 10.0f;
+    g.setColour(colour);
+    const PathStrokeType stroke(0.9f * u, PathStrokeType::curved, PathStrokeType::rounded);
+    Path p;
+    switch (glyph)
+    {
+        case Glyph::bell:
+            p.startNewSubPath(cx - 3.0f * u, cy + 2.0f * u);
+            p.quadraticTo(cx - 3.0f * u, cy - 3.5f * u, cx, cy - 3.5f * u);
+            p.quadraticTo(cx + 3.0f * u, cy - 3.5f * u, cx + 3.0f * u, cy + 2.0f * u);
+            p.closeSubPath();
+            g.fillPath(p);
+            g.fillEllipse(cx - 1.0f * u, cy + 2.2f * u, 2.0f * u, 2.0f * u);
+            return;
+        case Glyph::cv:
+            p.startNewSubPath(cx - 4.0f * u, cy);
+            for (int i = 1; i <= 16; ++i)
+                p.lineTo(cx - 4.0f * u + 0.5f * u * static_cast<float>(i), cy - 2.5f * u * std::sin(static_cast<float>(i) * pi / 8.0f));
+            break;
+        case Glyph::gear:
+            for (int k = 0; k < 8; ++k)
+                g.drawLine(juce::Line<float>(polar({ cx, cy }, 2.0f * u, static_cast<float>(k) * pi / 4.0f),
+                                             polar({ cx, cy }, 3.8f * u, static_cast<float>(k) * pi / 4.0f)),
+                           1.4f * u);
+            p.addEllipse(cx - 2.4f * u, cy - 2.4f * u, 4.8f * u, 4.8f * u);
+            break;
+        case Glyph::question:
+            p.addCentredArc(cx, cy - 1.5f * u, 2.0f * u, 2.0f * u, 0.0f, -0.5f * pi, 0.75f * pi, true);
+            p.lineTo(cx, cy + 1.2f * u);
+            g.fillEllipse(cx - 0.6f * u, cy + 2.4f * u, 1.2f * u, 1.2f * u);
+            break;
+        case Glyph::undo:
+        case Glyph::redo:
+        {
+            const float d = glyph == Glyph::undo ? 1.0f : -1.0f;
+            p.startNewSubPath(cx + 3.0f * d * u, cy + 2.0f * u);
+            p.quadraticTo(cx + 3.0f * d * u, cy - 2.0f * u, cx - 2.5f * d * u, cy - 2.0f * u);
+            p.startNewSubPath(cx - 1.0f * d * u, cy - 3.5f * u);
+            p.lineTo(cx - 2.5f * d * u, cy - 2.0f * u);
+            p.lineTo(cx - 1.0f * d * u, cy - 0.5f * u);
+            break;
+        }
+        case Glyph::modSelect:
+        case Glyph::modSummary:
+            p.startNewSubPath(cx - 3.0f * u, cy + 3.0f * u);
+            p.lineTo(cx - 3.0f * u, cy - 3.0f * u);
+            p.lineTo(cx, cy + 0.5f * u);
+            p.lineTo(cx + 3.0f * u, cy - 3.0f * u);
+            p.lineTo(cx + 3.0f * u, cy + 3.0f * u);
+            if (glyph == Glyph::modSummary)
+                g.fillRect(cx - 3.5f * u, cy + 3.8f * u, 7.0f * u, 0.8f * u);
+            break;
+        case Glyph::save:
+        case Glyph::saveAs:
+            p.addRoundedRectangle(cx - 3.0f * u, cy - 3.0f * u, 6.0f * u, 6.0f * u, 0.6f * u);
+            g.fillRect(cx - 1.5f * u, cy - 3.0f * u, 3.0f * u, 2.0f * u);
+            if (glyph == Glyph::saveAs)
+                g.fillEllipse(cx + 2.0f * u, cy + 2.0f * u, 2.0f * u, 2.0f * u);
+            break;
+        case Glyph::close:
+            p.startNewSubPath(cx - 2.5f * u, cy - 2.5f * u);
+            p.lineTo(cx + 2.5f * u, cy + 2.5f * u);
+            p.startNewSubPath(cx + 2.5f * u, cy - 2.5f * u);
+            p.lineTo(cx - 2.5f * u, cy + 2.5f * u);
+            break;
+        case Glyph::menu:
+            for (int k = -1; k <= 1; ++k)
+                g.fillRoundedRectangle(cx - 3.0f * u, cy + 2.0f * u * static_cast<float>(k) - 0.4f * u, 6.0f * u, 0.8f * u, 0.4f * u);
+            return;
+        case Glyph::previous:
+        case Glyph::next:
+        {
+            const float d = glyph == Glyph::previous ? 1.0f : -1.0f;
+            p.startNewSubPath(cx + 1.5f * d * u, cy - 3.0f * u);
+            p.lineTo(cx - 1.5f * d * u, cy);
+            p.lineTo(cx + 1.5f * d * u, cy + 3.0f * u);
+            break;
+        }
+        case Glyph::heart:
+            p.startNewSubPath(cx, cy + 3.0f * u);
+            p.cubicTo(cx - 5.0f * u, cy - 0.5f * u, cx - 2.5f * u, cy - 4.5f * u, cx, cy - 1.5f * u);
+            p.cubicTo(cx + 2.5f * u, cy - 4.5f * u, cx + 5.0f * u, cy - 0.5f * u, cx, cy + 3.0f * u);
+            p.closeSubPath();
+            break;
+    }
+    g.strokePath(p, stroke);
+}
+
+// Two frames: off (dim) above, on (lit) below.
+Image iconButton(int w, int h, Glyph glyph)
+{
+    Image img = blank(w, h);
+    Graphics g(img);
+    const float fh = static_cast<float>(h) * 0.5f;
+    for (int f = 0; f < 2; ++f)
+    {
+        const juce::Rectangle<float> r(0.0f, fh * static_cast<float>(f), static_cast<float>(w), fh);
+        if (f == 1)
+        {
+            g.setColour(pal(palette::menuHighlight));
+            g.fillRoundedRectangle(r.reduced(r.getHeight() * 0.08f), r.getHeight() * 0.12f);
+        }
+        drawGlyph(g, glyph, r.reduced(r.getHeight() * 0.18f), f == 1 ? pal(palette::keyHighlight) : pal(palette::baseFont));
+    }
+    return img;
+}
+
+Image logo()
+{
+    Image img = blank(128, 128);
+    Graphics g(img);
+    g.setColour(pal(palette::menuHighlight));
+    g.fillEllipse(8.0f, 8.0f, 112.0f, 112.0f);
+    Path b; // a "B" of two bowls
+    b.addRoundedRectangle(42.0f, 30.0f, 40.0f, 32.0f, 14.0f);
+    b.addRoundedRectangle(42.0f, 62.0f, 46.0f, 36.0f, 16.0f);
+    g.setColour(pal(palette::keyHighlight));
+    g.strokePath(b, PathStrokeType(9.0f));
+    g.fillRect(38.0f, 30.0f, 10.0f, 68.0f);
+    return img;
+}
+
+// The CV LED: 32 frames of 146 x 262 from dark to full.
+Image cvLedStrip()
+{
+    Image img = blank(146, 8384);
+    Graphics g(img);
+    for (int i = 0; i < 32; ++i)
+    {
+        const float top = static_cast<float>(i * 262);
+        const float b = static_cast<float>(i) / 31.0f;
+        g.setColour(Colour(0xff101010));
+        g.fillRoundedRectangle(23.0f, top + 31.0f, 100.0f, 200.0f, 18.0f);
+        softDisc(g, { 73.0f, top + 131.0f }, 70.0f, pal(palette::modGroupCv), 0.6f * b);
+        g.setColour(pal(palette::modGroupCv).withMultipliedBrightness(0.25f + 0.75f * b));
+        g.fillRoundedRectangle(43.0f, top + 51.0f, 60.0f, 160.0f, 12.0f);
+    }
+    return img;
+}
+
+// The introduction's pictures, composed from the panel art.
+void panelBox(Graphics& g, juce::Rectangle<float> r)
+{
+    g.setColour(Colours::black.withAlpha(0.6f));
+    g.fillRoundedRectangle(r.translated(6.0f, 8.0f), 14.0f);
+    g.setColour(pal(palette::comboBoxBackground));
+    g.fillRoundedRectangle(r, 14.0f);
+    g.setColour(pal(palette::menuSeparator));
+    g.drawRoundedRectangle(r, 14.0f, 3.0f);
+}
+
+void smallKnob(Graphics& g, juce::Point<float> c, float scale, float angle)
+{
+    juce::Graphics::ScopedSaveState save(g);
+    g.addTransform(juce::AffineTransform::scale(scale, scale, c.x, c.y));
+    drawKnobFrame(g, { 50.0f, -0.7854f, 28, 1901 }, angle, c);
+}
+
+Image introPicture(int page)
+{
+    Image img = blank(720, 440);
+    Graphics g(img);
+    g.fillAll(pal(palette::menuBackground));
+    switch (page)
+    {
+        case 0: // three overlapping synth panels
+            for (int k = 0; k < 3; ++k)
+            {
+                const juce::Rectangle<float> r(40.0f + 150.0f * static_cast<float>(k), 40.0f + 60.0f * static_cast<float>(k), 340.0f, 240.0f);
+                panelBox(g, r);
+                for (int j = 0; j < 3; ++j)
+                    smallKnob(g, { r.getX() + 70.0f + 100.0f * static_cast<float>(j), r.getY() + 120.0f }, 0.38f,
+                              -2.0f + 1.3f * static_cast<float>(j + k));
+            }
+            break;
+        case 1: // the browser's list with the preset bar in front
+            panelBox(g, { 60.0f, 30.0f, 600.0f, 380.0f });
+            for (int row = 0; row < 8; ++row)
+            {
+                g.setColour(row == 2 ? pal(palette::menuHighlight) : pal(palette::menuSelected));
+                g.fillRect(90.0f, 60.0f + 40.0f * static_cast<float>(row), 540.0f, 30.0f);
+                g.setColour(pal(palette::baseFont).withAlpha(0.7f));
+                g.fillRect(104.0f, 72.0f + 40.0f * static_cast<float>(row), 120.0f + 30.0f * static_cast<float>(row % 3), 6.0f);
+            }
+            g.setColour(Colour(0xff0a0a0a));
+            g.fillRoundedRectangle(120.0f, 330.0f, 482.0f, 60.0f, 12.0f);
+            drawGlyph(g, Glyph::previous, { 130.0f, 340.0f, 40.0f, 40.0f }, pal(palette::baseFont));
+            drawGlyph(g, Glyph::next, { 180.0f, 340.0f, 40.0f, 40.0f }, pal(palette::baseFont));
+            drawGlyph(g, Glyph::menu, { 230.0f, 340.0f, 40.0f, 40.0f }, pal(palette::baseFont));
+            drawGlyph(g, Glyph::heart, { 550.0f, 340.0f, 40.0f, 40.0f }, pal(palette::keyHighlight));
+            break;
+        case 2: // the "M" button, an arrow to the cutoff knob with coloured arcs
+        {
+            g.setColour(pal(palette::menuHighlight));
+            g.fillRoundedRectangle(30.0f, 30.0f, 110.0f, 70.0f, 10.0f);
+            drawGlyph(g, Glyph::modSelect, { 45.0f, 35.0f, 80.0f, 60.0f }, pal(palette::keyHighlight));
+            Path arrow;
+            arrow.startNewSubPath(140.0f, 80.0f);
+            arrow.quadraticTo(330.0f, 90.0f, 400.0f, 180.0f);
+            g.setColour(pal(palette::baseFont));
+            g.strokePath(arrow, PathStrokeType(6.0f, PathStrokeType::curved, PathStrokeType::rounded));
+            const juce::Point<float> c(470.0f, 260.0f);
+            smallKnob(g, c, 0.9f, 0.6f);
+            const uint32_t arcs[] = { palette::modGroupGlobal, palette::modGroupEnv, palette::modGroupLfo };
+            for (int k = 0; k < 3; ++k)
+            {
+                Path arc;
+                arc.addCentredArc(c.x, c.y, 100.0f + 12.0f * static_cast<float>(k), 100.0f + 12.0f * static_cast<float>(k), 0.0f,
+                                  0.6f, 0.6f + 0.9f + 0.4f * static_cast<float>(k), true);
+                g.setColour(pal(arcs[k]));
+                g.strokePath(arc, PathStrokeType(8.0f));
+            }
+            break;
+        }
+        default: // a question-mark badge over the filter knobs
+        {
+            panelBox(g, { 60.0f, 120.0f, 600.0f, 280.0f });
+            for (int j = 0; j < 4; ++j)
+                smallKnob(g, { 150.0f + 140.0f * static_cast<float>(j), 270.0f }, 0.5f, -1.5f + 0.9f * static_cast<float>(j));
+            g.setColour(pal(palette::notification));
+            g.fillEllipse(300.0f, 30.0f, 120.0f, 120.0f);
+            drawGlyph(g, Glyph::question, { 310.0f, 40.0f, 100.0f, 100.0f }, pal(palette::count));
+            break;
+        }
+    }
+    return img;
+}
 } // namespace
 
 float knobMarkAngle(int frame, int frames)
@@ -368,8 +605,58 @@ const std::vector<Picture>& pictures()
         { "key_ring_natural.png", 110, 295, 1, [] { return keyRing(295); } },
         { "key_ring_sharp.png", 110, 279, 1, [] { return keyRing(279); } },
         { "key_shutter.png", 110, 279, 1, [] { return keyShutter(); } },
+        { "topbar_notifications.png", 144, 256, 2, [] { return iconButton(144, 256, Glyph::bell); } },
+        { "topbar_cv.png", 144, 256, 2, [] { return iconButton(144, 256, Glyph::cv); } },
+        { "topbar_settings.png", 144, 256, 2, [] { return iconButton(144, 256, Glyph::gear); } },
+        { "topbar_quickhelp.png", 144, 256, 2, [] { return iconButton(144, 256, Glyph::question); } },
+        { "topbar_undo.png", 114, 256, 2, [] { return iconButton(114, 256, Glyph::undo); } },
+        { "topbar_redo.png", 114, 256, 2, [] { return iconButton(114, 256, Glyph::redo); } },
+        { "topbar_mod1.png", 204, 256, 2, [] { return iconButton(204, 256, Glyph::modSelect); } },
+        { "topbar_mod2.png", 204, 256, 2, [] { return iconButton(204, 256, Glyph::modSummary); } },
+        { "topbar_save.png", 128, 256, 2, [] { return iconButton(128, 256, Glyph::save); } },
+        { "topbar_saveas.png", 128, 256, 2, [] { return iconButton(128, 256, Glyph::saveAs); } },
+        { "topbar_close.png", 128, 256, 2, [] { return iconButton(128, 256, Glyph::close); } },
+        { "logo.png", 128, 128, 1, [] { return logo(); } },
+        { "presetbar_menu.png", 94, 160, 2, [] { return iconButton(94, 160, Glyph::menu); } },
+        { "presetbar_previous.png", 94, 160, 2, [] { return iconButton(94, 160, Glyph::previous); } },
+        { "presetbar_next.png", 94, 160, 2, [] { return iconButton(94, 160, Glyph::next); } },
+        { "presetbar_favourite.png", 94, 160, 2, [] { return iconButton(94, 160, Glyph::heart); } },
+        { "led_cv.png", 146, 8384, 32, [] { return cvLedStrip(); } },
+        { "intro_0.png", 720, 440, 1, [] { return introPicture(0); } },
+        { "intro_1.png", 720, 440, 1, [] { return introPicture(1); } },
+        { "intro_2.png", 720, 440, 1, [] { return introPicture(2); } },
+        { "intro_3.png", 720, 440, 1, [] { return introPicture(3); } },
+        { "source_button.png", 80, 160, 2, [] { return sourceButton(); } },
     };
-    return all;
+    static const std::vector<Picture> withPages = [] {
+        std::vector<Picture> list = all;
+        // JPEG page pictures: the backgrounds, then shadows and sync scales cut from them.
+        static std::vector<std::string> names;
+        names.reserve(64); // reserved: the file-name pointers must stay valid
+        auto add = [&list](const std::string& name, juce::Rectangle<int> unitsBounds, std::function<juce::Image()> draw) {
+            names.push_back(name);
+            list.push_back({ names.back().c_str(), unitsBounds.getWidth() * 2, unitsBounds.getHeight() * 2, 1, std::move(draw) });
+        };
+        add("synth_background.jpg", { 0, 0, 2048, 1145 }, [] { return pageBackground(Page::synth); });
+        for (size_t i = 0; i < synthShadowBounds().size(); ++i)
+        {
+            const auto b = synthShadowBounds()[i];
+            add("synth_shadow_" + std::to_string(i) + ".jpg", b, [b] { return pageShadow(Page::synth, b); });
+        }
+        add("controllers_background.jpg", { 0, 0, 2048, 1145 }, [] { return pageBackground(Page::controllers); });
+        for (size_t i = 0; i < controllersSyncBounds().size(); ++i)
+        {
+            const auto b = controllersSyncBounds()[i];
+            add("controllers_sync_" + std::to_string(i) + ".jpg", b.first, [b] { return syncOverlay(b.first, b.second); });
+        }
+        for (size_t i = 0; i < controllersShadowBounds().size(); ++i)
+        {
+            const auto b = controllersShadowBounds()[i];
+            add("controllers_shadow_" + std::to_string(i) + ".jpg", b, [b] { return pageShadow(Page::controllers, b); });
+        }
+        return list;
+    }();
+    return withPages;
 }
 
 juce::MemoryBlock encodePng(const juce::Image& image)
@@ -378,6 +665,17 @@ juce::MemoryBlock encodePng(const juce::Image& image)
     juce::MemoryOutputStream out(block, false);
     juce::PNGImageFormat png;
     png.writeImageToStream(image, out);
+    out.flush();
+    return block;
+}
+
+juce::MemoryBlock encodeJpeg(const juce::Image& image)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out(block, false);
+    juce::JPEGImageFormat jpeg;
+    jpeg.setQuality(0.88f);
+    jpeg.writeImageToStream(image, out);
     out.flush();
     return block;
 }
@@ -397,7 +695,7 @@ bool writeAll(const juce::File& folder, juce::String& error)
             error = juce::String(p.fileName) + " has the wrong size";
             return false;
         }
-        const auto bytes = encodePng(img);
+        const auto bytes = juce::String(p.fileName).endsWith(".jpg") ? encodeJpeg(img) : encodePng(img);
         const auto file = folder.getChildFile(p.fileName);
         if (!file.replaceWithData(bytes.getData(), bytes.getSize()))
         {

@@ -27,6 +27,8 @@ float knobMarkAngle(int frame, int frames);
 
 // PNG bytes of one picture.
 juce::MemoryBlock encodePng(const juce::Image& image);
+// JPEG bytes of a page picture (fixed quality).
+juce::MemoryBlock encodeJpeg(const juce::Image& image);
 
 // Writes every picture into the folder; false with a message on the first failure.
 bool writeAll(const juce::File& folder, juce::String& error);

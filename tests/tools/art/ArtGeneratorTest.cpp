@@ -37,14 +37,17 @@ TEST(ArtGenerator, TheImagesFolderHoldsExactlyTheGeneratedPicturesUnder15Megabyt
         expected.insert(pngName(p));
     std::set<juce::String> present;
     juce::int64 bytes = 0;
-    // The packs' JPEG pictures come from the pack generator, not from this one.
-    for (const auto& f : committed.findChildFiles(juce::File::findFiles, false, "*.png"))
+    // The packs' JPEG pictures come from the pack generator, not from this one; the page
+    // pictures are this one's.
+    for (const auto& f : committed.findChildFiles(juce::File::findFiles, false, "*.png;*.jpg"))
     {
+        if (f.getFileName().startsWith("brv-pack"))
+            continue;
         present.insert(f.getFileName());
         bytes += f.getSize();
     }
     EXPECT_EQ(present, expected);
-    EXPECT_LT(bytes, 15 * 1024 * 1024);
+    EXPECT_LT(bytes, 18 * 1024 * 1024);
 }
 
 TEST(ArtGenerator, EveryPictureLoadsFromTheBinaryDataAtItsSizeAndFrameCount)

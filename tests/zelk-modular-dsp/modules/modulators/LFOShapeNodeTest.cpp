@@ -341,3 +341,20 @@ TEST(LFOShapeNode, RendersWithoutAllocating)
     rig.set(LFOShapeNode::freqPort, 0.9f);
     EXPECT_EQ(allocationsWhileRendering(rig.engine, 128, 16, mixedBlocks), 0u);
 }
+
+TEST(LFOShapeNode, PublishesTheBlocksLastWaveformValue)
+{
+    LfoRig rig;
+    for (float shape : { 0.0f, 2.0f, 4.0f })
+    {
+        rig.set(LFOShapeNode::shapePort, shape);
+        rig.set(LFOShapeNode::freqPort, 0.7f);
+        for (int blocks : { 1, 3, 16 })
+        {
+            // Whole engine blocks, so that the capture ends where the last block ends.
+            const auto out = rig.output(blocks * rig.lfo().dsp->blockFrames);
+            const int frames = blocks;
+            EXPECT_EQ(rig.lfo().currentValue.load(), out.back()) << shape << " " << frames;
+        }
+    }
+}

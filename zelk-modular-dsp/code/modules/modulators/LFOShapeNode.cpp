@@ -64,5 +64,7 @@ void LFOShapeNode::process()
     lastRate = rate;
 
     stepper.render(shape, rate, phase, reset, port(outputPort).main, n);
+    if (n > 0)
+        currentValue.store(port(outputPort).main[n - 1][0], std::memory_order_relaxed);
 }
 } // namespace zelk

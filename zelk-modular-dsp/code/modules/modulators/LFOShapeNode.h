@@ -47,6 +47,8 @@ public:
     int lastShape = 0;
     float lastRate = 0.0f;
     uint8_t syncFlag = 0;
+    // The block's last waveform value, for the editor's activity LED (relaxed, once per block).
+    std::atomic<float> currentValue { 0.0f };
 
 private:
     float gateSwitchValue();

@@ -1,0 +1,394 @@
+#include "ControllersPanel.h"
+
+#include "BrevinaEditor.h"
+#include "BrevinaImages.h"
+#include "BrevinaProcessor.h"
+
+#include "modules/modulators/LFOShapeNode.h"
+#include "modules/modulators/RandomCVNode.h"
+
+namespace brevina
+{
+namespace
+{
+struct KnobSpec
+{
+    const char* suffix;
+    int topic, key1, ring, x, y;
+    char strip;
+};
+constexpr KnobSpec knobSpecs[ControllersPanel::knobCount] = {
+    { "Lfo1Rate", 34, 254, 1, 133, 231, 'A' },       { "Lfo1Phase", 38, 249, 0, 593, 231, 'A' },
+    { "Lfo2Rate", 34, 263, 1, 133, 530, 'A' },       { "Lfo2Phase", 38, 258, 0, 593, 530, 'A' },
+    { "Lfo3Rate", 34, 272, 1, 133, 831, 'C' },       { "Lfo3Phase", 38, 267, 0, 593, 831, 'C' },
+    { "FilterAttack", 39, 229, 0, 834, 231, 'B' },   { "FilterDecay", 40, 230, 3, 1013, 231, 'B' },
+    { "FilterSustain", 41, 232, 0, 1193, 231, 'B' }, { "FilterRelease", 42, 231, 4, 1374, 231, 'A' },
+    { "AmpAttack", 43, 221, 0, 834, 530, 'B' },      { "AmpDecay", 44, 222, 3, 1013, 530, 'B' },
+    { "AmpSustain", 45, 224, 0, 1193, 530, 'B' },    { "AmpRelease", 46, 223, 4, 1374, 530, 'B' },
+    { "ModDelay", 47, 237, 0, 834, 831, 'C' },       { "ModAttack", 48, 238, 0, 1013, 831, 'C' },
+    { "ModHold", 49, 239, 0, 1193, 831, 'C' },       { "ModDecay", 50, 240, 3, 1374, 831, 'C' },
+    { "ModSustain", 51, 242, 0, 1554, 831, 'C' },    { "ModRelease", 52, 241, 4, 1734, 831, 'C' },
+    { "Random1Rate", 53, 278, 1, 1634, 231, 'C' },   { "Random2Rate", 53, 284, 1, 1634, 530, 'B' },
+};
+
+struct SnapSpec
+{
+    const char* suffix;
+    int x, y;
+    char strip;
+};
+constexpr SnapSpec snapSpecs[ControllersPanel::snapCount] = { { "Lfo1Wave", 414, 231, 'B' },
+                                                              { "Lfo2Wave", 414, 530, 'B' },
+                                                              { "Lfo3Wave", 414, 831, 'C' } };
+
+struct ToggleSpec
+{
+    const char* suffix;
+    int topic, x, y;
+};
+constexpr ToggleSpec toggleSpecs[ControllersPanel::toggleCount] = {
+    { "Lfo1Sync", 35, 294, 211 },     { "Lfo1KeyReset", 36, 294, 311 }, { "Lfo2Sync", 35, 294, 511 },
+    { "Lfo2KeyReset", 36, 294, 611 }, { "Lfo3Sync", 35, 294, 811 },     { "Lfo3KeyReset", 36, 294, 911 },
+    { "Random1Sync", 54, 1774, 211 }, { "Random2Sync", 54, 1774, 511 }, { "Random1Slew", 55, 1855, 211 },
+    { "Random2Slew", 55, 1855, 511 },
+};
+constexpr ToggleSpec switchSpecs[ControllersPanel::switchCount] = { { "Random1Mode", 56, 1774, 311 },
+                                                                    { "Random2Mode", 56, 1774, 611 } };
+
+struct SourceSpec
+{
+    int key1, x, y;
+};
+constexpr SourceSpec sourceSpecs[ControllersPanel::sourceCount] = { { 255, 704, 121 },  { 264, 704, 422 },
+                                                                     { 273, 704, 723 },  { 235, 1504, 121 },
+                                                                     { 227, 1504, 422 }, { 245, 1915, 723 },
+                                                                     { 279, 1915, 121 }, { 285, 1915, 422 } };
+
+const juce::Rectangle<int> activityBounds[5] = { { 113, 181, 25, 25 }, { 113, 481, 25, 25 }, { 113, 781, 25, 25 },
+                                                     { 1614, 181, 25, 25 }, { 1614, 481, 25, 25 } };
+
+// Sync overlays: the toggle (index into toggleSpecs) that shows each.
+struct PictureSpec
+{
+    int control; // toggle index, or 100 + switch index
+    int x, y, w, h;
+};
+constexpr PictureSpec overlaySpecs[ControllersPanel::overlayCount] = {
+    { 0, 89, 205, 178, 162 }, { 2, 85, 505, 185, 162 }, { 4, 88, 805, 184, 163 },
+    { 6, 1592, 205, 181, 159 }, { 7, 1592, 505, 188, 171 },
+};
+constexpr PictureSpec shadowSpecs[ControllersPanel::shadowCount] = {
+    { 0, 294, 210, 81, 80 },    { 1, 294, 310, 83, 82 },    { 2, 294, 510, 81, 82 },   { 3, 294, 610, 85, 87 },
+    { 4, 294, 810, 84, 83 },    { 5, 292, 911, 86, 83 },    { 6, 1774, 210, 81, 78 },  { 8, 1855, 210, 89, 82 },
+    { 100, 1774, 310, 84, 80 }, { 7, 1774, 510, 80, 80 },   { 9, 1854, 510, 94, 85 },  { 101, 1774, 610, 86, 81 },
+};
+
+const char* const knobOrder[] = { "AmpAttack", "AmpDecay", "AmpSustain", "AmpRelease", "FilterAttack", "FilterDecay",
+                                  "FilterSustain", "FilterRelease", "ModDelay", "ModAttack", "ModHold", "ModDecay",
+                                  "ModSustain", "ModRelease", "Lfo1Rate", "Lfo1Wave", "Lfo1Phase", "Lfo2Rate",
+                                  "Lfo2Wave", "Lfo2Phase", "Lfo3Rate", "Lfo3Wave", "Lfo3Phase", "Random1Rate",
+                                  "Random2Rate", "Random1Mode", "Random2Mode" };
+const char* const buttonOrder[] = { "Lfo1Sync", "Lfo1KeyReset", "Lfo2Sync", "Lfo2KeyReset", "Lfo3Sync",
+                                    "Lfo3KeyReset", "Random1Sync", "Random2Sync", "Random1Slew", "Random2Slew" };
+const char* const learnOrder[] = { "AmpAttack", "AmpDecay", "AmpSustain", "AmpRelease", "FilterAttack", "FilterDecay",
+                                   "FilterSustain", "FilterRelease", "ModDelay", "ModAttack", "ModHold", "ModDecay",
+                                   "ModSustain", "ModRelease", "Lfo1Rate", "Lfo1Wave", "Lfo1Phase", "Lfo1Sync",
+                                   "Lfo1KeyReset", "Lfo2Rate", "Lfo2Wave", "Lfo2Phase", "Lfo2Sync", "Lfo2KeyReset",
+                                   "Lfo3Rate", "Lfo3Wave", "Lfo3Phase", "Lfo3Sync", "Lfo3KeyReset", "Random1Rate",
+                                   "Random2Rate", "Random1Sync", "Random2Sync", "Random1Slew", "Random2Slew",
+                                   "Random1Mode", "Random2Mode" };
+const char* const updateOrder[] = { "Lfo1Rate", "Lfo1Phase", "Lfo2Rate", "Lfo2Phase", "Lfo3Rate", "Lfo3Phase",
+                                    "FilterAttack", "FilterDecay", "FilterSustain", "FilterRelease", "AmpAttack",
+                                    "AmpDecay", "AmpSustain", "AmpRelease", "ModDelay", "ModAttack", "ModHold",
+                                    "ModDecay", "ModSustain", "ModRelease", "Random1Rate", "Random2Rate" };
+
+constexpr int layerKeyOffset = 263;
+
+juce::Image strip(char which)
+{
+    return which == 'A' ? BrevinaImages::knobA() : which == 'B' ? BrevinaImages::knobB() : BrevinaImages::knobC();
+}
+
+float unit(float v) { return v >= 0.0f ? juce::jmin(v, 1.0f) : 0.0f; } // NaN counts as 0
+} // namespace
+
+ControllersPanel::ControllersPanel(BrevinaEditor* e, const juce::String& pageName, const juce::String& prefix, zelk::Sugar*)
+    : LayerPanel(e, pageName), modProcessor(e != nullptr ? &e->processor.engine().modulation() : nullptr),
+      synthPrefix(prefix), synthIndex(prefix.equalsIgnoreCase("synth2") ? 1 : 0)
+{
+    ZKQuickHelpListener* help = e;
+    for (size_t i = 0; i < knobs.size(); ++i)
+        knobs[i] = std::make_unique<ZKJuceKnobMod>(strip(knobSpecs[i].strip), juce::NormalisableRange<double>(0.0, 1.0), this,
+                                                   help, knobSpecs[i].topic, modProcessor);
+    for (size_t i = 0; i < snaps.size(); ++i)
+        snaps[i] = std::make_unique<ZKJuceKnobSnap>(strip(snapSpecs[i].strip), 5, 37, 13,
+                                                    juce::NormalisableRange<double>(0.0, 4.0, 1.0), this, help, 37);
+    for (size_t i = 0; i < toggles.size(); ++i)
+        toggles[i] = std::make_unique<ZKJuceButtonToggle>(BrevinaImages::get("switch.png"), this, help, toggleSpecs[i].topic);
+    juce::UndoManager* undo = e != nullptr ? &e->processor.undoManager : nullptr;
+    for (size_t i = 0; i < switches.size(); ++i)
+        switches[i] = std::make_unique<ZKJuceButtonThreeStage>(BrevinaImages::get("switch3_stage0.png"),
+                                                               BrevinaImages::get("switch3_stage1.png"),
+                                                               BrevinaImages::get("switch3_stage2.png"), undo, this, this,
+                                                               help, switchSpecs[i].topic);
+    for (auto& l : activityLeds)
+        l = std::make_unique<ZKJuceLedGlow>(BrevinaImages::get("led_activity.png"),
+                                            BrevinaImages::get("led_activity_glow.png"), 64);
+    for (auto& l : modeLeds)
+        l = std::make_unique<ZKJuceLedGlow>(BrevinaImages::get("led_mode.png"), BrevinaImages::get("led_mode_glow.png"), 2);
+    for (auto& b : sourceButtons)
+        b = std::make_unique<ZKJuceButton>(BrevinaImages::get("source_button.png"), this);
+
+    for (const char* suffix : knobOrder)
+    {
+        juce::Slider* s = nullptr;
+        if (auto* k = knob(suffix))
+            s = &k->knob;
+        else if (auto* n = snap(suffix))
+            s = n;
+        else
+            s = threeStage(suffix);
+        registerKnob(synthPrefix + suffix, *s);
+    }
+    for (const char* suffix : buttonOrder)
+        registerButton(synthPrefix + suffix, *toggle(suffix));
+
+    background.setInterceptsMouseClicks(false, false);
+    addAndMakeVisible(background);
+    for (auto& o : overlays)
+    {
+        o.setInterceptsMouseClicks(false, false);
+        addAndMakeVisible(o);
+    }
+    for (auto& s : shadows)
+    {
+        s.setInterceptsMouseClicks(false, false);
+        addAndMakeVisible(s);
+    }
+    for (auto& k : knobs)
+        addAndMakeVisible(*k);
+    for (auto& s : snaps)
+        addAndMakeVisible(*s);
+    for (auto& t : toggles)
+        addAndMakeVisible(*t);
+    for (auto& s : switches)
+        addAndMakeVisible(*s);
+    for (auto& l : activityLeds)
+        addAndMakeVisible(*l);
+    for (auto& l : modeLeds)
+        addAndMakeVisible(*l);
+    for (auto& b : sourceButtons)
+        addAndMakeVisible(*b);
+
+    const int offset = prefix.equalsIgnoreCase("synth1") ? 0 : layerKeyOffset;
+    for (size_t i = 0; i < knobs.size(); ++i)
+    {
+        auto& k = *knobs[i];
+        k.modDestinationKey = knobSpecs[i].key1 + offset;
+        k.modScaleKind = knobSpecs[i].ring;
+        if (k.mod != nullptr && k.mod->getDestinations() != nullptr)
+        {
+            const int column = k.mod->destinationColumnForKey(k.modDestinationKey);
+            if (column >= 0 && column < k.mod->getDestinationCount())
+                k.outputDestination = k.mod->getDestinations()[column].category == zelk::ModEndpoint::categoryOutput;
+        }
+    }
+    resized();
+    for (const char* suffix : learnOrder)
+    {
+        juce::Component* c = knob(suffix);
+        if (c == nullptr)
+            c = snap(suffix);
+        if (c == nullptr)
+            c = toggle(suffix);
+        if (c == nullptr)
+            c = threeStage(suffix);
+        learnable.emplace_back(synthPrefix + suffix, c);
+    }
+    syncState();
+}
+
+ControllersPanel::~ControllersPanel()
+{
+    for (auto* s : registeredSliders)
+        s->setLookAndFeel(nullptr);
+    registeredSliders.clear();
+}
+
+int ControllersPanel::sourceKey(int button) const
+{
+    return sourceSpecs[button].key1 + (synthPrefix.equalsIgnoreCase("synth1") ? 0 : layerKeyOffset);
+}
+
+ZKJuceKnobMod* ControllersPanel::knob(const juce::String& suffix) const
+{
+    for (size_t i = 0; i < knobs.size(); ++i)
+        if (suffix == knobSpecs[i].suffix)
+            return knobs[i].get();
+    return nullptr;
+}
+
+ZKJuceKnobSnap* ControllersPanel::snap(const juce::String& suffix) const
+{
+    for (size_t i = 0; i < snaps.size(); ++i)
+        if (suffix == snapSpecs[i].suffix)
+            return snaps[i].get();
+    return nullptr;
+}
+
+ZKJuceButtonToggle* ControllersPanel::toggle(const juce::String& suffix) const
+{
+    for (size_t i = 0; i < toggles.size(); ++i)
+        if (suffix == toggleSpecs[i].suffix)
+            return toggles[i].get();
+    return nullptr;
+}
+
+ZKJuceButtonThreeStage* ControllersPanel::threeStage(const juce::String& suffix) const
+{
+    for (size_t i = 0; i < switches.size(); ++i)
+        if (suffix == switchSpecs[i].suffix)
+            return switches[i].get();
+    return nullptr;
+}
+
+void ControllersPanel::resized()
+{
+    background.setBounds(getLocalBounds());
+    for (size_t i = 0; i < knobs.size(); ++i)
+    {
+        auto& k = *knobs[i];
+        const int m = static_cast<int>((k.ringThickness + k.ringGap) * 8.0f + k.ringThickness);
+        k.setBounds(knobSpecs[i].x - m / 2, knobSpecs[i].y - m / 2, 100 + m, 100 + m);
+    }
+    for (size_t i = 0; i < snaps.size(); ++i)
+        snaps[i]->setBounds(snapSpecs[i].x, snapSpecs[i].y, 100, 100);
+    for (size_t i = 0; i < toggles.size(); ++i)
+        toggles[i]->setBounds(toggleSpecs[i].x, toggleSpecs[i].y, 60, 60);
+    for (size_t i = 0; i < switches.size(); ++i)
+        switches[i]->setBounds(switchSpecs[i].x, switchSpecs[i].y, 60, 60);
+    for (size_t i = 0; i < activityLeds.size(); ++i)
+        activityLeds[i]->setBounds(activityBounds[i]);
+    for (size_t i = 0; i < modeLeds.size(); ++i)
+        modeLeds[i]->setBounds(1844, (i < 3 ? 311 : 611) + static_cast<int>(i % 3) * 23, 12, 12);
+    for (size_t i = 0; i < sourceButtons.size(); ++i)
+        sourceButtons[i]->setBounds(sourceSpecs[i].x, sourceSpecs[i].y, 40, 40);
+    for (size_t i = 0; i < overlays.size(); ++i)
+        overlays[i].setBounds(overlaySpecs[i].x, overlaySpecs[i].y, overlaySpecs[i].w, overlaySpecs[i].h);
+    for (size_t i = 0; i < shadows.size(); ++i)
+        shadows[i].setBounds(shadowSpecs[i].x, shadowSpecs[i].y, shadowSpecs[i].w, shadowSpecs[i].h);
+}
+
+void ControllersPanel::update()
+{
+    ++updateCalls;
+    if (!isVisible())
+        return;
+    ++updateWork;
+    if (editor != nullptr)
+    {
+        auto& patch = editor->processor.patch();
+        for (int i = 0; i < 3; ++i)
+            if (auto* lfo = patch.lfos[static_cast<size_t>(synthIndex * 3 + i)])
+                activityLeds[static_cast<size_t>(i)]->setValue(unit(lfo->currentValue.load(std::memory_order_relaxed)));
+        const auto& layer = patch.layers[static_cast<size_t>(synthIndex)];
+        if (layer.random1 != nullptr)
+            activityLeds[3]->setValue(unit(layer.random1->published.load(std::memory_order_relaxed)));
+        if (layer.random2 != nullptr)
+            activityLeds[4]->setValue(unit(layer.random2->published.load(std::memory_order_relaxed)));
+    }
+    for (const char* suffix : updateOrder)
+        knob(suffix)->updateMod();
+}
+
+void ControllersPanel::setModeLeds(int random, int mode)
+{
+    for (int r = 0; r < 3; ++r)
+        modeLeds[static_cast<size_t>(random * 3 + r)]->setValue(r == mode ? 1.0f : 0.0f);
+}
+
+void ControllersPanel::syncState()
+{
+    ++syncCalls;
+    // From the switches (the bound parameters): the node's mode is one block late and stale
+    // while audio is stopped.
+    for (int i = 0; i < switchCount; ++i)
+        setModeLeds(i, static_cast<int>(switches[static_cast<size_t>(i)]->getValue()));
+    updateSyncForWidgetState();
+    updateShadowsForWidgetState();
+}
+
+void ControllersPanel::updateSyncForWidgetState()
+{
+    for (size_t i = 0; i < overlays.size(); ++i)
+        overlays[i].setVisible(toggles[static_cast<size_t>(overlaySpecs[i].control)]->getToggleState());
+}
+
+void ControllersPanel::updateShadowsForWidgetState()
+{
+    for (size_t i = 0; i < shadows.size(); ++i)
+    {
+        const int c = shadowSpecs[i].control;
+        const bool shown = c >= 100 ? switches[static_cast<size_t>(c - 100)]->button.getState() != juce::Button::buttonDown
+                                    : !toggles[static_cast<size_t>(c)]->getToggleState();
+        shadows[i].setVisible(shown);
+    }
+}
+
+void ControllersPanel::visibilityChanged()
+{
+    const bool shown = isVisible();
+    if (shown)
+        ++pictureLoads;
+    auto place = [shown](juce::ImageComponent& c, const juce::String& file) {
+        if (shown)
+        {
+            if (!c.getImage().isValid())
+            {
+                c.setImage(BrevinaImages::decode(file.toRawUTF8()), juce::RectanglePlacement::stretchToFit);
+                c.repaint();
+            }
+        }
+        else
+        {
+            c.setImage({});
+            c.repaint();
+        }
+    };
+    place(background, "controllers_background.jpg");
+    for (size_t i = 0; i < overlays.size(); ++i)
+        place(overlays[i], "controllers_sync_" + juce::String(static_cast<int>(i)) + ".jpg");
+    for (size_t i = 0; i < shadows.size(); ++i)
+        place(shadows[i], "controllers_shadow_" + juce::String(static_cast<int>(i)) + ".jpg");
+}
+
+void ControllersPanel::buttonStateChanged(juce::Button*)
+{
+    updateSyncForWidgetState();
+    updateShadowsForWidgetState();
+}
+
+void ControllersPanel::buttonClicked(juce::Button* b)
+{
+    for (size_t i = 0; i < sourceButtons.size(); ++i)
+        if (b == sourceButtons[i].get() && editor != nullptr)
+            editor->setModMode(2, sourceKey(static_cast<int>(i)));
+    // Attachments set toggles with notification: overlays and shadows follow undo and automation.
+    updateSyncForWidgetState();
+    updateShadowsForWidgetState();
+    if (editor != nullptr)
+        editor->sendMidiForWidget(dynamic_cast<ZKJuceWidget*>(b));
+}
+
+void ControllersPanel::sliderValueChanged(juce::Slider* s)
+{
+    valueChangedDuringDrag = true;
+    for (size_t i = 0; i < switches.size(); ++i)
+        if (s == switches[i].get())
+            setModeLeds(static_cast<int>(i), static_cast<int>(s->getValue()));
+    if (editor != nullptr)
+        editor->sendMidiForWidget(dynamic_cast<ZKJuceWidget*>(s));
+}
+
+void ControllersPanel::sliderDragEnded(juce::Slider* s) { assignModulationOnRelease(s, modProcessor); }
+} // namespace brevina

@@ -1,0 +1,79 @@
+#pragma once
+
+// The base of every parameter page: binds controls to host parameters, keeps the bound
+// sliders, gives them their double-click reset values and owns the listener slots. It also
+// carries the knob-click modulation assignment that the pages with modulatable knobs share.
+
+#include "ZKJuceWidget.h"
+
+#include "modulation/ZKModProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <vector>
+
+namespace brevina
+{
+class BrevinaEditor;
+
+class LayerPanel : public juce::Component, public ZKJuceSliderListener, public juce::Button::Listener
+{
+public:
+    LayerPanel(BrevinaEditor* owner, const juce::String& pageName);
+    ~LayerPanel() override;
+
+    // Page conventions; the editor drives them through this base.
+    virtual void update() { ++updateCalls; }
+    virtual void syncState() { ++syncCalls; }
+    virtual void setKnobPosHighlight(bool on);
+    virtual void updateShadowsForWidgetState() {}
+
+    void registerKnob(const juce::String& paramId, juce::Slider& slider);
+    void registerButton(const juce::String& paramId, juce::Button& button);
+    void clearAttachments();
+    void updateDefaultKnobsValues(bool usePreset);
+
+    void paint(juce::Graphics&) override;
+    void resized() override {}
+
+    void buttonStateChanged(juce::Button*) override {}
+    void buttonClicked(juce::Button*) override {}
+    void sliderDragStarted(juce::Slider*) override;
+    void sliderValueChanged(juce::Slider*) override { valueChangedDuringDrag = true; }
+    void sliderDragEnded(juce::Slider*) override { valueChangedDuringDrag = false; }
+    void sliderDragEndedLongPress(juce::Slider* s) override
+    {
+        contextGesture = true;
+        sliderDragEnded(s);
+    }
+
+    // The click-to-assign logic of the pages with modulatable knobs; ends by clearing
+    // valueChangedDuringDrag.
+    void assignModulationOnRelease(juce::Slider* s, zelk::ZKModProcessor* mod);
+    // Selection of a destination key: key and its display name from the destination table.
+    static void selectDestination(zelk::ZKModProcessor& mod, int key);
+    // The enable command a completed route sends.
+    static zelk::ModCommand enableCommand(const zelk::ZKModProcessor& mod, int sourceKey, int destinationKey);
+    // Reads a switch's position as its widget does: 0 at the minimum, 2 at the maximum.
+    static int stageOf(const juce::Slider& s);
+    // The editor's knob-pointer picture (null while highlighting is off).
+    static juce::Image knobPointer(bool on);
+
+    BrevinaEditor* editor;
+    juce::String name;
+    bool valueChangedDuringDrag = false;
+    bool contextGesture = false;
+    std::vector<std::unique_ptr<juce::SliderParameterAttachment>> sliderAttachments;
+    std::vector<std::unique_ptr<juce::ButtonParameterAttachment>> buttonAttachments;
+    std::vector<juce::Slider*> registeredSliders;
+    // The parameter's default for each registered slider (NaN when the id is unknown).
+    std::vector<double> parameterDefaults;
+
+    // Counters for the editor's own checks and the page tests.
+    int updateCalls = 0, updateWork = 0, syncCalls = 0, highlightCalls = 0, defaultValueCalls = 0, clearCalls = 0;
+    int registerKnobCalls = 0, registerButtonCalls = 0, pictureLoads = 0;
+    bool knobPosHighlight = false;
+    bool lastFollowPreset = false;
+};
+} // namespace brevina

@@ -1,0 +1,340 @@
+#include "SynthPanel.h"
+
+#include "BrevinaEditor.h"
+#include "BrevinaImages.h"
+#include "BrevinaProcessor.h"
+
+namespace brevina
+{
+namespace
+{
+struct KnobSpec
+{
+    const char* suffix;
+    int topic;
+    char strip;
+    int x, y;
+    int key1, key2;
+    int ring;
+};
+
+// In the page's control order.
+constexpr KnobSpec knobSpecs[SynthPanel::knobCount] = {
+    { "NoiseColor", 1, 'A', 133, 231, 158, 421, 0 },     { "Osc1Level", 17, 'A', 974, 231, 174, 437, 0 },
+    { "Osc2Level", 18, 'C', 974, 431, 175, 438, 0 },     { "NoiseLevel", 19, 'A', 974, 630, 183, 446, 0 },
+    { "SubLevel", 20, 'C', 974, 831, 184, 447, 0 },      { "OscSpread", 3, 'C', 133, 694, 191, 454, 0 },
+    { "OscFreq", 5, 'B', 373, 231, 161, 424, 5 },        { "Osc2Detune", 6, 'B', 553, 231, 163, 426, 6 },
+    { "Glide", 7, 'C', 733, 231, -1, -1, 0 },            { "Osc2Phase", 11, 'B', 373, 530, 134, 397, 0 },
+    { "OscDutyCycle", 13, 'A', 733, 530, 167, 430, 0 },  { "LowPassEGAmt", 23, 'C', 1573, 231, 289, 552, 2 },
+    { "LowPassCutoff", 21, 'B', 1213, 231, 35, 36, 0 },  { "LowPassRes", 22, 'B', 1393, 231, 33, 34, 7 },
+    { "HighPassEGAmt", 26, 'C', 1573, 530, 290, 553, 2 }, { "HighPassCutoff", 24, 'B', 1213, 530, 46, 47, 0 },
+    { "HighPassRes", 25, 'B', 1393, 530, 44, 45, 8 },    { "OscCrossover", 32, 'C', 1815, 384, 210, 473, 0 },
+    { "SubEGAmt", 29, 'C', 1573, 831, 291, 554, 2 },     { "SubCutoff", 27, 'C', 1213, 831, 206, 469, 0 },
+    { "SubRes", 28, 'C', 1393, 831, 204, 467, 9 },       { "SubPhase", 14, 'C', 373, 831, 149, 412, 0 },
+};
+
+struct SnapSpec
+{
+    const char* suffix;
+    int topic, steps, firstFrame, framesPerStep, x, y;
+};
+constexpr SnapSpec snapSpecs[SynthPanel::snapCount] = { { "OscWave", 12, 5, 25, 13, 553, 530 },
+                                                        { "SubWave", 15, 3, 39, 25, 553, 831 } };
+
+struct SwitchSpec
+{
+    const char* suffix;
+    int topic, x, y, ledX, ledY[3];
+};
+constexpr SwitchSpec switchSpecs[SynthPanel::switchCount] = {
+    { "LegatoMode", 2, 107, 550, 178, { 551, 575, 599 } },     { "Osc2Octave", 8, 348, 402, 418, { 402, 425, 449 } },
+    { "SubOctave", 16, 707, 851, 777, { 850, 873, 898 } },     { "SubFilterMode", 30, 1787, 852, 1857, { 851, 874, 899 } },
+    { "FilterOrder", 31, 1787, 222, 1857, { 221, 245, 269 } },
+};
+
+struct ToggleSpec
+{
+    const char* suffix;
+    int topic, x, y;
+};
+constexpr ToggleSpec toggleSpecs[SynthPanel::toggleCount] = { { "OscCrossoverEnabled", 33, 1834, 551 },
+                                                              { "OscHardSync", 9, 573, 402 },
+                                                              { "OscKeyReset", 10, 754, 402 },
+                                                              { "Accent", 4, 154, 850 } };
+
+// Shadow bounds and the control whose state hides it: a switch hides it at position 2, a
+// toggle while on.
+struct ShadowSpec
+{
+    int x, y, w, h;
+    bool isSwitch;
+    int index;
+};
+constexpr ShadowSpec shadowSpecs[SynthPanel::shadowCount] = {
+    { 52, 491, 141, 158, true, 0 },    { 120, 773, 117, 166, false, 3 }, { 312, 330, 112, 152, true, 1 },
+    { 533, 314, 122, 171, false, 1 },  { 718, 315, 117, 169, false, 2 }, { 669, 777, 130, 158, true, 2 },
+    { 1763, 159, 104, 142, true, 4 },  { 1799, 475, 122, 157, false, 0 }, { 1746, 773, 131, 163, true, 3 },
+};
+
+const char* const knobOrder[] = { "NoiseColor", "Osc1Level", "Osc2Level", "NoiseLevel", "SubLevel", "OscFreq",
+                                  "Osc2Detune", "Glide", "LegatoMode", "OscSpread", "Osc2Phase", "OscDutyCycle",
+                                  "LowPassCutoff", "LowPassRes", "LowPassEGAmt", "HighPassCutoff", "HighPassRes",
+                                  "HighPassEGAmt", "OscCrossover", "SubCutoff", "SubRes", "SubEGAmt", "OscWave",
+                                  "SubWave", "SubPhase", "Osc2Octave", "FilterOrder", "SubOctave", "SubFilterMode" };
+const char* const buttonOrder[] = { "OscHardSync", "OscKeyReset", "OscCrossoverEnabled", "Accent" };
+const char* const learnOrder[] = { "NoiseColor", "Osc1Level", "Osc2Level", "NoiseLevel", "SubLevel", "OscFreq",
+                                   "Osc2Detune", "Glide", "OscSpread", "Osc2Phase", "OscDutyCycle", "LowPassCutoff",
+                                   "LowPassRes", "LowPassEGAmt", "HighPassCutoff", "HighPassRes", "HighPassEGAmt",
+                                   "OscCrossover", "SubCutoff", "SubRes", "SubEGAmt", "OscWave", "SubWave",
+                                   "SubPhase", "Accent", "OscHardSync", "OscKeyReset", "OscCrossoverEnabled" };
+const char* const updateOrder[] = { "NoiseColor", "Osc1Level", "Osc2Level", "OscDutyCycle", "NoiseLevel", "SubLevel",
+                                    "LowPassCutoff", "LowPassRes", "LowPassEGAmt", "HighPassCutoff", "HighPassRes",
+                                    "HighPassEGAmt", "SubCutoff", "SubRes", "SubEGAmt", "OscFreq", "Osc2Detune",
+                                    "Glide", "OscCrossover", "Osc2Phase", "SubPhase", "OscSpread" };
+
+juce::Image strip(char which)
+{
+    return which == 'A' ? BrevinaImages::knobA() : which == 'B' ? BrevinaImages::knobB() : BrevinaImages::knobC();
+}
+
+juce::String shadowFile(int i) { return "synth_shadow_" + juce::String(i) + ".jpg"; }
+} // namespace
+
+SynthPanel::SynthPanel(BrevinaEditor* e, const juce::String& pageName, const juce::String& prefix, zelk::Sugar*)
+    : LayerPanel(e, pageName), modProcessor(e != nullptr ? &e->processor.engine().modulation() : nullptr), synthPrefix(prefix),
+      synthIndex(prefix.equalsIgnoreCase("synth2") ? 1 : 0)
+{
+    ZKQuickHelpListener* help = e;
+    const juce::NormalisableRange<double> unit(0.0, 1.0);
+    for (size_t i = 0; i < knobs.size(); ++i)
+    {
+        const auto& k = knobSpecs[i];
+        knobs[i] = std::make_unique<ZKJuceKnobMod>(strip(k.strip), unit, this, help, k.topic, modProcessor);
+    }
+    for (size_t i = 0; i < snaps.size(); ++i)
+    {
+        const auto& s = snapSpecs[i];
+        snaps[i] = std::make_unique<ZKJuceKnobSnap>(BrevinaImages::knobC(), s.steps, s.firstFrame, s.framesPerStep,
+                                                    juce::NormalisableRange<double>(0.0, s.steps - 1.0, 1.0), this, help,
+                                                    s.topic);
+    }
+    juce::UndoManager* undo = e != nullptr ? &e->processor.undoManager : nullptr;
+    for (size_t i = 0; i < switches.size(); ++i)
+        switches[i] = std::make_unique<ZKJuceButtonThreeStage>(BrevinaImages::get("switch3_stage0.png"),
+                                                               BrevinaImages::get("switch3_stage1.png"),
+                                                               BrevinaImages::get("switch3_stage2.png"), undo, this, this,
+                                                               help, switchSpecs[i].topic);
+    for (size_t i = 0; i < toggles.size(); ++i)
+        toggles[i] = std::make_unique<ZKJuceButtonToggle>(BrevinaImages::get("switch.png"), this, help, toggleSpecs[i].topic);
+    for (auto& l : leds)
+        l = std::make_unique<ZKJuceLedGlow>(BrevinaImages::get("led_mode.png"), BrevinaImages::get("led_mode_glow.png"), 2);
+
+    for (const char* suffix : knobOrder)
+    {
+        juce::Slider* s = nullptr;
+        if (auto* k = knob(suffix))
+            s = &k->knob;
+        else if (auto* n = snap(suffix))
+            s = n;
+        else
+            s = threeStage(suffix);
+        registerKnob(synthPrefix + suffix, *s);
+    }
+    for (const char* suffix : buttonOrder)
+        registerButton(synthPrefix + suffix, *toggle(suffix));
+
+    addAndMakeVisible(background);
+    background.setInterceptsMouseClicks(false, false);
+    for (auto& s : shadows)
+    {
+        s.setInterceptsMouseClicks(false, false);
+        addAndMakeVisible(s);
+    }
+    for (auto& k : knobs)
+        addAndMakeVisible(*k);
+    for (auto& s : snaps)
+        addAndMakeVisible(*s);
+    for (auto& s : switches)
+        addAndMakeVisible(*s);
+    for (auto& t : toggles)
+        addAndMakeVisible(*t);
+    for (auto& l : leds)
+        addAndMakeVisible(*l);
+
+    const bool first = synthPrefix.equalsIgnoreCase("synth1");
+    for (size_t i = 0; i < knobs.size(); ++i)
+    {
+        const auto& spec = knobSpecs[i];
+        auto& k = *knobs[i];
+        k.modDestinationKey = first ? spec.key1 : spec.key2;
+        k.modScaleKind = spec.ring;
+        if (k.modDestinationKey != -1 && k.mod != nullptr && k.mod->getDestinations() != nullptr)
+        {
+            const int column = k.mod->destinationColumnForKey(k.modDestinationKey);
+            if (column >= 0 && column < k.mod->getDestinationCount())
+                k.outputDestination = k.mod->getDestinations()[column].category == zelk::ModEndpoint::categoryOutput;
+        }
+    }
+    resized();
+    for (const char* suffix : learnOrder)
+    {
+        juce::Component* c = knob(suffix);
+        if (c == nullptr)
+            c = snap(suffix);
+        if (c == nullptr)
+            c = toggle(suffix);
+        learnable.emplace_back(synthPrefix + suffix, c);
+    }
+    syncState();
+}
+
+SynthPanel::~SynthPanel()
+{
+    for (auto* s : registeredSliders)
+        s->setLookAndFeel(nullptr);
+    registeredSliders.clear();
+}
+
+ZKJuceKnobMod* SynthPanel::knob(const juce::String& suffix) const
+{
+    for (size_t i = 0; i < knobs.size(); ++i)
+        if (suffix == knobSpecs[i].suffix)
+            return knobs[i].get();
+    return nullptr;
+}
+
+ZKJuceKnobSnap* SynthPanel::snap(const juce::String& suffix) const
+{
+    for (size_t i = 0; i < snaps.size(); ++i)
+        if (suffix == snapSpecs[i].suffix)
+            return snaps[i].get();
+    return nullptr;
+}
+
+ZKJuceButtonThreeStage* SynthPanel::threeStage(const juce::String& suffix) const
+{
+    for (size_t i = 0; i < switches.size(); ++i)
+        if (suffix == switchSpecs[i].suffix)
+            return switches[i].get();
+    return nullptr;
+}
+
+ZKJuceButtonToggle* SynthPanel::toggle(const juce::String& suffix) const
+{
+    for (size_t i = 0; i < toggles.size(); ++i)
+        if (suffix == toggleSpecs[i].suffix)
+            return toggles[i].get();
+    return nullptr;
+}
+
+void SynthPanel::resized()
+{
+    background.setBounds(getLocalBounds());
+    for (size_t i = 0; i < knobs.size(); ++i)
+    {
+        auto& k = *knobs[i];
+        const int m = static_cast<int>(k.ringThickness + 8.0f * (k.ringThickness + k.ringGap));
+        k.setBounds(knobSpecs[i].x - m / 2, knobSpecs[i].y - m / 2, m + 100, m + 100);
+    }
+    for (size_t i = 0; i < snaps.size(); ++i)
+        snaps[i]->setBounds(snapSpecs[i].x, snapSpecs[i].y, 100, 100);
+    for (size_t i = 0; i < switches.size(); ++i)
+    {
+        const auto& s = switchSpecs[i];
+        switches[i]->setBounds(s.x, s.y, 60, 60);
+        for (int r = 0; r < 3; ++r)
+            led(static_cast<int>(i), r).setBounds(s.ledX, s.ledY[r], 12, 12);
+    }
+    for (size_t i = 0; i < toggles.size(); ++i)
+        toggles[i]->setBounds(toggleSpecs[i].x, toggleSpecs[i].y, 60, 60);
+    for (size_t i = 0; i < shadows.size(); ++i)
+        shadows[i].setBounds(shadowSpecs[i].x, shadowSpecs[i].y, shadowSpecs[i].w, shadowSpecs[i].h);
+}
+
+void SynthPanel::update()
+{
+    ++updateCalls;
+    if (!isVisible())
+        return;
+    ++updateWork;
+    for (const char* suffix : updateOrder)
+        knob(suffix)->updateMod();
+}
+
+void SynthPanel::setSwitchLeds(int switchIndex, int value)
+{
+    for (int r = 0; r < 3; ++r)
+        led(switchIndex, r).setValue(r == value ? 1.0f : 0.0f);
+}
+
+void SynthPanel::syncState()
+{
+    ++syncCalls;
+    // The LEDs follow the switches (the bound parameters), so that they agree with them even
+    // while the engine has not yet run a block since the last preset load.
+    for (size_t i = 0; i < switches.size(); ++i)
+        setSwitchLeds(static_cast<int>(i), static_cast<int>(switches[i]->getValue()));
+    updateShadowsForWidgetState();
+}
+
+void SynthPanel::updateShadowsForWidgetState()
+{
+    for (size_t i = 0; i < shadows.size(); ++i)
+    {
+        const auto& s = shadowSpecs[i];
+        const bool shown = s.isSwitch ? stageOf(*switches[static_cast<size_t>(s.index)]) != 2
+                                      : !toggles[static_cast<size_t>(s.index)]->getToggleState();
+        shadows[i].setVisible(shown);
+    }
+}
+
+void SynthPanel::visibilityChanged()
+{
+    const bool shown = isVisible();
+    if (shown)
+        ++pictureLoads;
+    auto place = [shown](juce::ImageComponent& c, const char* file) {
+        if (shown)
+        {
+            if (!c.getImage().isValid())
+            {
+                c.setImage(BrevinaImages::decode(file), juce::RectanglePlacement::stretchToFit);
+                c.repaint();
+            }
+        }
+        else
+        {
+            c.setImage({});
+            c.repaint();
+        }
+    };
+    place(background, "synth_background.jpg");
+    for (size_t i = 0; i < shadows.size(); ++i)
+        place(shadows[i], shadowFile(static_cast<int>(i)).toRawUTF8());
+}
+
+void SynthPanel::buttonStateChanged(juce::Button*) { updateShadowsForWidgetState(); }
+
+void SynthPanel::buttonClicked(juce::Button* b)
+{
+    // Also reached when an attachment sets a toggle (undo, automation, preset loads).
+    updateShadowsForWidgetState();
+    if (editor != nullptr)
+        editor->sendMidiForWidget(dynamic_cast<ZKJuceWidget*>(b));
+}
+
+void SynthPanel::sliderValueChanged(juce::Slider* s)
+{
+    valueChangedDuringDrag = true;
+    for (size_t i = 0; i < switches.size(); ++i)
+        if (s == switches[i].get())
+        {
+            setSwitchLeds(static_cast<int>(i), static_cast<int>(s->getValue()));
+            updateShadowsForWidgetState();
+        }
+    if (editor != nullptr)
+        editor->sendMidiForWidget(dynamic_cast<ZKJuceWidget*>(s));
+}
+
+void SynthPanel::sliderDragEnded(juce::Slider* s) { assignModulationOnRelease(s, modProcessor); }
+} // namespace brevina

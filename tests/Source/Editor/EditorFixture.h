@@ -1,0 +1,78 @@
+#pragma once
+
+// A real processor and its product editor, headless: the introduction is marked as seen unless
+// a test says otherwise, and the engine queue can be read back.
+
+#include "BrevinaEditor.h"
+#include "BrevinaProcessor.h"
+#include "GuiTestSupport.h"
+#include "Launcher.h"
+
+#include "front/Midi.h"
+#include "graph/Graph.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace editortest
+{
+using brevina::BrevinaEditor;
+using brevina::BrevinaProcessor;
+
+// A launcher that only records.
+struct RecordingLauncher : brevina::Launcher
+{
+    bool openAddress(const juce::String& address) override
+    {
+        opened.add(address);
+        return true;
+    }
+    bool revealFolder(const juce::File& folder) override
+    {
+        opened.add("folder:" + folder.getFullPathName());
+        return true;
+    }
+    juce::StringArray opened;
+};
+
+class EditorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        processor = std::make_unique<BrevinaProcessor>();
+        processor->preferencesFile().setPrefValue("welcomeShown", "1");
+        drainQueue();
+        brevina::Launcher::setForTesting(&launcher);
+    }
+    void TearDown() override
+    {
+        editor.reset();
+        brevina::Launcher::setForTesting(nullptr);
+        testsupport::pumpMessages();
+        processor.reset();
+    }
+    BrevinaEditor& open()
+    {
+        editor = std::make_unique<BrevinaEditor>(*processor);
+        return *editor;
+    }
+    zelk::Graph& graph() { return *processor->engine().front().graph; }
+    std::vector<zelk::SynthMessage> drainQueue()
+    {
+        std::vector<zelk::SynthMessage> records;
+        if (auto* g = processor->engine().front().graph)
+            g->synthMessages.drain([&](const zelk::SynthMessage& m) { records.push_back(m); }, [] { return true; });
+        return records;
+    }
+    // Posted commands are handled on the next turn of the message loop.
+    void pump() { testsupport::pumpMessages(); }
+
+    testsupport::ScopedDefaultLook look;
+    RecordingLauncher launcher;
+    std::unique_ptr<BrevinaProcessor> processor;
+    std::unique_ptr<BrevinaEditor> editor;
+};
+} // namespace editortest

@@ -1,0 +1,71 @@
+// The four pages refreshing while another thread renders with LFOs running and routes being
+// added (run under ThreadSanitizer in the sanitizer build); and the pictures the pages show.
+
+#include "../Editor/EditorFixture.h"
+
+#include "ControllersPanel.h"
+#include "SynthPanel.h"
+
+#include <atomic>
+#include <thread>
+
+namespace editortest
+{
+TEST_F(EditorTest, PagesRefreshWhileAnotherThreadRendersAndRoutesAreAdded)
+{
+    auto& e = open();
+    processor->prepareToPlay(48000.0, 256);
+    auto& mod = processor->engine().modulation();
+    for (const char* id : { "synth1Lfo1Rate", "synth2Lfo2Rate", "synth1Random1Rate" })
+        processor->state().getParameter(id)->setValueNotifyingHost(0.8f);
+    std::atomic<bool> stop { false };
+    std::thread audio([&] {
+        juce::AudioBuffer<float> buffer(2, 256);
+        juce::MidiBuffer midi;
+        while (!stop.load())
+            processor->processBlock(buffer, midi);
+    });
+    brevina::LayerPanel* pages[] = { e.synth1Panel.get(), e.synth2Panel.get(), e.controllers1Panel.get(),
+                                     e.controllers2Panel.get() };
+    for (auto* p : pages)
+        p->setVisible(true);
+    const char* targets[] = { "LowPassCutoff", "Osc1Level", "SubCutoff", "NoiseColor" };
+    const int sources[] = { 255, 264, 273, 279 };
+    for (int i = 0; i < 60; ++i)
+    {
+        for (auto* p : pages)
+            p->update();
+        mod.sourceArmed.exchange(true);
+        mod.armedSourceKey = sources[i % 4];
+        auto& synth = i % 2 == 0 ? *e.synth1Panel : *e.synth2Panel;
+        synth.valueChangedDuringDrag = false;
+        synth.contextGesture = false;
+        synth.sliderDragEnded(&synth.knob(targets[i % 4])->knob);
+        juce::Thread::sleep(2);
+    }
+    stop.store(true);
+    audio.join();
+    int enabled = 0;
+    for (int i = 0; i < mod.getCellCount(); ++i)
+        enabled += mod.getCell(i)->enabled.load() != 0 ? 1 : 0;
+    EXPECT_GT(enabled, 0);
+    EXPECT_LE(enabled, 16);
+}
+
+TEST_F(EditorTest, AKnobAtZeroAndAtOneDifferAtItsPointer)
+{
+    auto& e = open();
+    auto& knob = e.synth1Panel->knob("LowPassCutoff")->knob;
+    knob.setValue(knob.getMinimum(), juce::sendNotificationSync);
+    const auto low = testsupport::paint(knob);
+    knob.setValue(knob.getMaximum(), juce::sendNotificationSync);
+    const auto high = testsupport::paint(knob);
+    const int differing = testsupport::countDifferent(low, high);
+    EXPECT_GT(differing, 20);
+    // The change is at the rim where the pointer sits (lower left at 0, lower right at 1),
+    // not at the centre cap.
+    const int cx = knob.getWidth() / 2, cy = knob.getHeight() / 2;
+    EXPECT_LT(testsupport::countDifferent(low.getClippedImage({ cx - 5, cy - 5, 10, 10 }),
+                                          high.getClippedImage({ cx - 5, cy - 5, 10, 10 })), 10);
+}
+} // namespace editortest

@@ -1,0 +1,202 @@
+#include "ArtPanels.h"
+
+#include "BrevinaAssets.h"
+
+#include <vector>
+
+namespace brevina::art
+{
+namespace
+{
+using juce::Colour;
+using juce::Graphics;
+using juce::Image;
+
+constexpr int pageWidth = 2048, pageHeight = 1145;
+
+juce::Font labelFont(float unitsHigh)
+{
+    static const juce::Typeface::Ptr bold =
+        juce::Typeface::createSystemTypefaceFor(BrevinaAssets::LiberationSansBold_ttf, BrevinaAssets::LiberationSansBold_ttfSize);
+    return juce::Font(bold).withHeight(unitsHigh);
+}
+
+struct Section
+{
+    const char* heading;
+    juce::Rectangle<float> area;
+};
+
+struct Label
+{
+    const char* text;
+    float x, y; // left edge and top of the 12-unit LED row it names
+};
+
+const std::vector<Section>& sections(Page page)
+{
+    static const std::vector<Section> synth {
+        { "NOISE", { 80, 140, 220, 270 } },           { "VOICING", { 50, 430, 250, 560 } },
+        { "DUAL OSCILLATOR", { 320, 140, 560, 560 } }, { "SUB OSCILLATOR", { 320, 730, 560, 280 } },
+        { "MIXER", { 915, 140, 220, 870 } },           { "LOW-PASS FILTER", { 1160, 140, 560, 290 } },
+        { "HIGH-PASS FILTER", { 1160, 440, 560, 280 } }, { "SUB FILTER", { 1160, 730, 820, 280 } },
+        { "FILTERS", { 1740, 140, 250, 580 } },
+    };
+    static const std::vector<Section> controllers {
+        { "LFO 1", { 70, 110, 700, 300 } },          { "LFO 2", { 70, 415, 700, 300 } },
+        { "LFO 3", { 70, 720, 700, 300 } },          { "FILTER ENVELOPE", { 790, 110, 770, 300 } },
+        { "AMP ENVELOPE", { 790, 415, 770, 300 } },  { "MOD ENVELOPE", { 790, 720, 1190, 300 } },
+        { "RANDOM 1", { 1580, 110, 400, 300 } },     { "RANDOM 2", { 1580, 415, 400, 300 } },
+    };
+    return page == Page::synth ? synth : controllers;
+}
+
+const std::vector<Label>& labels(Page page)
+{
+    static const std::vector<Label> synth {
+        { "RE-TRIGGER", 196, 551 }, { "LEGATO", 196, 575 },   { "ADD", 196, 599 },
+        { "+2", 436, 402 },         { "+1", 436, 425 },       { "0", 436, 449 },
+        { "-1", 795, 850 },         { "-1 LINKED", 795, 873 }, { "-2", 795, 898 },
+        { "HIGH", 1875, 851 },      { "BAND", 1875, 874 },    { "LOW", 1875, 899 },
+        { "SERIAL", 1875, 221 },    { "PARALLEL", 1875, 245 }, { "HP NOISE", 1875, 269 },
+    };
+    static const std::vector<Label> controllers {
+        { "S+H", 1862, 311 }, { "NOISE", 1862, 334 }, { "PERLIN", 1862, 357 },
+        { "S+H", 1862, 611 }, { "NOISE", 1862, 634 }, { "PERLIN", 1862, 657 },
+    };
+    return page == Page::synth ? synth : controllers;
+}
+
+// Drawn in design units on a graphics context scaled by two.
+void drawPage(Graphics& g, Page page)
+{
+    const Colour top(0xff24262a), bottom(0xff151619);
+    g.setGradientFill(juce::ColourGradient(top, 0.0f, 0.0f, bottom, 0.0f, static_cast<float>(pageHeight), false));
+    g.fillRect(0, 0, pageWidth, pageHeight);
+    // Brushed metal: fine horizontal streaks from a fixed seed.
+    juce::Random streaks(page == Page::synth ? 2201 : 2202);
+    for (int y = 0; y < pageHeight * 2; ++y)
+    {
+        const float alpha = streaks.nextFloat() * 0.05f;
+        g.setColour(Colour(streaks.nextBool() ? 0xffffffff : 0xff000000).withAlpha(alpha));
+        g.fillRect(0.0f, static_cast<float>(y) * 0.5f, static_cast<float>(pageWidth), 0.5f);
+    }
+    for (const auto& s : sections(page))
+    {
+        g.setColour(Colour(0xff1b1c1f).withAlpha(0.85f));
+        g.fillRoundedRectangle(s.area, 14.0f);
+        g.setColour(Colour(0xff3a3d43));
+        g.drawRoundedRectangle(s.area.reduced(1.0f), 14.0f, 2.0f);
+        g.setColour(Colour(0xffd9dade));
+        g.setFont(labelFont(30.0f));
+        g.drawText(s.heading, s.area.withHeight(54.0f).reduced(22.0f, 8.0f), juce::Justification::centredLeft, false);
+        g.setColour(Colour(0xffe0a030));
+        g.fillRect(s.area.getX() + 22.0f, s.area.getY() + 50.0f, 48.0f, 3.0f);
+    }
+    g.setColour(Colour(0xffc8c9cd));
+    g.setFont(labelFont(19.0f));
+    for (const auto& l : labels(page))
+        g.drawText(l.text, juce::Rectangle<float>(l.x, l.y - 4.0f, 140.0f, 20.0f), juce::Justification::centredLeft, false);
+}
+
+Image cut(Page page, juce::Rectangle<int> bounds)
+{
+    Image img(Image::RGB, bounds.getWidth() * 2, bounds.getHeight() * 2, true, juce::SoftwareImageType());
+    Graphics g(img);
+    g.addTransform(juce::AffineTransform::translation(static_cast<float>(-bounds.getX()), static_cast<float>(-bounds.getY()))
+                       .scaled(2.0f));
+    drawPage(g, page);
+    return img;
+}
+} // namespace
+
+Image pageBackground(Page page)
+{
+    Image img(Image::RGB, pageWidth * 2, 2290, true, juce::SoftwareImageType());
+    Graphics g(img);
+    g.addTransform(juce::AffineTransform::scale(2.0f));
+    drawPage(g, page);
+    return img;
+}
+
+Image pageShadow(Page page, juce::Rectangle<int> bounds)
+{
+    Image img = cut(page, bounds);
+    Graphics g(img);
+    const float w = static_cast<float>(img.getWidth()), h = static_cast<float>(img.getHeight());
+    // A soft shadow falling down and to the right of the switch.
+    juce::ColourGradient shade(Colour(0xff000000).withAlpha(0.55f), w * 0.45f, h * 0.55f, Colour(0xff000000).withAlpha(0.0f),
+                               w * 0.98f, h * 0.98f, true);
+    g.setGradientFill(shade);
+    g.fillRect(0.0f, 0.0f, w, h);
+    return img;
+}
+
+Image syncOverlay(juce::Rectangle<int> bounds, juce::Point<int> knob)
+{
+    Image img = cut(Page::controllers, bounds);
+    Graphics g(img);
+    g.addTransform(juce::AffineTransform::translation(static_cast<float>(-bounds.getX()), static_cast<float>(-bounds.getY()))
+                       .scaled(2.0f));
+    const juce::Point<float> c(static_cast<float>(knob.x) + 50.0f, static_cast<float>(knob.y) + 50.0f);
+    const float span = 288.0f * juce::MathConstants<float>::pi / 180.0f;
+    // One tick per tempo division, the whole bars longer.
+    constexpr int divisions = 13;
+    for (int i = 0; i < divisions; ++i)
+    {
+        const float a = -0.5f * span + span * static_cast<float>(i) / static_cast<float>(divisions - 1);
+        const bool major = i % 3 == 0;
+        const float r0 = 62.0f, r1 = major ? 74.0f : 69.0f;
+        const juce::Point<float> d(std::sin(a), -std::cos(a));
+        g.setColour(major ? Colour(0xffe0a030) : Colour(0xffc8c9cd));
+        g.drawLine({ c + d * r0, c + d * r1 }, major ? 3.0f : 2.0f);
+    }
+    return img;
+}
+
+Image sourceButton()
+{
+    Image img(Image::ARGB, 80, 160, true, juce::SoftwareImageType());
+    Graphics g(img);
+    for (int f = 0; f < 2; ++f)
+    {
+        const juce::Rectangle<float> r(8.0f, 8.0f + 80.0f * static_cast<float>(f), 64.0f, 64.0f);
+        g.setColour(Colour(0xff000000).withAlpha(0.5f));
+        g.fillEllipse(r.translated(0.0f, 3.0f));
+        g.setGradientFill(juce::ColourGradient(Colour(f == 0 ? 0xff5a5e66 : 0xff3a3d43), r.getCentreX(), r.getY(),
+                                               Colour(f == 0 ? 0xff2a2c31 : 0xff1b1c1f), r.getCentreX(), r.getBottom(), false));
+        g.fillEllipse(r);
+        g.setColour(Colour(0xffe0a030).withAlpha(f == 0 ? 0.9f : 0.6f));
+        g.drawEllipse(r.reduced(14.0f), 4.0f);
+    }
+    return img;
+}
+
+const std::vector<juce::Rectangle<int>>& synthShadowBounds()
+{
+    static const std::vector<juce::Rectangle<int>> b { { 52, 491, 141, 158 },  { 120, 773, 117, 166 }, { 312, 330, 112, 152 },
+                                                       { 533, 314, 122, 171 }, { 718, 315, 117, 169 }, { 669, 777, 130, 158 },
+                                                       { 1763, 159, 104, 142 }, { 1799, 475, 122, 157 }, { 1746, 773, 131, 163 } };
+    return b;
+}
+
+const std::vector<juce::Rectangle<int>>& controllersShadowBounds()
+{
+    static const std::vector<juce::Rectangle<int>> b {
+        { 294, 210, 81, 80 },  { 294, 310, 83, 82 },  { 294, 510, 81, 82 },  { 294, 610, 85, 87 },
+        { 294, 810, 84, 83 },  { 292, 911, 86, 83 },  { 1774, 210, 81, 78 }, { 1855, 210, 89, 82 },
+        { 1774, 310, 84, 80 }, { 1774, 510, 80, 80 }, { 1854, 510, 94, 85 }, { 1774, 610, 86, 81 },
+    };
+    return b;
+}
+
+const std::vector<std::pair<juce::Rectangle<int>, juce::Point<int>>>& controllersSyncBounds()
+{
+    static const std::vector<std::pair<juce::Rectangle<int>, juce::Point<int>>> b {
+        { { 89, 205, 178, 162 }, { 133, 231 } },  { { 85, 505, 185, 162 }, { 133, 530 } },
+        { { 88, 805, 184, 163 }, { 133, 831 } },  { { 1592, 205, 181, 159 }, { 1634, 231 } },
+        { { 1592, 505, 188, 171 }, { 1634, 530 } },
+    };
+    return b;
+}
+} // namespace brevina::art

@@ -1,0 +1,152 @@
+#include "Screenshots.h"
+
+#include "BrevinaEditor.h"
+#include "BrevinaProcessor.h"
+
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+}
+
+namespace brevina::screenshots
+{
+namespace
+{
+void pump()
+{
+    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue(true); ++i)
+    {
+    }
+}
+
+using Setup = std::function<void(BrevinaEditor&)>;
+
+struct Scene
+{
+    const char* name;
+    bool intro;
+    Setup setup;
+};
+
+const std::vector<Scene>& scenes()
+{
+    static const std::vector<Scene> all {
+        { "page-synth1", false, [](BrevinaEditor& e) { e.switchToPanel(BrevinaEditor::SYNTH1_PANEL); } },
+        { "page-controllers1", false, [](BrevinaEditor& e) { e.switchToPanel(BrevinaEditor::CONTROLLERS1_PANEL); } },
+        { "page-synth2", false, [](BrevinaEditor& e) { e.switchToPanel(BrevinaEditor::SYNTH2_PANEL); } },
+        { "page-controllers2", false, [](BrevinaEditor& e) { e.switchToPanel(BrevinaEditor::CONTROLLERS2_PANEL); } },
+        { "page-output", false, [](BrevinaEditor& e) { e.switchToPanel(BrevinaEditor::OUTPUT_PANEL); } },
+        { "page-scale", false, [](BrevinaEditor& e) { e.switchToPanel(BrevinaEditor::SCALE_PANEL); } },
+        { "side-notifications", false, [](BrevinaEditor& e) { e.toggleNotificationsPanel(); } },
+        { "side-quickhelp", false, [](BrevinaEditor& e) { e.toggleQuickHelpPanel(); } },
+        { "side-settings", false, [](BrevinaEditor& e) { e.toggleSettingsPanel(); } },
+        { "side-cv", false, [](BrevinaEditor& e) { e.toggleCvPanel(); } },
+        { "library", false, [](BrevinaEditor& e) { e.toggleLibraryPanel(); } },
+        { "mode-select", false, [](BrevinaEditor& e) { e.setModMode(BrevinaEditor::MOD_MODE_SELECT, -1); } },
+        { "mode-summary", false, [](BrevinaEditor& e) { e.setModMode(BrevinaEditor::MOD_MODE_SUMMARY, -1); } },
+        { "midi-learn", false, [](BrevinaEditor& e) { e.handleCommandMessage(BrevinaEditor::ENTER_MIDI_LEARN); } },
+        { "dialog-new-tag", false, [](BrevinaEditor& e) { e.newTagDialog.show(); } },
+        { "dialog-save-as", false, [](BrevinaEditor& e) { e.saveAsDialog.show(); } },
+        { "dialog-overwrite", false, [](BrevinaEditor& e) { e.overwriteDialog.show(); } },
+        { "dialog-delete", false, [](BrevinaEditor& e) { e.deleteDialog.show(); } },
+        { "dialog-rename", false, [](BrevinaEditor& e) { e.renameDialog.show(); } },
+        { "dialog-alert", false, [](BrevinaEditor& e) { e.alertDialog.show(); } },
+        { "dialog-midi-cc", false, [](BrevinaEditor& e) { e.midiLearnDialog.show(); } },
+        { "action-menu", false,
+          [](BrevinaEditor& e)
+          {
+              auto& bar = e.topMenu->presetBar;
+              bar.buttonClicked(&bar.menuButton);
+          } },
+        { "intro-0", true, [](BrevinaEditor&) {} },
+        { "intro-1", true, [](BrevinaEditor& e) { e.welcome->buttonClicked(&e.welcome->rightButton); } },
+        { "intro-2", true,
+          [](BrevinaEditor& e)
+          {
+              e.welcome->page = 2;
+              e.welcome->update();
+          } },
+        { "intro-3", true,
+          [](BrevinaEditor& e)
+          {
+              e.welcome->page = 3;
+              e.welcome->update();
+          } },
+    };
+    return all;
+}
+
+const Scene* sceneOf(const juce::String& name)
+{
+    for (const auto& s : scenes())
+        if (name == s.name)
+            return &s;
+    return nullptr;
+}
+} // namespace
+
+std::vector<Shot> allShots()
+{
+    std::vector<Shot> shots;
+    for (const auto& size : { juce::Point<int> { 768, 454 }, juce::Point<int> { 1024, 605 }, juce::Point<int> { 2048, 1209 } })
+        for (const auto& s : scenes())
+            shots.push_back({ s.name, size.x, size.y });
+    return shots;
+}
+
+juce::String fileNameOf(const Shot& shot) { return shot.name + "-" + juce::String(shot.width) + "x" + juce::String(shot.height) + ".png"; }
+
+juce::Image render(const Shot& shot)
+{
+    const auto* scene = sceneOf(shot.name);
+    if (scene == nullptr)
+        return {};
+    BrevinaProcessor processor;
+    processor.preferencesFile().setPrefValue("welcomeShown", scene->intro ? "0" : "1");
+    juce::Image image;
+    {
+        BrevinaEditor editor(processor);
+        editor.stopTimer(BrevinaEditor::UI_REFRESH_TIMER);
+        editor.stopTimer(BrevinaEditor::SETTINGS_REFRESH_TIMER);
+        editor.setSize(shot.width, shot.height);
+        scene->setup(editor);
+        pump();
+        editor.timerCallback(BrevinaEditor::UI_REFRESH_TIMER); // one refresh: the CV lights follow their inputs
+        image = editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f);
+        // The snapshot's own image type may be native: copy into a software one for the encoder.
+        image = image.convertedToFormat(juce::Image::RGB);
+    }
+    pump();
+    return image;
+}
+
+bool writeAll(const juce::File& folder, juce::String& error)
+{
+    if (!folder.createDirectory())
+    {
+        error = "cannot create " + folder.getFullPathName();
+        return false;
+    }
+    for (const auto& shot : allShots())
+    {
+        const auto image = render(shot);
+        if (image.getWidth() != shot.width || image.getHeight() != shot.height)
+        {
+            error = fileNameOf(shot) + " has the wrong size";
+            return false;
+        }
+        juce::MemoryBlock bytes;
+        {
+            juce::MemoryOutputStream out(bytes, false);
+            juce::PNGImageFormat().writeImageToStream(image, out);
+        }
+        const auto file = folder.getChildFile(fileNameOf(shot));
+        if (!file.replaceWithData(bytes.getData(), bytes.getSize()))
+        {
+            error = "cannot write " + file.getFullPathName();
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace brevina::screenshots

@@ -1,0 +1,30 @@
+#pragma once
+
+// Pictures of the editor in every view, side area, mode, dialog, the action menu and the
+// introduction, at the smallest, the default and the largest window size.
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <functional>
+#include <vector>
+
+namespace brevina::screenshots
+{
+struct Shot
+{
+    juce::String name; // file name without the size and extension
+    int width, height;
+};
+
+// Every shot, in a fixed order.
+std::vector<Shot> allShots();
+
+// Builds a fresh editor on a fresh processor, sets it up for the shot and paints it.
+juce::Image render(const Shot& shot);
+
+// "<name>-<width>x<height>.png"
+juce::String fileNameOf(const Shot& shot);
+
+// Writes every shot into the folder; false with a message on the first failure.
+bool writeAll(const juce::File& folder, juce::String& error);
+} // namespace brevina::screenshots
