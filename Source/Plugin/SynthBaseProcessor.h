@@ -34,6 +34,7 @@
 #include "UiEventQueue.h"
 #include "front/SynthUIProtocol.h"
 
+#include "Preset.h"
 #include "PreviewState.h"
 #include "ProgramSource.h"
 
@@ -131,21 +132,8 @@ public:
     void previewStateFromXML(const juce::XmlElement* preset);
     bool isPreviewing() const noexcept { return previewing.load(); }
 
-    // The identity of the current sound (the preset library's record until it has its own).
-    struct CurrentPreset
-    {
-        juce::String name { "Init" };
-        int index = -1;
-        juce::String uniqueId;
-        juce::int64 date = 0;
-        juce::String file;
-        juce::String author { "User" };
-        juce::String notes;
-        juce::StringArray tags;
-
-        // author + ":" + name, with ";" made "_".
-        void updateUniqueId() { uniqueId = (author + ":" + name).replaceCharacter (';', '_'); }
-    };
+    // The identity of the current sound: the preset library's record type.
+    using CurrentPreset = Preset;
     CurrentPreset currentPreset;
     void initMidiMapping();
     // The editor's processor listener: replaces (and removes) an earlier one; null removes it.
