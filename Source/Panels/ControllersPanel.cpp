@@ -186,12 +186,7 @@ ControllersPanel::ControllersPanel(BrevinaEditor* e, const juce::String& pageNam
         auto& k = *knobs[i];
         k.modDestinationKey = knobSpecs[i].key1 + offset;
         k.modScaleKind = knobSpecs[i].ring;
-        if (k.mod != nullptr && k.mod->getDestinations() != nullptr)
-        {
-            const int column = k.mod->destinationColumnForKey(k.modDestinationKey);
-            if (column >= 0 && column < k.mod->getDestinationCount())
-                k.outputDestination = k.mod->getDestinations()[column].category == zelk::ModEndpoint::categoryOutput;
-        }
+        markOutputDestination(k);
     }
     resized();
     for (const char* suffix : learnOrder)
@@ -210,9 +205,7 @@ ControllersPanel::ControllersPanel(BrevinaEditor* e, const juce::String& pageNam
 
 ControllersPanel::~ControllersPanel()
 {
-    for (auto* s : registeredSliders)
-        s->setLookAndFeel(nullptr);
-    registeredSliders.clear();
+    releaseSliderLooks();
 }
 
 int ControllersPanel::sourceKey(int button) const

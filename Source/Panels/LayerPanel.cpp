@@ -19,6 +19,22 @@ LayerPanel::LayerPanel(BrevinaEditor* owner, const juce::String& pageName) : edi
 // still exist; here they are gone already.
 LayerPanel::~LayerPanel() = default;
 
+void LayerPanel::markOutputDestination(ZKJuceKnobMod& k)
+{
+    if (k.modDestinationKey == -1 || k.mod == nullptr || k.mod->getDestinations() == nullptr)
+        return;
+    const int column = k.mod->destinationColumnForKey(k.modDestinationKey);
+    if (column >= 0 && column < k.mod->getDestinationCount())
+        k.outputDestination = k.mod->getDestinations()[column].category == zelk::ModEndpoint::categoryOutput;
+}
+
+void LayerPanel::releaseSliderLooks()
+{
+    for (auto* s : registeredSliders)
+        s->setLookAndFeel(nullptr);
+    registeredSliders.clear();
+}
+
 void LayerPanel::paint(juce::Graphics& g) { g.fillAll(juce::Colours::dimgrey); }
 
 void LayerPanel::registerKnob(const juce::String& paramId, juce::Slider& slider)

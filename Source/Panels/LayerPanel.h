@@ -4,6 +4,7 @@
 // sliders, gives them their double-click reset values and owns the listener slots. It also
 // carries the knob-click modulation assignment that the pages with modulatable knobs share.
 
+#include "ZKJuceKnobMod.h"
 #include "ZKJuceWidget.h"
 
 #include "modulation/ZKModProcessor.h"
@@ -59,6 +60,11 @@ public:
     static int stageOf(const juce::Slider& s);
     // The editor's knob-pointer picture (null while highlighting is off).
     static juce::Image knobPointer(bool on);
+    // Marks a knob whose destination key names an output-stage column of its processor.
+    static void markOutputDestination(ZKJuceKnobMod& knob);
+    // Takes the looks off the registered sliders: the pages call it in their destructors,
+    // while the sliders they own still exist.
+    void releaseSliderLooks();
 
     BrevinaEditor* editor;
     juce::String name;

@@ -168,12 +168,7 @@ SynthPanel::SynthPanel(BrevinaEditor* e, const juce::String& pageName, const juc
         auto& k = *knobs[i];
         k.modDestinationKey = first ? spec.key1 : spec.key2;
         k.modScaleKind = spec.ring;
-        if (k.modDestinationKey != -1 && k.mod != nullptr && k.mod->getDestinations() != nullptr)
-        {
-            const int column = k.mod->destinationColumnForKey(k.modDestinationKey);
-            if (column >= 0 && column < k.mod->getDestinationCount())
-                k.outputDestination = k.mod->getDestinations()[column].category == zelk::ModEndpoint::categoryOutput;
-        }
+        markOutputDestination(k);
     }
     resized();
     for (const char* suffix : learnOrder)
@@ -190,9 +185,7 @@ SynthPanel::SynthPanel(BrevinaEditor* e, const juce::String& pageName, const juc
 
 SynthPanel::~SynthPanel()
 {
-    for (auto* s : registeredSliders)
-        s->setLookAndFeel(nullptr);
-    registeredSliders.clear();
+    releaseSliderLooks();
 }
 
 ZKJuceKnobMod* SynthPanel::knob(const juce::String& suffix) const
