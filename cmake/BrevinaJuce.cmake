@@ -13,7 +13,7 @@ target_compile_definitions(brevina_juce_settings INTERFACE
     JUCE_MODAL_LOOPS_PERMITTED=0
     JUCE_STRICT_REFCOUNTEDPOINTER=1)
 
-# The one JUCE library of the build is the plug-in's shared code (Source/Plugin): tools and
+# The one JUCE library of the build is the plug-in's shared code (Source/Processor/Plugin): tools and
 # tests link brevina_juce, which resolves to it, so JUCE is compiled once. Consumers get the
 # modules' include paths and definitions, never their sources again. (CMake allows the cycle
 # of static libraries this makes with our libraries that use JUCE.)

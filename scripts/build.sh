@@ -13,7 +13,7 @@ fi
 cmake --build "$build_dir" --parallel
 
 # The plug-in bundles into the user's plug-in folders, replacing older copies.
-artefacts="$build_dir/Source/Plugin/Brevina_artefacts/Release"
+artefacts="$build_dir/Source/Processor/Plugin/Brevina_artefacts/Release"
 mkdir -p "$HOME/.vst3" "$HOME/.lv2"
 rm -rf "$HOME/.vst3/Brevina.vst3" "$HOME/.lv2/Brevina.lv2"
 cp -R "$artefacts/VST3/Brevina.vst3" "$HOME/.vst3/"

@@ -11,7 +11,9 @@ repo=$(cd "$(dirname "$0")/../.." && pwd)
 
 bin=${PLUGINVAL:-}
 if [ -z "$bin" ] && [ -x "$repo/../shared/tools/pluginval/build.sh" ]; then
-    bin=$("$repo/../shared/tools/pluginval/build.sh" "${PLUGINVAL_BUILD_DIR:-/tmp/pluginval-build}" | tail -1)
+    # The four pluginval tests start together: one builds, the others wait for it.
+    build_dir=${PLUGINVAL_BUILD_DIR:-/tmp/pluginval-build}
+    bin=$(flock "$build_dir.lock" "$repo/../shared/tools/pluginval/build.sh" "$build_dir" | tail -1)
 fi
 if [ -z "$bin" ] || [ ! -x "$bin" ]; then
     echo "SKIPPED: no pluginval binary (set PLUGINVAL=path, or provide ../shared/tools/pluginval)"

@@ -3,7 +3,7 @@
 // strongest partial within 1 % and the RMS within 1 dB, in a window of the held note.
 
 #include "InstrumentEngine.h"
-#include "Source/Plugin/ProcessorRig.h"
+#include "Source/Processor/Plugin/ProcessorRig.h"
 #include "support/SignalAnalysis.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>

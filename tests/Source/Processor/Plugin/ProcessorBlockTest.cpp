@@ -7,7 +7,7 @@
 #include "dsp/SharedLaneRandom.h"
 #include "CustomPropertyApplier.h"
 #include "support/SignalAnalysis.h"
-#include "Source/Plugin/ProcessorRig.h"
+#include "Source/Processor/Plugin/ProcessorRig.h"
 #include "support/AllocationCounter.h"
 #include "support/LockCounter.h"
 

@@ -1,7 +1,7 @@
 // The host transport: tempo into the graph, the sequencer start and sync locking the synced
 // sources to the host's position, the musical clock without a transport, 64-bit positions.
 
-#include "Source/Plugin/ProcessorRig.h"
+#include "Source/Processor/Plugin/ProcessorRig.h"
 
 #include "dsp/TempoSync.h"
 #include "modules/modulators/LFOShapeNode.h"

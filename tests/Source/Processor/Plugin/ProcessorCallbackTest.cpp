@@ -4,7 +4,7 @@
 
 #include "Platform/MidiClient.h"
 #include "front/Midi.h"
-#include "Source/Plugin/ProcessorRig.h"
+#include "Source/Processor/Plugin/ProcessorRig.h"
 #include "support/SignalAnalysis.h"
 
 #include <gtest/gtest.h>

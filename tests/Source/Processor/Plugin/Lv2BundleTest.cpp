@@ -2,7 +2,7 @@
 // and an atom input for MIDI and time positions, dsp.ttl the 173 parameters in layout order.
 // The bundle is copied into a temporary HOME; the real one stays untouched.
 
-#include "Source/Plugin/ProcessorRig.h"
+#include "Source/Processor/Plugin/ProcessorRig.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "OwnParameters.h"
 #include "ParameterRows.h"
-#include "Source/Plugin/ProcessorRig.h"
+#include "Source/Processor/Plugin/ProcessorRig.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // same ids and names as a set; both render finite notes at 44.1 and 48 kHz in blocks of 64,
 // 512 and 1000 frames.
 
-#include "Source/Plugin/ProcessorRig.h"
+#include "Source/Processor/Plugin/ProcessorRig.h"
 
 #include <gtest/gtest.h>
 
