@@ -1,6 +1,7 @@
 #include "SharedMemory.h"
 
 #include <atomic>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -13,24 +14,57 @@ namespace
 {
 std::atomic<uint64_t> calls { 0 };
 void counted() noexcept { calls.fetch_add(1, std::memory_order_relaxed); }
+
+constexpr int callKinds = 6;
+std::atomic<int> pendingFailure[callKinds] {};
+
+// True (with errno set) when a test asked this call to fail.
+bool injected(ShmCall call) noexcept
+{
+    const int error = pendingFailure[static_cast<int>(call)].exchange(0, std::memory_order_relaxed);
+    if (error == 0)
+        return false;
+    errno = error;
+    return true;
+}
 } // namespace
+
+void shmFailNext(ShmCall call, int error) noexcept
+{
+    pendingFailure[static_cast<int>(call)].store(error, std::memory_order_relaxed);
+}
 
 int shmOpenExisting(const char* name) noexcept
 {
     counted();
+    if (injected(ShmCall::Open))
+        return -1;
     return ::shm_open(name, O_RDWR, 0600);
 }
 
 int shmCreateExclusive(const char* name) noexcept
 {
     counted();
+    if (injected(ShmCall::Create))
+        return -1;
     return ::shm_open(name, O_RDWR | O_CREAT | O_EXCL, 0600);
 }
 
 bool shmResize(int fd, size_t bytes) noexcept
 {
     counted();
+    if (injected(ShmCall::Resize))
+        return false;
     return ::ftruncate(fd, static_cast<off_t>(bytes)) == 0;
+}
+
+long long shmIdentity(int fd) noexcept
+{
+    counted();
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return -1;
+    return static_cast<long long>(info.st_ino);
 }
 
 long long shmSize(int fd) noexcept
@@ -45,6 +79,8 @@ long long shmSize(int fd) noexcept
 void* shmMap(int fd, size_t bytes) noexcept
 {
     counted();
+    if (injected(ShmCall::Map))
+        return nullptr;
     void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     return p == MAP_FAILED ? nullptr : p;
 }
@@ -52,12 +88,16 @@ void* shmMap(int fd, size_t bytes) noexcept
 bool shmUnmap(void* base, size_t bytes) noexcept
 {
     counted();
+    if (injected(ShmCall::Unmap))
+        return false;
     return ::munmap(base, bytes) == 0;
 }
 
 bool shmRemove(const char* name) noexcept
 {
     counted();
+    if (injected(ShmCall::Remove))
+        return false;
     return ::shm_unlink(name) == 0;
 }
 

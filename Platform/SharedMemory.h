@@ -22,8 +22,23 @@ bool shmUnmap(void* base, size_t bytes) noexcept;
 bool shmRemove(const char* name) noexcept;
 void shmClose(int fd) noexcept;
 
+// The segment's identity (its inode number), -1 on failure.
+long long shmIdentity(int fd) noexcept;
+
 // Calls made through the functions above since the process started.
 uint64_t shmCallCount() noexcept;
+
+// For tests of the failure paths: the next call of one kind fails once with `error`.
+enum class ShmCall
+{
+    Open,
+    Create,
+    Resize,
+    Map,
+    Unmap,
+    Remove,
+};
+void shmFailNext(ShmCall call, int error) noexcept;
 
 // Milliseconds since the epoch: seconds * 1000 + microseconds / 1000.
 int64_t epochMillis() noexcept;

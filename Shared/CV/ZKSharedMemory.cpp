@@ -21,7 +21,8 @@ std::atomic_ref<T> field(T& value) noexcept
 }
 } // namespace
 
-ZKSharedMemory::ZKSharedMemory(const std::string& name, ZKPluginsTypes type, Clock c) : segmentName(name), clock(c)
+ZKSharedMemory::ZKSharedMemory(const std::string& name, ZKPluginsTypes type, Clock c, OnDestroy ending)
+    : segmentName(name), clock(c), onDestroy(ending)
 {
     slotImage.sampleRate = 44100;
     openAndMap();
@@ -31,6 +32,9 @@ ZKSharedMemory::ZKSharedMemory(const std::string& name, ZKPluginsTypes type, Clo
 
 ZKSharedMemory::~ZKSharedMemory()
 {
+    if (onDestroy == OnDestroy::Detach)
+        while (base != nullptr && held.load() > 0)
+            decreaseRefCounter();
     if (base != nullptr)
         platform::shmUnmap(base, segmentBytes);
     base = nullptr;
@@ -115,6 +119,7 @@ void ZKSharedMemory::openAndMap()
     }
 
     void* p = platform::shmMap(fd, segmentBytes);
+    mappedIdentity = platform::shmIdentity(fd);
     // The mapping stays valid without the descriptor.
     platform::shmClose(fd);
     fd = -1;
@@ -128,14 +133,22 @@ void ZKSharedMemory::openAndMap()
     }
     base = static_cast<uint8_t*>(p);
     state = State::Ok;
-    attach();
+    if (!attach())
+        return;
+    held.store(1);
     claimSlot();
 }
 
-void ZKSharedMemory::attach() noexcept
+bool ZKSharedMemory::attach() noexcept
 {
     auto* count = reinterpret_cast<int16_t*>(base + attachCountOffset);
-    field(*count).fetch_add(1);
+    int16_t before = field(*count).load();
+    // Saturates rather than wrapping into a negative count.
+    while (before < std::numeric_limits<int16_t>::max()
+           && !field(*count).compare_exchange_weak(before, static_cast<int16_t>(before + 1)))
+    {
+    }
+    return before < std::numeric_limits<int16_t>::max();
 }
 
 int16_t ZKSharedMemory::attachCount() const noexcept
@@ -169,42 +182,55 @@ int ZKSharedMemory::findSlot(int64_t id) const noexcept
     return -1;
 }
 
+int ZKSharedMemory::chooseSlot(int64_t t, int64_t& expected) const noexcept
+{
+    // A free slot first, in index order; then the oldest stale one.
+    for (int i = 0; i < slotCount; ++i)
+    {
+        const int64_t marked = slotId(i);
+        if (marked <= 0)
+        {
+            expected = marked;
+            return i;
+        }
+    }
+    int chosen = -1;
+    int64_t oldest = std::numeric_limits<int64_t>::max();
+    for (int i = 0; i < slotCount; ++i)
+    {
+        const int64_t seen = field(slotAt(i)->lastSeenMs).load(std::memory_order_relaxed);
+        if (seen < t - staleSlotMs && seen < oldest)
+        {
+            oldest = seen;
+            chosen = i;
+        }
+    }
+    if (chosen >= 0)
+        expected = slotId(chosen);
+    return chosen;
+}
+
+int ZKSharedMemory::getNextAvailableSlotId() const noexcept
+{
+    if (base == nullptr)
+        return -1;
+    int64_t expected = 0;
+    return chooseSlot(now(), expected);
+}
+
 void ZKSharedMemory::claimSlot() noexcept
 {
     if (base == nullptr)
         return;
     const int64_t id = ownUniqueId.load();
     const int64_t t = now();
-    // A free slot first, in index order; then the oldest stale one. A lost race moves on.
+    // A lost race moves on to the next choice.
     for (int attempt = 0; attempt < 4; ++attempt)
     {
-        int chosen = -1;
         int64_t expected = 0;
-        for (int i = 0; i < slotCount && chosen < 0; ++i)
-        {
-            const int64_t held = slotId(i);
-            if (held <= 0)
-            {
-                chosen = i;
-                expected = held;
-            }
-        }
+        const int chosen = chooseSlot(t, expected);
         if (chosen < 0)
-        {
-            int64_t oldest = std::numeric_limits<int64_t>::max();
-            for (int i = 0; i < slotCount; ++i)
-            {
-                const int64_t seen = field(slotAt(i)->lastSeenMs).load(std::memory_order_relaxed);
-                if (seen < t - staleSlotMs && seen < oldest)
-                {
-                    oldest = seen;
-                    chosen = i;
-                }
-            }
-            if (chosen < 0)
-                return; // the table is full
-            expected = slotId(chosen);
-        }
+            return; // the table is full
         ZKSlot* s = slotAt(chosen);
         if (!field(s->uniqueId).compare_exchange_strong(expected, id))
             continue;
@@ -257,7 +283,7 @@ void ZKSharedMemory::setUniqueId(int64_t id)
     // Keeps the slot when it is still ours, so the audio thread never sees it free.
     if (s != nullptr && previous > 0 && field(s->uniqueId).compare_exchange_strong(expected, id))
         field(s->lastSeenMs).store(now(), std::memory_order_release);
-    else if (base != nullptr)
+    else if (base != nullptr && held.load() > 0)
         claimSlot();
     reidentifying.store(false);
 }
@@ -272,8 +298,9 @@ void ZKSharedMemory::storeToSlot(const ZKSlot& img) noexcept
         index = findSlot(id);
     if (index < 0)
     {
-        // Taken over as stale, or never claimed; not while the id is being changed.
-        if (!reidentifying.load() && ownUniqueId.load() == id)
+        // Taken over as stale, or never claimed; not while the id is being changed, nor
+        // once detached.
+        if (!reidentifying.load() && ownUniqueId.load() == id && held.load() > 0)
             claimSlot();
         return;
     }
@@ -286,31 +313,166 @@ void ZKSharedMemory::storeToSlot(const ZKSlot& img) noexcept
     ownSlotIndex.exchange(index);
 }
 
+void ZKSharedMemory::clearTable() noexcept
+{
+    for (int i = 0; i < slotCount; ++i)
+    {
+        ZKSlot* s = slotAt(i);
+        field(s->uniqueId).store(0);
+        field(s->lastSeenMs).store(0, std::memory_order_relaxed);
+        field(s->payloadSize).store(0, std::memory_order_relaxed);
+    }
+}
+
+void ZKSharedMemory::removeNameIfOurs() noexcept
+{
+    // The name may meanwhile have been removed and given to a newer segment that others use.
+    const int current = platform::shmOpenExisting(segmentName.c_str());
+    if (current < 0)
+        return; // already gone
+    const bool ours = mappedIdentity >= 0 && platform::shmIdentity(current) == mappedIdentity;
+    platform::shmClose(current);
+    if (ours && !platform::shmRemove(segmentName.c_str()))
+        std::perror("unlink");
+}
+
 void ZKSharedMemory::decreaseRefCounter()
 {
-    if (base == nullptr || detached)
+    if (base == nullptr || held.load() <= 0)
         return;
-    detached = true;
-    freeSlot(ownSlotIndex.exchange(-1));
+    const int remaining = held.fetch_sub(1) - 1;
+    freeSlot(ownSlotIndex.load());
+    // A further attachment's slot, still marked with the id, becomes the own one.
+    ownSlotIndex.exchange(remaining > 0 ? findSlot(ownUniqueId.load()) : -1);
     auto* count = reinterpret_cast<int16_t*>(base + attachCountOffset);
     int16_t before = field(*count).load();
     // Never below zero, whatever a crashed peer left behind.
     while (before > 0 && !field(*count).compare_exchange_weak(before, static_cast<int16_t>(before - 1)))
     {
     }
-    const bool last = before == 1;
-    if (last)
-        for (int i = 0; i < slotCount; ++i)
-        {
-            ZKSlot* s = slotAt(i);
-            field(s->uniqueId).store(0);
-            field(s->lastSeenMs).store(0, std::memory_order_relaxed);
-            field(s->payloadSize).store(0, std::memory_order_relaxed);
-        }
+    if (before != 1)
+        return; // others remain attached (or a peer's miscount left zero): the table stays
+    clearTable();
+    held.store(0);
     if (!platform::shmUnmap(base, segmentBytes))
         std::perror("munmap");
     base = nullptr;
-    if (last && !platform::shmRemove(segmentName.c_str()))
+    removeNameIfOurs();
+}
+
+void ZKSharedMemory::increaseRefCounter() noexcept
+{
+    if (base == nullptr || !attach())
+        return;
+    held.fetch_add(1);
+    claimSlot();
+}
+
+ZKSharedMemory::State ZKSharedMemory::createSegment()
+{
+    platform::shmClose(fd);
+    fd = platform::shmCreateExclusive(segmentName.c_str());
+    if (fd >= 0)
+    {
+        // A new name gets a whole zero-filled table, never an empty segment that would
+        // leave every later instance without a mapping.
+        if (!platform::shmResize(fd, segmentBytes))
+        {
+            std::perror("ftruncate");
+            platform::shmClose(fd);
+            fd = -1;
+            platform::shmRemove(segmentName.c_str());
+            return State::TruncateFailed;
+        }
+        return State::Ok;
+    }
+    if (errno == EEXIST)
+        fd = platform::shmOpenExisting(segmentName.c_str());
+    if (fd < 0)
+    {
+        std::perror("open");
+        return State::OpenFailed;
+    }
+    return State::Ok;
+}
+
+ZKSharedMemory::State ZKSharedMemory::openSegment()
+{
+    platform::shmClose(fd);
+    fd = platform::shmOpenExisting(segmentName.c_str());
+    if (fd >= 0)
+        return State::Ok;
+    const bool missing = errno == ENOENT;
+    std::perror("open");
+    return missing ? State::NotFound : State::OpenFailed;
+}
+
+ZKSharedMemory::State ZKSharedMemory::unmapSegment()
+{
+    if (base == nullptr)
+        return State::Ok;
+    clearTable();
+    if (!platform::shmUnmap(base, segmentBytes))
+    {
+        std::perror("munmap");
+        return State::UnmapFailed; // still mapped: nothing refers to freed memory
+    }
+    base = nullptr;
+    held.store(0);
+    return State::Ok;
+}
+
+ZKSharedMemory::State ZKSharedMemory::unlinkSegment()
+{
+    if (!platform::shmRemove(segmentName.c_str()))
+    {
         std::perror("unlink");
+        return State::UnlinkFailed;
+    }
+    platform::shmClose(fd);
+    fd = -1;
+    return State::Ok;
+}
+
+int ZKSharedMemory::ownSlotNow() const noexcept
+{
+    const int64_t id = ownUniqueId.load();
+    const int index = ownSlotIndex.load();
+    return slotId(index) == id ? index : findSlot(id);
+}
+
+bool ZKSharedMemory::writeToSlot(const void* data, size_t size) noexcept
+{
+    if (base == nullptr || held.load() <= 0 || size > payloadCapacity || (size > 0 && data == nullptr))
+        return false;
+    int index = ownSlotNow();
+    ownSlotIndex.exchange(index);
+    if (index < 0)
+    {
+        claimSlot();
+        index = ownSlotNow();
+        if (index < 0)
+            return false;
+    }
+    ZKSlot* s = slotAt(index);
+    const int64_t t = now();
+    sharedStore(s->payload, data, size);
+    field(s->payloadSize).store(static_cast<uint16_t>(size), std::memory_order_relaxed);
+    field(s->lastSeenMs).store(t, std::memory_order_release);
+    return true;
+}
+
+std::vector<uint8_t> ZKSharedMemory::readFromSlot() const
+{
+    const ZKSlot* s = slotAt(ownSlotNow());
+    if (s == nullptr)
+        return {};
+    const uint16_t size = field(const_cast<ZKSlot*>(s)->payloadSize).load(std::memory_order_acquire);
+    // A peer's size beyond the payload is corrupt, never a reason to read past it.
+    if (size == 0 || size > payloadCapacity)
+        return {};
+    std::vector<uint8_t> bytes(size);
+    sharedLoad(bytes.data(), s->payload, size);
+    return bytes;
 }
 } // namespace brevina::cv

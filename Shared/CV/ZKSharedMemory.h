@@ -4,15 +4,17 @@
 // size), keeps the attach count with atomic adds, claims, refreshes and frees the instance's
 // slot with compare-and-swap on its uniqueId, and holds the instance's 64-bit id.
 //
-// Threads: construction, setUniqueId and decreaseRefCounter on the message thread;
-// storeToSlot on the audio thread (no allocation, no system call but the clock). Other
-// instances' slots are read through slotAt(), never written.
+// Threads: construction, setUniqueId, the attach-count steps, the segment steps and the
+// slot payload calls on the message thread; storeToSlot on the audio thread (no allocation,
+// no system call but the clock). Other instances' slots are read through slotAt(), never
+// written (the segment steps clear them all: they tear a whole segment down).
 
 #include "CVLayout.h"
 
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace brevina::cv
 {
@@ -28,12 +30,21 @@ public:
         NotFound = 2,
         TruncateFailed = 3,
         MapFailed = 4,
+        UnmapFailed = 5,
+        UnlinkFailed = 6,
+    };
+
+    // What destruction does with the attachments the instance still holds.
+    enum class OnDestroy
+    {
+        Keep,   // they stay, as for an instance that vanished (the CV link detaches first)
+        Detach, // decreaseRefCounter until none is held
     };
 
     // `segmentName` is the whole POSIX name (see segmentNameFor).
-    ZKSharedMemory(const std::string& segmentName, ZKPluginsTypes type, Clock clock = nullptr);
-    // Releases this view and descriptor; the slot and the attach count stay (see
-    // decreaseRefCounter), as for an instance that vanished.
+    ZKSharedMemory(const std::string& segmentName, ZKPluginsTypes type, Clock clock = nullptr,
+                   OnDestroy onDestroy = OnDestroy::Keep);
+    // Releases this view and descriptor, after detaching when made with OnDestroy::Detach.
     ~ZKSharedMemory();
     ZKSharedMemory(const ZKSharedMemory&) = delete;
     ZKSharedMemory& operator=(const ZKSharedMemory&) = delete;
@@ -51,9 +62,38 @@ public:
     // Publishes a whole slot image into the own slot (its uniqueId field is left alone), or
     // claims a slot when another instance took the own one over. Audio thread.
     void storeToSlot(const ZKSlot& image) noexcept;
-    // Detaches: frees the own slot, decrements the attach count and, when this made it reach
-    // zero, clears the table and removes the segment name. Once only.
+    // Gives up one of the instance's attachments (nothing when it holds none): frees the own
+    // slot (another slot still marked with the id becomes the own one) and decrements the
+    // attach count. When that reaches zero it clears the table, unmaps it and removes the
+    // name, unless the name meanwhile belongs to a newer segment.
     void decreaseRefCounter();
+    // One more attachment: increments the attach count and claims the next available slot
+    // as the own one (the one held before stays marked). Nothing while unmapped.
+    void increaseRefCounter() noexcept;
+    // The slot the next claim would take, without taking it: the lowest free one, else the
+    // oldest stale one; -1 when none or unmapped.
+    int getNextAvailableSlotId() const noexcept;
+    int attachmentsHeld() const noexcept { return held.load(); }
+
+    // The segment steps, for tearing a segment down and for checking it by name. Failed
+    // system calls are reported on standard error.
+    // Opens the name, creating (and sizing) it when missing; keeps the descriptor.
+    State createSegment();
+    // Opens an existing segment by name; NotFound when the name does not exist.
+    State openSegment();
+    // Clears the whole table and unmaps it; the attach count stays as it is.
+    State unmapSegment();
+    // Removes the name and closes the descriptor. A mapping stays usable (unmap it first).
+    State unlinkSegment();
+
+    // Copies `size` bytes into the own slot's payload (claiming a slot, without a further
+    // attachment, when none carries the id), with payloadSize and lastSeenMs. False when
+    // nothing was written: no slot, detached, or more than the payload holds. Not for an
+    // instance whose slot the audio thread publishes (storeToSlot writes the whole slot).
+    bool writeToSlot(const void* data, size_t size) noexcept;
+    // The own slot's first payloadSize bytes; empty without a slot or with a payloadSize
+    // beyond the payload.
+    std::vector<uint8_t> readFromSlot() const;
 
     bool isMapped() const noexcept { return base != nullptr; }
     uint8_t* mappedBase() const noexcept { return base; }
@@ -75,9 +115,13 @@ public:
 
 private:
     void openAndMap();
-    void attach() noexcept;
+    bool attach() noexcept;
+    int chooseSlot(int64_t t, int64_t& expected) const noexcept;
     void claimSlot() noexcept;
     void freeSlot(int index) noexcept;
+    int ownSlotNow() const noexcept;
+    void clearTable() noexcept;
+    void removeNameIfOurs() noexcept;
     bool idHeldElsewhere(int64_t id) const noexcept;
 
     int fd = -1;
@@ -90,8 +134,13 @@ private:
     ZKSlot slotImage;
 
     Clock clock = nullptr;
+    OnDestroy onDestroy = OnDestroy::Keep;
     bool created = false;
-    bool detached = false;
+    // The mapped segment's identity (its inode), so the last detach leaves a newer segment
+    // of the same name alone.
+    long long mappedIdentity = -1;
+    // Attachments this instance added to the count and has not given up.
+    std::atomic<int> held { 0 };
     std::atomic<bool> reidentifying { false };
 };
 } // namespace brevina::cv
