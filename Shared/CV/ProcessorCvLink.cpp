@@ -1,5 +1,7 @@
 #include "ProcessorCvLink.h"
 
+#include "ZKSharedMemoryJuce.h"
+
 #include <mutex>
 
 namespace brevina::cv
@@ -26,9 +28,7 @@ CVLinkOptions optionsFor(const juce::String& hostDescription)
         o.segmentName = testSegment();
     }
     if (o.segmentName.empty())
-        o.segmentName = ZKSharedMemory::segmentNameFor(ZKCVProcessor::segmentBaseName,
-                                                       hostDescription.isEmpty() ? std::string("Unknown")
-                                                                                 : hostDescription.toStdString());
+        o.segmentName = segmentNameForHost(ZKCVProcessor::segmentBaseName, hostDescription);
     return o;
 }
 } // namespace

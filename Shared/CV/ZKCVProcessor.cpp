@@ -1,5 +1,7 @@
 #include "ZKCVProcessor.h"
 
+#include "ZKSharedMemoryJuce.h"
+
 #include <limits>
 
 namespace brevina::cv
@@ -9,8 +11,7 @@ namespace
 CVLinkOptions productOptions(const juce::String& hostDescription)
 {
     CVLinkOptions o;
-    const std::string host = hostDescription.isEmpty() ? std::string("Unknown") : hostDescription.toStdString();
-    o.segmentName = ZKSharedMemory::segmentNameFor(ZKCVProcessor::segmentBaseName, host);
+    o.segmentName = segmentNameForHost(ZKCVProcessor::segmentBaseName, hostDescription);
     return o;
 }
 
