@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -56,6 +57,33 @@ bool shmResize(int fd, size_t bytes) noexcept
     if (injected(ShmCall::Resize))
         return false;
     return ::ftruncate(fd, static_cast<off_t>(bytes)) == 0;
+}
+
+int shmLock(const char* name) noexcept
+{
+    counted();
+    const int fd = ::shm_open(name, O_RDWR | O_CREAT, 0600);
+    if (fd < 0)
+        return -1;
+    int result = 0;
+    while ((result = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR)
+    {
+    }
+    if (result != 0)
+    {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void shmUnlock(int fd) noexcept
+{
+    if (fd < 0)
+        return;
+    counted();
+    ::flock(fd, LOCK_UN);
+    ::close(fd);
 }
 
 long long shmIdentity(int fd) noexcept

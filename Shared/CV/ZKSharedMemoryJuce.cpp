@@ -24,6 +24,8 @@ juce::MemoryBlock readFromSlot(const ZKSharedMemory& memory)
 
 #include "JuceUtils.h"
 
+#include "Platform/SharedMemory.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -42,6 +44,10 @@ public:
 
     void runTest() override
     {
+        // Another process running the suite at the same time waits for this one: the
+        // sections count on having the segment to themselves.
+        const SegmentLock lock(segmentName() + "_lock");
+
         // Discards whatever an earlier run (or a crashed one) left under the name.
         ZKSharedMemory setUp(segmentName(), ZKPluginsTypes::TKA01S, nullptr, ZKSharedMemory::OnDestroy::Detach);
         setUp.unmapSegment();
@@ -61,6 +67,14 @@ public:
 
 private:
     using State = ZKSharedMemory::State;
+    struct SegmentLock
+    {
+        explicit SegmentLock(const std::string& name) : fd(platform::shmLock(name.c_str())) {}
+        ~SegmentLock() { platform::shmUnlock(fd); }
+        SegmentLock(const SegmentLock&) = delete;
+        SegmentLock& operator=(const SegmentLock&) = delete;
+        const int fd;
+    };
     // Gives up on instances that keep failing to set up the segment.
     static constexpr int attemptsPerInstance = 2;
 
