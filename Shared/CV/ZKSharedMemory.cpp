@@ -218,14 +218,14 @@ int ZKSharedMemory::getNextAvailableSlotId() const noexcept
     return chooseSlot(now(), expected);
 }
 
-void ZKSharedMemory::claimSlot() noexcept
+void ZKSharedMemory::claimSlot(int attempts) noexcept
 {
     if (base == nullptr)
         return;
     const int64_t id = ownUniqueId.load();
     const int64_t t = now();
-    // A lost race moves on to the next choice.
-    for (int attempt = 0; attempt < 4; ++attempt)
+    // A lost race moves on to the next choice: every loss is another instance's claim.
+    for (int attempt = 0; attempt < attempts; ++attempt)
     {
         int64_t expected = 0;
         const int chosen = chooseSlot(t, expected);
@@ -247,13 +247,14 @@ void ZKSharedMemory::freeSlot(int index) noexcept
     ZKSlot* s = slotAt(index);
     if (s == nullptr)
         return;
-    // Only a slot that is still ours: another instance may have taken it over.
+    // Only a slot that is still ours: another instance may have taken it over. The fields
+    // are cleared before the slot is given up, never over the next owner's.
     int64_t expected = ownUniqueId.load();
-    if (expected > 0 && field(s->uniqueId).compare_exchange_strong(expected, 0))
-    {
-        field(s->lastSeenMs).store(0, std::memory_order_relaxed);
-        field(s->payloadSize).store(0, std::memory_order_relaxed);
-    }
+    if (expected <= 0 || slotId(index) != expected)
+        return;
+    field(s->lastSeenMs).store(0, std::memory_order_relaxed);
+    field(s->payloadSize).store(0, std::memory_order_relaxed);
+    field(s->uniqueId).compare_exchange_strong(expected, 0);
 }
 
 bool ZKSharedMemory::idHeldElsewhere(int64_t id) const noexcept
@@ -301,7 +302,7 @@ void ZKSharedMemory::storeToSlot(const ZKSlot& img) noexcept
         // Taken over as stale, or never claimed; not while the id is being changed, nor
         // once detached.
         if (!reidentifying.load() && ownUniqueId.load() == id && held.load() > 0)
-            claimSlot();
+            claimSlot(audioClaimAttempts);
         return;
     }
     ZKSlot* s = slotAt(index);

@@ -117,7 +117,9 @@ private:
     void openAndMap();
     bool attach() noexcept;
     int chooseSlot(int64_t t, int64_t& expected) const noexcept;
-    void claimSlot() noexcept;
+    // The audio thread gives up sooner and tries again on its next publication.
+    static constexpr int audioClaimAttempts = 4;
+    void claimSlot(int attempts = 2 * slotCount) noexcept;
     void freeSlot(int index) noexcept;
     int ownSlotNow() const noexcept;
     void clearTable() noexcept;
