@@ -255,6 +255,25 @@ TEST_F(PackFormTest, TwoPreviewsShowTheSecondAndTheFirstIsLetGoSafely)
     EXPECT_TRUE(form().isVisible());
 }
 
+TEST_F(PackFormTest, APackBeyondTheReadersLimitsIsNotWritten)
+{
+    auto one = userPresets(1);
+    juce::Array<Preset> many;
+    for (int i = 0; i < 257; ++i)
+    {
+        auto copy = one[0];
+        const auto f = out.getChildFile("copy " + juce::String(i) + ".brevinaPreset");
+        ASSERT_TRUE(juce::File(one[0].file).copyFileTo(f));
+        copy.file = f.getFullPathName();
+        many.add(copy);
+    }
+    panel->packPresets(many);
+    const auto target = out.getChildFile("too-many.brevinaPack");
+    saveAs(target);
+    EXPECT_FALSE(target.exists());
+    EXPECT_TRUE(form().statusLabel.getText().contains("more than 256")) << form().statusLabel.getText();
+}
+
 TEST_F(PackFormTest, NumbersAreTheLeadingIntegers)
 {
     const std::pair<const char*, int> cases[] = { { "version", 0 }, { "12abc", 12 }, { "-3", -3 }, { "+7x", 7 }, { "", 0 },
