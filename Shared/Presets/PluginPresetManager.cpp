@@ -565,6 +565,39 @@ juce::File PluginPresetManager::userFileOf(const Preset& preset) const
     return getPresetFile(preset.name);
 }
 
+bool PluginPresetManager::isValidTag(const juce::String& tag)
+{
+    const auto t = tag.trim();
+    if (t.isEmpty() || t.containsChar(';'))
+        return false;
+    for (auto p = t.getCharPointer(); !p.isEmpty(); ++p)
+        if (*p < 0x20 || *p == 0x7f)
+            return false;
+    return true;
+}
+
+bool PluginPresetManager::addTagToCurrentPreset(const juce::String& tag)
+{
+    if (!isValidTag(tag))
+        return false;
+    const auto t = tag.trim();
+    bool added = false;
+    updateCurrentPreset([&](Preset& p) {
+        p.tags.removeEmptyStrings(true);
+        if (p.tags.contains(t) || p.tags.size() >= maxTagsPerPreset)
+            return;
+        p.tags.add(t);
+        p.tags.sortNatural();
+        added = true;
+    });
+    if (added && !allTags.contains(t))
+    {
+        allTags.add(t);
+        allTags.sortNatural();
+    }
+    return added;
+}
+
 bool PluginPresetManager::saveCurrentPreset()
 {
     Preset working = getCurrentPreset();

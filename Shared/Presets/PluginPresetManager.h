@@ -142,6 +142,18 @@ public:
 
     // Whether a path is a preset file directly in the user preset folder.
     bool isUserPresetFile(const juce::File& file) const;
+    // The file of a user record: its own file when that lies in the user folder, else the
+    // file of its name. Save, rename, delete and share all find a preset's file this way.
+    juce::File userFileOf(const Preset& preset) const;
+
+    // ---- tags (message thread)
+    // Whether a text may be a tag: not empty after trimming, no ";" (tags are stored joined
+    // by it) and no control character.
+    static bool isValidTag(const juce::String& tag);
+    // Adds the trimmed tag to the current preset (natural order) and to allTags. Refused
+    // (false, nothing changed): an invalid tag, one the preset has, or a fourth tag.
+    bool addTagToCurrentPreset(const juce::String& tag);
+    static constexpr int maxTagsPerPreset = 3;
 
     const int formatVersion;
     PresetModifyListeners presetModifyListeners;
@@ -165,7 +177,6 @@ public:
 private:
     class PresetChangeAction;
 
-    juce::File userFileOf(const Preset& preset) const;
     bool writePresetFile(const juce::File& file, Preset& working);
     void makeWrittenCurrent(const Preset& working);
     int numPrograms() const;

@@ -22,6 +22,7 @@ public:
     juce::StringArray& allTags() override { return library.allTags; }
     juce::StringArray currentPresetTags() override { return library.getCurrentPreset().tags; }
     void setCurrentPresetTags(const juce::StringArray& tags) override;
+    bool addTagToCurrentPreset(const juce::String& tag) override { return library.addTagToCurrentPreset(tag); }
     void broadcastPresetModified(const juce::String& name) override { library.presetModifyListeners.broadcast(name); }
     void checkReview() override
     {

@@ -215,6 +215,23 @@ void ZKJucePopup::resized()
 
 // ---------------------------------------------------------------------------------------------
 
+bool PresetDialogOwner::addTagToCurrentPreset(const juce::String& tag)
+{
+    auto& all = allTags();
+    if (!all.contains(tag))
+        all.add(tag);
+    all.sortNatural();
+    auto tags = currentPresetTags();
+    const int before = tags.size();
+    tags.removeEmptyStrings(true); // an empty entry is no tag
+    if (tags.contains(tag) && tags.size() == before)
+        return false;
+    tags.addIfNotAlreadyThere(tag);
+    tags.sortNatural();
+    setCurrentPresetTags(tags);
+    return true;
+}
+
 ZKJucePopupNewTag::ZKJucePopupNewTag(PresetDialogOwner* o)
     : ZKJucePopup("New Tag", "Please enter a tag name", "Add", "Cancel"), owner(o)
 {
@@ -236,19 +253,7 @@ void ZKJucePopupNewTag::performOk()
     const juce::String tag = popups::filterTag(textEditor.getText()).trim();
     if (tag.isEmpty() || owner == nullptr)
         return; // an empty tag is refused; the dialog stays open
-    auto& all = owner->allTags();
-    if (!all.contains(tag))
-        all.add(tag);
-    all.sortNatural();
-    auto tags = owner->currentPresetTags();
-    const int before = tags.size();
-    tags.removeEmptyStrings(true); // an empty entry is no tag
-    if (!tags.contains(tag) || tags.size() != before)
-    {
-        tags.addIfNotAlreadyThere(tag);
-        tags.sortNatural();
-        owner->setCurrentPresetTags(tags);
-    }
+    owner->addTagToCurrentPreset(tag);
     owner->broadcastPresetModified(popups::shownName(owner->currentPresetName()));
     hide();
 }

@@ -46,6 +46,9 @@ public:
     virtual juce::StringArray currentPresetTags() = 0;
     virtual void setCurrentPresetTags(const juce::StringArray& tags) = 0;
     virtual void broadcastPresetModified(const juce::String& name) = 0;
+    // Adds a tag to the current preset and the tag list; false when refused. The library's
+    // owner hands it to the library's one tag rule.
+    virtual bool addTagToCurrentPreset(const juce::String& tag);
     virtual void checkReview() {}
 };
 

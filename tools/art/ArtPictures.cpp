@@ -340,7 +340,7 @@ Image keyShutter()
 // ---- Editor icons: two frames stacked, off above on; the glyph is drawn from paths only.
 enum class Glyph
 {
-    bell, cv, gear, question, undo, redo, modSelect, modSummary, save, saveAs, close, menu, previous, next, heart
+    bell, cv, gear, question, undo, redo, modSelect, modSummary, save, saveAs, close, menu, previous, next, heart, grid, share, bin
 };
 
 void drawGlyph(Graphics& g, Glyph glyph, juce::Rectangle<float> r, Colour colour)
@@ -429,8 +429,112 @@ void drawGlyph(Graphics& g, Glyph glyph, juce::Rectangle<float> r, Colour colour
             p.cubicTo(cx + 2.5f * u, cy - 4.5f * u, cx + 5.0f * u, cy - 0.5f * u, cx, cy + 3.0f * u);
             p.closeSubPath();
             break;
+        case Glyph::grid:
+            for (int k = 0; k < 4; ++k)
+                p.addRectangle(cx + (k % 2 == 0 ? -3.6f : 0.6f) * u, cy + (k < 2 ? -3.6f : 0.6f) * u, 3.0f * u, 3.0f * u);
+            break;
+        case Glyph::share:
+            p.startNewSubPath(cx - 1.8f * u, cy - 1.0f * u);
+            p.lineTo(cx - 3.2f * u, cy - 1.0f * u);
+            p.lineTo(cx - 3.2f * u, cy + 4.0f * u);
+            p.lineTo(cx + 3.2f * u, cy + 4.0f * u);
+            p.lineTo(cx + 3.2f * u, cy - 1.0f * u);
+            p.lineTo(cx + 1.8f * u, cy - 1.0f * u);
+            p.startNewSubPath(cx, cy + 1.5f * u);
+            p.lineTo(cx, cy - 4.5f * u);
+            p.startNewSubPath(cx - 1.8f * u, cy - 2.7f * u);
+            p.lineTo(cx, cy - 4.5f * u);
+            p.lineTo(cx + 1.8f * u, cy - 2.7f * u);
+            break;
+        case Glyph::bin:
+            p.startNewSubPath(cx - 3.8f * u, cy - 2.8f * u);
+            p.lineTo(cx + 3.8f * u, cy - 2.8f * u);
+            p.startNewSubPath(cx - 1.2f * u, cy - 2.8f * u);
+            p.lineTo(cx - 1.2f * u, cy - 4.0f * u);
+            p.lineTo(cx + 1.2f * u, cy - 4.0f * u);
+            p.lineTo(cx + 1.2f * u, cy - 2.8f * u);
+            p.startNewSubPath(cx - 2.9f * u, cy - 2.8f * u);
+            p.lineTo(cx - 2.3f * u, cy + 4.2f * u);
+            p.lineTo(cx + 2.3f * u, cy + 4.2f * u);
+            p.lineTo(cx + 2.9f * u, cy - 2.8f * u);
+            p.startNewSubPath(cx, cy - 1.2f * u);
+            p.lineTo(cx, cy + 2.8f * u);
+            break;
     }
     g.strokePath(p, stroke);
+}
+
+// ---- Library pictures: favourite stars, the factory badge, the preview switch, tab icons.
+Image star(bool filled)
+{
+    Image img = blank(66, 62);
+    Graphics g(img);
+    Path p;
+    p.addStar({ 33.0f, 33.0f }, 5, 12.5f, 29.0f, 0.0f);
+    if (filled)
+    {
+        g.setColour(pal(palette::modGroupCv));
+        g.fillPath(p);
+    }
+    else
+    {
+        g.setColour(pal(palette::inactiveFont));
+        g.strokePath(p, PathStrokeType(3.0f, PathStrokeType::mitered, PathStrokeType::rounded));
+    }
+    return img;
+}
+
+Image factoryBadge()
+{
+    Image img = blank(22, 22);
+    Graphics g(img);
+    g.setColour(pal(palette::baseFont));
+    g.fillRoundedRectangle(1.0f, 1.0f, 20.0f, 20.0f, 4.0f);
+    g.setColour(pal(palette::menuSeparator));
+    g.fillRect(7.0f, 5.0f, 3.0f, 12.0f); // an "F" of three bars
+    g.fillRect(7.0f, 5.0f, 9.0f, 3.0f);
+    g.fillRect(7.0f, 10.0f, 7.0f, 2.5f);
+    return img;
+}
+
+// Two frames of 236 x 106: off (dark grey, white triangle) above, on (green, black) below.
+Image previewToggle()
+{
+    Image img = blank(236, 212);
+    Graphics g(img);
+    for (int f = 0; f < 2; ++f)
+    {
+        const float top = 106.0f * static_cast<float>(f);
+        g.setColour(f == 0 ? Colour(0xff3a3a3a) : pal(palette::modGroupGlobal));
+        g.fillRoundedRectangle(4.0f, top + 4.0f, 228.0f, 98.0f, 22.0f);
+        Path t;
+        t.addTriangle(100.0f, top + 27.0f, 100.0f, top + 79.0f, 145.0f, top + 53.0f);
+        g.setColour(f == 0 ? juce::Colours::white : juce::Colours::black);
+        g.fillPath(t);
+    }
+    return img;
+}
+
+Image bag()
+{
+    Image img = blank(35, 40);
+    Graphics g(img);
+    g.setColour(pal(palette::baseFont));
+    g.fillRoundedRectangle(3.0f, 13.0f, 29.0f, 25.0f, 3.0f);
+    Path handle;
+    handle.addCentredArc(17.5f, 13.0f, 7.0f, 8.0f, 0.0f, -pi / 2.0f, pi / 2.0f, true);
+    g.strokePath(handle, PathStrokeType(3.0f, PathStrokeType::curved, PathStrokeType::rounded));
+    return img;
+}
+
+Image magnifier()
+{
+    Image img = blank(40, 40);
+    Graphics g(img);
+    g.setColour(pal(palette::baseFont));
+    g.drawEllipse(5.0f, 5.0f, 22.0f, 22.0f, 4.0f);
+    g.drawLine(24.0f, 24.0f, 35.0f, 35.0f, 5.0f);
+    return img;
 }
 
 // Two frames: off (dim) above, on (lit) below.
@@ -627,6 +731,15 @@ const std::vector<Picture>& pictures()
         { "intro_2.png", 720, 440, 1, [] { return introPicture(2); } },
         { "intro_3.png", 720, 440, 1, [] { return introPicture(3); } },
         { "source_button.png", 80, 160, 2, [] { return sourceButton(); } },
+        { "star_on.png", 66, 62, 1, [] { return star(true); } },
+        { "star_off.png", 66, 62, 1, [] { return star(false); } },
+        { "badge_factory.png", 22, 22, 1, [] { return factoryBadge(); } },
+        { "library_init.png", 128, 256, 2, [] { return iconButton(128, 256, Glyph::grid); } },
+        { "library_share.png", 128, 256, 2, [] { return iconButton(128, 256, Glyph::share); } },
+        { "library_delete.png", 128, 256, 2, [] { return iconButton(128, 256, Glyph::bin); } },
+        { "preview_toggle.png", 236, 212, 2, [] { return previewToggle(); } },
+        { "bag.png", 35, 40, 1, [] { return bag(); } },
+        { "magnifier.png", 40, 40, 1, [] { return magnifier(); } },
     };
     static const std::vector<Picture> withPages = [] {
         std::vector<Picture> list = all;

@@ -42,6 +42,36 @@ const std::vector<Scene>& scenes()
         { "side-settings", false, [](BrevinaEditor& e) { e.toggleSettingsPanel(); } },
         { "side-cv", false, [](BrevinaEditor& e) { e.toggleCvPanel(); } },
         { "library", false, [](BrevinaEditor& e) { e.toggleLibraryPanel(); } },
+        { "library-filters", false,
+          [](BrevinaEditor& e)
+          {
+              e.toggleLibraryPanel();
+              e.presetPanel->librarian.buttonClicked(&e.presetPanel->librarian.filterButton);
+          } },
+        { "store", false,
+          [](BrevinaEditor& e)
+          {
+              e.toggleLibraryPanel();
+              e.presetPanel->buttonClicked(&e.presetPanel->storeTab);
+          } },
+        { "store-pack", false,
+          [](BrevinaEditor& e)
+          {
+              e.toggleLibraryPanel();
+              e.presetPanel->buttonClicked(&e.presetPanel->storeTab);
+              pump(); // the start-up preset notice resyncs the store to its grid first
+              auto& tiles = e.presetPanel->store.grid.tiles;
+              if (!tiles.isEmpty())
+                  tiles[0]->mouseDown(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {},
+                                                       juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, tiles[0], tiles[0],
+                                                       juce::Time(), {}, juce::Time(), 1, false));
+          } },
+        { "store-form", false,
+          [](BrevinaEditor& e)
+          {
+              e.toggleLibraryPanel();
+              e.presetPanel->packPresets(e.presetManager.getFilteredPresets());
+          } },
         { "mode-select", false, [](BrevinaEditor& e) { e.setModMode(BrevinaEditor::MOD_MODE_SELECT, -1); } },
         { "mode-summary", false, [](BrevinaEditor& e) { e.setModMode(BrevinaEditor::MOD_MODE_SUMMARY, -1); } },
         { "midi-learn", false, [](BrevinaEditor& e) { e.handleCommandMessage(BrevinaEditor::ENTER_MIDI_LEARN); } },

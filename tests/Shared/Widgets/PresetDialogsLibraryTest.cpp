@@ -175,6 +175,21 @@ TEST_F(PresetDialogsOnLibrary, TheSameNewTagTwiceIsAddedOnce)
     EXPECT_EQ(library->getCurrentPreset().tags, juce::StringArray { "Growl" }) << library->getCurrentPreset().tags.joinIntoString("|");
 }
 
+TEST_F(PresetDialogsOnLibrary, TheNewTagDialogGoesThroughTheLibrarysTagRule)
+{
+    library->updateCurrentPreset([](brevina::Preset& p) { p.tags = { "A", "B", "C" }; });
+    newTag->show();
+    newTag->textEditor.setText("Fourth", false);
+    newTag->performOk();
+    EXPECT_EQ(library->getCurrentPreset().tags, juce::StringArray({ "A", "B", "C" })); // never a fourth tag
+    library->updateCurrentPreset([](brevina::Preset& p) { p.tags.clear(); });
+    newTag->show();
+    newTag->textEditor.setText("Warm", false);
+    newTag->performOk();
+    EXPECT_EQ(library->getCurrentPreset().tags, juce::StringArray({ "Warm" }));
+    EXPECT_TRUE(library->allTags.contains("Warm"));
+}
+
 TEST_F(PresetDialogsOnLibrary, ABlockingStoreLeavesTheMessageLoopRunning)
 {
     BlockingStore blocking;

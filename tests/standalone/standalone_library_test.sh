@@ -1,0 +1,89 @@
+#!/bin/bash
+# The library in the Standalone under Xvfb with a fresh home: 8 opens it, "acid" is typed into
+# its search field and the first row is clicked. The preset bar must then read as in the
+# reference picture (the preset "Acid Bass 1"), and Ctrl+Z must bring back the preset bar of
+# before the click. Compared loosely, as mean differences of the preset bar's crop.
+#   standalone_library_test.sh <Standalone binary> <reference png> <work folder> [--write-reference]
+set -u
+app="$1"
+reference="$2"
+work="$3"
+write="${4:-}"
+limit="0.02"
+
+rm -rf "$work"
+mkdir -p "$work/home/.config"
+export HOME="$work/home"
+export XDG_CONFIG_HOME="$work/home/.config"
+
+"$app" > "$work/app.log" 2>&1 &
+pid=$!
+cleanup() { kill "$pid" 2> /dev/null; }
+trap cleanup EXIT
+
+window=""
+for _ in $(seq 1 100); do
+    window=$(xdotool search --onlyvisible --name "Brevina" 2> /dev/null | head -n 1)
+    [ -n "$window" ] && break
+    sleep 0.2
+done
+[ -n "$window" ] || { echo "no Brevina window"; cat "$work/app.log"; exit 1; }
+sleep 1.5
+
+eval "$(xdotool getwindowgeometry --shell "$window")"
+border=$(( (WIDTH - 1024) / 2 ))
+ex=$(( X + border ))
+ey=$(( Y + HEIGHT - 605 - border ))
+click() {
+    xdotool mousemove $(( ex + $1 )) $(( ey + $2 ))
+    sleep 0.2
+    xdotool click 1
+    sleep 0.6
+}
+# The preset bar of the top bar, in window units of the 1024 x 605 editor.
+bar="240x24+$(( ex + 392 ))+$(( ey + 4 ))"
+shot() { import -window root -crop "$bar" +repage "$work/$1.png" || exit 1; }
+differs() {
+    compare -metric MAE "$work/$1.png" "$2" "$work/diff-$1.png" 2>&1 | sed -E 's/.*\((.*)\).*/\1/'
+}
+below() { awk -v d="$1" -v l="$limit" 'BEGIN { exit !(d < l) }'; }
+
+click 419 515 # Skip intro
+xdotool mousemove $(( ex + 700 )) $(( ey + 400 ))
+xdotool key --window "$window" 8
+sleep 1
+shot before
+click 537 71  # the search field
+xdotool type --delay 80 "acid"
+sleep 1
+click 277 152 # the first row: "Acid Bass 1"
+sleep 1
+shot loaded
+if [ "$write" = "--write-reference" ]; then
+    cp "$work/loaded.png" "$reference"
+fi
+d=$(differs loaded "$reference")
+echo "after the click: mean difference $d from $reference (limit $limit)"
+below "$d" || { echo "the preset bar does not show the loaded preset"; exit 1; }
+d=$(differs loaded "$work/before.png")
+echo "after the click: mean difference $d from before"
+below "$d" && { echo "the click loaded nothing"; exit 1; }
+
+xdotool key --window "$window" ctrl+z
+sleep 1
+shot undone
+d=$(differs undone "$work/before.png")
+echo "after undo: mean difference $d from before (limit $limit)"
+below "$d" || { echo "undo did not bring back the previous preset"; exit 1; }
+
+xdotool key --window "$window" alt+F4
+for _ in $(seq 1 50); do
+    kill -0 "$pid" 2> /dev/null || break
+    sleep 0.2
+done
+kill -0 "$pid" 2> /dev/null && { echo "the Standalone did not quit"; exit 1; }
+wait "$pid"
+status=$?
+trap - EXIT
+echo "exit status $status"
+[ "$status" -eq 0 ]
