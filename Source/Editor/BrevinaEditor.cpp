@@ -1,6 +1,9 @@
 #include "BrevinaEditor.h"
 
 #include "BrevinaProcessor.h"
+#include "PresetLibraryDialogOwner.h"
+#include "ProcessorPresetHost.h"
+#include "StandaloneDevices.h"
 
 #include "front/Midi.h"
 
@@ -12,10 +15,39 @@ constexpr int designWidth = 2048, designHeight = 1209;
 constexpr int minWidth = 768, minHeight = 454;
 
 int prefInt(BrevinaProcessor& p, const char* key) { return p.preferencesFile().getValue(key).getIntValue(); }
+
+// The processor as the library's host, built before the dialog owner that refers to it.
+struct LibraryHostHolder
+{
+    explicit LibraryHostHolder(SynthBaseProcessor& p) : libraryHost(p) {}
+    ProcessorPresetHost libraryHost;
+};
+
+// The dialogs' owner over the processor's preset library and the local files.
+class EditorDialogOwner final : private LibraryHostHolder, public PresetLibraryDialogOwner
+{
+public:
+    EditorDialogOwner(BrevinaProcessor& p, SynthBaseEditor& editor)
+        : LibraryHostHolder(p), PresetLibraryDialogOwner(p.presets(), libraryHost, FileStore::local())
+    {
+        onReview = [&editor] { editor.checkReview(); };
+    }
+};
+
+class EditorOverlayOwner final : public MidiLearnOverlayOwner
+{
+public:
+    explicit EditorOverlayOwner(BrevinaEditor& e) : editor(e) {}
+    void postCommandMessage(int command) override { editor.postCommandMessage(command); }
+    void showMidiCCDialog(int paramIndex, int cc, bool is14Bit) override { editor.midiLearnDialog.show(paramIndex, cc, is14Bit); }
+
+private:
+    BrevinaEditor& editor;
+};
 } // namespace
 
 BrevinaEditor::BrevinaEditor(BrevinaProcessor& p)
-    : SynthBaseEditor(p, p.presets()), ZKResizableUI(this), processor(p)
+    : SynthBaseEditor(p, p.presets(), std::make_unique<EditorDialogOwner>(p, *this)), ZKResizableUI(this), processor(p)
 {
     auto* sugar = &p.engine().front();
     designBounds = { 0, 0, designWidth, designHeight };
@@ -25,7 +57,9 @@ BrevinaEditor::BrevinaEditor(BrevinaProcessor& p)
 
     exportMidiMap = [this] { processor.exportMidiMapping(); };
     importMidiMap = [this] { processor.importMidiMapping(); };
-    midiLearnOverlay = std::make_unique<ZKJuceMidiLearnOverlay>(this, sugar, ZKLookAndFeel::BASE_FONT_COLOR);
+    overlayOwner = std::make_unique<EditorOverlayOwner>(*this);
+    midiLearnOverlay = std::make_unique<ZKJuceMidiLearnOverlay>(overlayOwner.get(), sugar);
+    deviceSource = makeStandaloneDeviceSource();
     modDetails = std::make_unique<SectionDetailsMod>(this);
     modSelectPanel = std::make_unique<SectionPanelModSelect>(this, modDetails.get(), &p.engine().modulation());
     modSummaryPanel = std::make_unique<SectionPanelModSummary>(this, modDetails.get());
@@ -661,16 +695,17 @@ void BrevinaEditor::handleCommandMessage(int id)
             topMenu->update();
             if (sugar.midi != nullptr)
                 sugar.midi->beginLearn();
+            midiLearnOverlay->closeButton.setVisible(true);
             midiLearnOverlay->setVisible(true);
             midiLearnOverlay->refreshWidgets();
-            midiLearnOverlay->startRefresh(250);
+            midiLearnOverlay->startTimer(250);
             break;
         case LEAVE_MIDI_LEARN:
-            midiLearnOverlay->stopRefresh();
+            midiLearnOverlay->stopTimer();
             midiLearnOverlay->setVisible(false);
             if (sugar.midi != nullptr)
                 sugar.midi->endLearn();
-            midiLearnOverlay->clearSelection();
+            midiLearnOverlay->selected = nullptr;
             break;
         case EXPORT_MIDI_MAP:
             if (exportMidiMap)
