@@ -3,9 +3,12 @@
 #include "BrevinaProcessor.h"
 #include "PresetLibraryDialogOwner.h"
 #include "ProcessorPresetHost.h"
+#include "ProcessorTest.h"
 #include "StandaloneDevices.h"
 
 #include "front/Midi.h"
+
+#include <array>
 
 namespace brevina
 {
@@ -769,4 +772,71 @@ void BrevinaEditor::timerCallback(int id)
         default: break;
     }
 }
+} // namespace brevina
+
+// ---------------------------------------------------------------- built-in self-test
+
+namespace brevina
+{
+namespace
+{
+// The real editor on a processor of its own: four synth 1 controls show the start-up sound,
+// then follow their host parameters with no message-loop turn in between.
+class BrevinaEditorTests : public juce::UnitTest
+{
+public:
+    BrevinaEditorTests() : juce::UnitTest("BrevinaEditorTests", {}) {}
+    ~BrevinaEditorTests() override { slot.reset(); }
+
+    void runTest() override
+    {
+        beginTest("Init");
+        constexpr int blockSize = 256;
+        BrevinaProcessor processor;
+        juce::AudioBuffer<float> buffer(2, blockSize);
+        buffer.clear();
+        juce::MidiBuffer midiBuffer;
+        auto editor = std::make_unique<BrevinaEditor>(processor);
+        expect(editor != nullptr, {});
+        // The page on show at start is the synth 1 page.
+        expect(editor->currentPanel == BrevinaEditor::SYNTH1_PANEL && editor->synth1Panel->isVisible(), {});
+
+        auto values = [&editor]
+        {
+            auto& page = *editor->synth1Panel;
+            auto read = [](juce::Slider* s) { return s != nullptr ? static_cast<float>(s->getValue()) : -1000.0f; };
+            auto* cutoff = page.knob("LowPassCutoff");
+            auto* resonance = page.knob("LowPassRes");
+            auto* amount = page.knob("LowPassEGAmt");
+            return std::array<float, 4> { read(cutoff != nullptr ? &cutoff->knob : nullptr),
+                                          read(resonance != nullptr ? &resonance->knob : nullptr), read(page.snap("OscWave")),
+                                          read(amount != nullptr ? &amount->knob : nullptr) };
+        };
+        const auto start = values();
+        const float started[] = { 0.2f, 0.5f, 5.0f, 0.37f };
+        for (size_t i = 0; i < start.size(); ++i)
+            expectWithinAbsoluteError(start[i], started[i], 0.1f, {});
+
+        for (const char* id : { "synth1LowPassCutoff", "synth1LowPassRes", "synth1OscWave", "synth1LowPassEGAmt" })
+            if (auto* parameter = processor.state().getParameter(id))
+            {
+                parameter->setValue(1.0f);
+                parameter->sendValueChangedMessageToListeners(1.0f);
+            }
+        processor.prepareToPlay(44100.0, blockSize);
+        processor.processBlock(buffer, midiBuffer);
+
+        const auto followed = values();
+        const float expected[] = { 1.0f, 0.9f, 5.0f, 1.0f };
+        for (size_t i = 0; i < followed.size(); ++i)
+            expectWithinAbsoluteError(followed[i], expected[i], 0.001f, {});
+        editor.reset();
+    }
+
+private:
+    std::unique_ptr<ProcessorTest> slot;
+};
+
+BrevinaEditorTests brevinaEditorTests;
+} // namespace
 } // namespace brevina
