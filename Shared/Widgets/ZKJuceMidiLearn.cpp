@@ -43,7 +43,7 @@ ZKJucePopupMidiLearn::ZKJucePopupMidiLearn(zelk::Sugar* e) : engine(e)
 {
     popups::setUpDialog(look, titleLabel, messageLabel, "MIDI CC Assignment", "Set a new MIDI CC number");
     setLookAndFeel(&look);
-    numberField.setEditable(true, false, true);
+    numberField.setEditable(true, false, false); // typed text stays when the focus goes
     numberField.setKeyboardType(juce::TextInputTarget::numericKeyboard);
     numberField.setFont(ZKLookAndFeel::getNimbusSansFont("Regular", 40.0f));
     setButton.setButtonText("Set");
@@ -53,6 +53,8 @@ ZKJucePopupMidiLearn::ZKJucePopupMidiLearn(zelk::Sugar* e) : engine(e)
     setButton.onClick = [this] { setMidiLearn(); };
     clearButton.onClick = [this] { clearMapping(); };
     cancelButton.onClick = [this] { hide(); };
+    numberField.onReturn = [this] { setMidiLearn(); };
+    numberField.onEscape = [this] { hide(); };
     for (juce::Component* c : { static_cast<juce::Component*>(&titleLabel), static_cast<juce::Component*>(&messageLabel),
                                 static_cast<juce::Component*>(&numberField), static_cast<juce::Component*>(&setButton),
                                 static_cast<juce::Component*>(&clearButton), static_cast<juce::Component*>(&bitWidthButton),
