@@ -205,6 +205,19 @@ TEST_F(EditorDialogs, EveryPageControlHasOneBadgeAndItsParameterId)
     for (int i = 0; i < 100; ++i)
         e.resized();
     EXPECT_EQ(overlay.badges.size(), count);
+    // One badge per learnable control of each page.
+    auto badgesOn = [&](juce::Component& page) {
+        int n = 0;
+        for (auto* badge : overlay.badges)
+            n += badge->target.getParentComponent() == &page ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(badgesOn(*e.synth1Panel), 28);
+    EXPECT_EQ(badgesOn(*e.synth2Panel), 28);
+    EXPECT_EQ(badgesOn(*e.controllers1Panel), 37);
+    EXPECT_EQ(badgesOn(*e.controllers2Panel), 37);
+    // Inside a test program there is no Standalone wrapper: no device source.
+    EXPECT_EQ(e.deviceSource, nullptr);
     std::set<std::pair<juce::Component*, juce::String>> seen;
     for (auto* badge : overlay.badges)
         EXPECT_TRUE(seen.insert({ &badge->target, badge->getComponentID() }).second);
