@@ -7,6 +7,23 @@ namespace
 const char* const saveFailed = "Could not save the preset.";
 const char* const deleteFailed = "Could not delete the preset.";
 
+// The dialogs' measures: size w × h, the text column X … X + W, the button height B.
+struct Grid
+{
+    explicit Grid(juce::Component& dialog)
+        : w(dialog.getWidth()), h(dialog.getHeight()), W(w - 80), X(w / 2 - W / 2),
+          B(dialog.getLookAndFeel().getAlertWindowButtonHeight())
+    {
+    }
+    // Cancel left of the middle, the confirm button right of it, 40 above the bottom.
+    void placePair(juce::Component& cancel, juce::Component& confirm) const
+    {
+        cancel.setBounds(w / 2 - 180, h - B - 40, 160, B);
+        confirm.setBounds(w / 2 + 20, h - B - 40, 160, B);
+    }
+    int w, h, W, X, B;
+};
+
 } // namespace
 
 namespace popups
@@ -224,14 +241,12 @@ bool ZKJucePopup::keyPressed(const juce::KeyPress& key)
 
 void ZKJucePopup::resized()
 {
-    const int w = getWidth(), h = getHeight();
-    const int W = w - 80, X = w / 2 - W / 2;
-    const int B = getLookAndFeel().getAlertWindowButtonHeight();
-    titleLabel.setBounds(X, 60, W, 50);
-    messageLabel.setBounds(X, titleLabel.getBottom(), W, 100);
-    textEditor.setBounds(X, 200, W, 40);
-    cancelButton.setBounds(w / 2 - 260, h - B - 44, 160, B);
-    okButton.setBounds(w / 2 + 100, h - B - 44, 160, B);
+    const Grid g(*this);
+    titleLabel.setBounds(g.X, 60, g.W, 50);
+    messageLabel.setBounds(g.X, titleLabel.getBottom(), g.W, 100);
+    textEditor.setBounds(g.X, 200, g.W, 40);
+    cancelButton.setBounds(g.w / 2 - 260, g.h - g.B - 44, 160, g.B);
+    okButton.setBounds(g.w / 2 + 100, g.h - g.B - 44, 160, g.B);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -345,9 +360,8 @@ void ZKJucePopupSaveAs::performOk()
 void ZKJucePopupSaveAs::resized()
 {
     ZKJucePopup::resized();
-    const int w = getWidth(), h = getHeight();
-    const int B = getLookAndFeel().getAlertWindowButtonHeight();
-    randomButton.setBounds(w / 2 - 80, h - B - 44, 160, B);
+    const Grid g(*this);
+    randomButton.setBounds(g.w / 2 - 80, g.h - g.B - 44, 160, g.B);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -508,13 +522,10 @@ bool ZKJucePopupDelete::keyPressed(const juce::KeyPress& key)
 
 void ZKJucePopupDelete::resized()
 {
-    const int w = getWidth(), h = getHeight();
-    const int W = w - 80, X = w / 2 - W / 2;
-    const int B = getLookAndFeel().getAlertWindowButtonHeight();
-    titleLabel.setBounds(X, 60, W, 50);
-    messageLabel.setBounds(X, 110, W, 150);
-    cancelButton.setBounds(w / 2 - 180, h - B - 40, 160, B);
-    deleteButton.setBounds(w / 2 + 20, h - B - 40, 160, B);
+    const Grid g(*this);
+    titleLabel.setBounds(g.X, 60, g.W, 50);
+    messageLabel.setBounds(g.X, 110, g.W, 150);
+    g.placePair(cancelButton, deleteButton);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -584,14 +595,11 @@ bool ZKJucePopupRename::keyPressed(const juce::KeyPress& key)
 
 void ZKJucePopupRename::resized()
 {
-    const int w = getWidth(), h = getHeight();
-    const int W = w - 80, X = w / 2 - W / 2;
-    const int B = getLookAndFeel().getAlertWindowButtonHeight();
-    titleLabel.setBounds(X, 60, W, 50);
-    messageLabel.setBounds(X, 110, W, 100);
-    nameLabel.setBounds(X, 200, W, 40);
-    cancelButton.setBounds(w / 2 - 180, h - B - 40, 160, B);
-    saveButton.setBounds(w / 2 + 20, h - B - 40, 160, B);
+    const Grid g(*this);
+    titleLabel.setBounds(g.X, 60, g.W, 50);
+    messageLabel.setBounds(g.X, 110, g.W, 100);
+    nameLabel.setBounds(g.X, 200, g.W, 40);
+    g.placePair(cancelButton, saveButton);
 }
 
 void ZKJucePopupRename::paint(juce::Graphics& g)
@@ -627,10 +635,8 @@ bool ZKJucePopupAlert::keyPressed(const juce::KeyPress& key) { return handleKeys
 
 void ZKJucePopupAlert::resized()
 {
-    const int w = getWidth(), h = getHeight();
-    const int W = w - 80, X = w / 2 - W / 2;
-    const int B = getLookAndFeel().getAlertWindowButtonHeight();
-    titleLabel.setBounds(X, 60, W, 80);
-    messageLabel.setBounds(X, 140, W, 100);
-    okayButton.setBounds(w / 2 - 80, h - B - 40, 160, B);
+    const Grid g(*this);
+    titleLabel.setBounds(g.X, 60, g.W, 80);
+    messageLabel.setBounds(g.X, 140, g.W, 100);
+    okayButton.setBounds(g.w / 2 - 80, g.h - g.B - 40, 160, g.B);
 }
