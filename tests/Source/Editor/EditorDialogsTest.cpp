@@ -294,6 +294,18 @@ TEST_F(EditorDialogs, MidiLearnEndToEnd)
     overlay.refreshWidgets();
     EXPECT_EQ(badge->text, "12");
 
+    // Moving the mapped control sends its controller: the page's control got its id with its badge.
+    graph().sendControls = 1;
+    midi.ccMapActive.store(true);
+    drainQueue();
+    knob->knob.setValue(knob->knob.getMaximum(), juce::sendNotificationSync);
+    std::vector<int> controllers;
+    for (const auto& r : drainQueue())
+        if (r.type == 176)
+            controllers.push_back(r.data);
+    // Still 14-bit, as learned: the fine part follows on 12 + 32.
+    EXPECT_EQ(controllers, (std::vector<int> { (12 << 7) | 127, (44 << 7) | 127 }));
+
     // Clear through the dialog: no mapping, no target.
     overlay.mouseDoubleClick(eventOn(*badge, 2));
     e.midiLearnDialog.clearButton.triggerClick();
