@@ -41,16 +41,9 @@ void resetLearn(zelk::Sugar* engine)
 
 ZKJucePopupMidiLearn::ZKJucePopupMidiLearn(zelk::Sugar* e) : engine(e)
 {
-    look.setColour(juce::TextButton::textColourOffId, ZKLookAndFeel::FOREGROUND);
-    look.setColour(juce::TextButton::textColourOnId, ZKLookAndFeel::FOREGROUND.withAlpha(static_cast<juce::uint8>(0x80)));
+    popups::setUpDialog(look, titleLabel, messageLabel, "MIDI CC Assignment", "Set a new MIDI CC number");
     setLookAndFeel(&look);
-    titleLabel.setText("MIDI CC Assignment", juce::dontSendNotification);
-    titleLabel.setJustificationType(juce::Justification::centred);
-    titleLabel.setFont(look.getAlertWindowTitleFont());
-    messageLabel.setText("Set a new MIDI CC number", juce::dontSendNotification);
-    messageLabel.setJustificationType(juce::Justification::centred);
-    messageLabel.setFont(look.getAlertWindowMessageFont());
-    numberField.setEditable(true, false, true);
+    numberField.setEditable(true, false, false); // typed text stays when the focus goes
     numberField.setKeyboardType(juce::TextInputTarget::numericKeyboard);
     numberField.setFont(ZKLookAndFeel::getNimbusSansFont("Regular", 40.0f));
     setButton.setButtonText("Set");
@@ -60,6 +53,8 @@ ZKJucePopupMidiLearn::ZKJucePopupMidiLearn(zelk::Sugar* e) : engine(e)
     setButton.onClick = [this] { setMidiLearn(); };
     clearButton.onClick = [this] { clearMapping(); };
     cancelButton.onClick = [this] { hide(); };
+    numberField.onReturn = [this] { setMidiLearn(); };
+    numberField.onEscape = [this] { hide(); };
     for (juce::Component* c : { static_cast<juce::Component*>(&titleLabel), static_cast<juce::Component*>(&messageLabel),
                                 static_cast<juce::Component*>(&numberField), static_cast<juce::Component*>(&setButton),
                                 static_cast<juce::Component*>(&clearButton), static_cast<juce::Component*>(&bitWidthButton),
@@ -85,16 +80,12 @@ void ZKJucePopupMidiLearn::show(int index, int controller, bool is14Bit)
 {
     paramIndex = index;
     cc = controller;
-    setWantsKeyboardFocus(true);
     clearButton.setVisible(cc >= 0 && cc <= 119);
     bitWidthButton.setVisible(cc >= 0 && cc <= 95);
     bitWidthButton.setButtonText(is14Bit ? "Make 7-bit" : "Make 14-bit");
-    resized();
     numberField.setText(cc >= 0 && cc <= 119 ? juce::String(cc) : juce::String(), juce::dontSendNotification);
     bitWidthButton.onClick = [this, is14Bit] { switchBitWidth(is14Bit); };
-    toFront(false);
-    setVisible(true);
-    focus.take(*this, nullptr);
+    focus.showOnTop(*this, nullptr);
     if (isShowing())
         numberField.showEditor();
 }
@@ -103,9 +94,7 @@ void ZKJucePopupMidiLearn::hide()
 {
     if (numberField.isBeingEdited())
         numberField.hideEditor(true);
-    focus.giveBack(*this);
-    setWantsKeyboardFocus(false);
-    setVisible(false);
+    focus.hide(*this);
 }
 
 void ZKJucePopupMidiLearn::setMidiLearn()
@@ -137,29 +126,19 @@ void ZKJucePopupMidiLearn::switchBitWidth(bool is14Bit)
 
 bool ZKJucePopupMidiLearn::keyPressed(const juce::KeyPress& key)
 {
-    if (!isVisible())
-        return false;
-    if (key.getKeyCode() == juce::KeyPress::returnKey)
+    switch (popups::dialogKey(*this, key))
     {
-        setMidiLearn();
-        return true;
-    }
-    if (key.getKeyCode() == juce::KeyPress::escapeKey)
-    {
-        hide();
-        return true;
+        case popups::DialogKey::confirm: setMidiLearn(); return true;
+        case popups::DialogKey::cancel: hide(); return true;
+        case popups::DialogKey::none: break;
     }
     return false;
 }
 
 void ZKJucePopupMidiLearn::paint(juce::Graphics& g)
 {
-    g.fillAll(ZKLookAndFeel::MENU_BACKGROUND);
-    g.setColour(ZKLookAndFeel::FOREGROUND);
-    g.drawRect(getLocalBounds(), 1);
-    const auto r = numberField.getBounds();
-    g.drawLine(static_cast<float>(r.getX()), static_cast<float>(r.getBottom()), static_cast<float>(r.getRight()),
-               static_cast<float>(r.getBottom()), 1.0f);
+    popups::paintFrame(g, *this);
+    popups::underline(g, numberField.getBounds());
 }
 
 void ZKJucePopupMidiLearn::resized()

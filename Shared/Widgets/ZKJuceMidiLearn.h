@@ -10,11 +10,35 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 namespace zelk
 {
 class Sugar;
 class Param;
 } // namespace zelk
+
+// The CC dialog's number field. Its text editor, open while the dialog is, takes the keys:
+// Return and Escape there also reach the dialog (after the label has kept or dropped the text).
+class ZKJuceCCNumberField : public juce::Label
+{
+public:
+    std::function<void()> onReturn, onEscape;
+
+protected:
+    void textEditorReturnKeyPressed(juce::TextEditor& editor) override
+    {
+        juce::Label::textEditorReturnKeyPressed(editor);
+        if (onReturn)
+            onReturn();
+    }
+    void textEditorEscapeKeyPressed(juce::TextEditor& editor) override
+    {
+        juce::Label::textEditorEscapeKeyPressed(editor);
+        if (onEscape)
+            onEscape();
+    }
+};
 
 class ZKJucePopupMidiLearn : public juce::Component
 {
@@ -38,7 +62,7 @@ public:
     SaveMenuLookAndFeel look;
     juce::Label titleLabel;
     juce::Label messageLabel;
-    juce::Label numberField;
+    ZKJuceCCNumberField numberField;
     juce::TextButton setButton;
     juce::TextButton clearButton;
     juce::TextButton bitWidthButton;

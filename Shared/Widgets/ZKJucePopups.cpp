@@ -7,15 +7,32 @@ namespace
 const char* const saveFailed = "Could not save the preset.";
 const char* const deleteFailed = "Could not delete the preset.";
 
-void setTextColours(SaveMenuLookAndFeel& look)
+// The dialogs' measures: size w × h, the text column X … X + W, the button height B.
+struct Grid
+{
+    explicit Grid(juce::Component& dialog)
+        : w(dialog.getWidth()), h(dialog.getHeight()), W(w - 80), X(w / 2 - W / 2),
+          B(dialog.getLookAndFeel().getAlertWindowButtonHeight())
+    {
+    }
+    // Cancel left of the middle, the confirm button right of it, 40 above the bottom.
+    void placePair(juce::Component& cancel, juce::Component& confirm) const
+    {
+        cancel.setBounds(w / 2 - 180, h - B - 40, 160, B);
+        confirm.setBounds(w / 2 + 20, h - B - 40, 160, B);
+    }
+    int w, h, W, X, B;
+};
+
+} // namespace
+
+namespace popups
+{
+void setUpDialog(SaveMenuLookAndFeel& look, juce::Label& title, juce::Label& message, const juce::String& titleText,
+                 const juce::String& messageText)
 {
     look.setColour(juce::TextButton::textColourOnId, ZKLookAndFeel::FOREGROUND.withAlpha(static_cast<juce::uint8>(0x80)));
     look.setColour(juce::TextButton::textColourOffId, ZKLookAndFeel::FOREGROUND);
-}
-
-void setUpLabels(juce::LookAndFeel& look, juce::Label& title, juce::Label& message, const juce::String& titleText,
-                 const juce::String& messageText)
-{
     title.setText(titleText, juce::dontSendNotification);
     title.setJustificationType(juce::Justification::centred);
     title.setFont(look.getAlertWindowTitleFont());
@@ -24,26 +41,31 @@ void setUpLabels(juce::LookAndFeel& look, juce::Label& title, juce::Label& messa
     message.setFont(look.getAlertWindowMessageFont());
 }
 
-void outline(juce::Graphics& g, juce::Component& c)
+void paintFrame(juce::Graphics& g, juce::Component& dialog)
 {
     g.fillAll(ZKLookAndFeel::MENU_BACKGROUND);
     g.setColour(ZKLookAndFeel::FOREGROUND);
-    g.drawRect(c.getLocalBounds(), 1);
+    g.drawRect(dialog.getLocalBounds(), 1);
 }
 
-void underline(juce::Graphics& g, juce::Rectangle<int> row)
+void underline(juce::Graphics& g, juce::Rectangle<int> field)
 {
     g.setColour(ZKLookAndFeel::FOREGROUND);
-    g.drawLine(static_cast<float>(row.getX()), static_cast<float>(row.getBottom()), static_cast<float>(row.getRight()),
-               static_cast<float>(row.getBottom()), 1.0f);
+    g.drawLine(static_cast<float>(field.getX()), static_cast<float>(field.getBottom()), static_cast<float>(field.getRight()),
+               static_cast<float>(field.getBottom()), 1.0f);
 }
 
-bool isReturn(const juce::KeyPress& key) { return key.getKeyCode() == juce::KeyPress::returnKey; }
-bool isEscape(const juce::KeyPress& key) { return key.getKeyCode() == juce::KeyPress::escapeKey; }
-} // namespace
-
-namespace popups
+DialogKey dialogKey(const juce::Component& dialog, const juce::KeyPress& key)
 {
+    if (!dialog.isVisible())
+        return DialogKey::none;
+    if (key.getKeyCode() == juce::KeyPress::returnKey)
+        return DialogKey::confirm;
+    if (key.getKeyCode() == juce::KeyPress::escapeKey)
+        return DialogKey::cancel;
+    return DialogKey::none;
+}
+
 juce::String shownName(const juce::String& name) { return name.isEmpty() ? juce::String("No Name") : name; }
 
 juce::String filterName(const juce::String& text, bool trim)
@@ -99,6 +121,25 @@ void JobRunner::run(juce::Component& owner, PresetDialogOwner::Job job, std::fun
     });
 }
 
+void JobRunner::runWrite(juce::Component& dialog, PresetDialogOwner::Job job, std::vector<juce::Component*> disabled,
+                         juce::Label& message, const juce::String& failure, std::function<void()> succeeded)
+{
+    for (auto* c : disabled)
+        c->setEnabled(false);
+    // The answer arrives only while the dialog lives, so its controls are still there.
+    run(dialog, std::move(job), [disabled, &message, failure, succeeded = std::move(succeeded)](bool ok) {
+        for (auto* c : disabled)
+            c->setEnabled(true);
+        if (!ok)
+        {
+            message.setText(failure, juce::dontSendNotification);
+            return;
+        }
+        if (succeeded)
+            succeeded();
+    });
+}
+
 void FocusKeeper::take(juce::Component& dialog, juce::Component* target)
 {
     auto* current = juce::Component::getCurrentlyFocusedComponent();
@@ -118,6 +159,22 @@ void FocusKeeper::giveBack(juce::Component& dialog)
         dialog.giveAwayKeyboardFocus();
     previous = nullptr;
 }
+
+void FocusKeeper::showOnTop(juce::Component& dialog, juce::Component* target)
+{
+    dialog.setWantsKeyboardFocus(true);
+    dialog.resized();
+    dialog.toFront(false);
+    dialog.setVisible(true);
+    take(dialog, target);
+}
+
+void FocusKeeper::hide(juce::Component& dialog)
+{
+    giveBack(dialog);
+    dialog.setWantsKeyboardFocus(false);
+    dialog.setVisible(false);
+}
 } // namespace popups
 
 // ---------------------------------------------------------------------------------------------
@@ -125,9 +182,8 @@ void FocusKeeper::giveBack(juce::Component& dialog)
 ZKJucePopup::ZKJucePopup(const juce::String& title, const juce::String& message, const juce::String& okText,
                          const juce::String& cancelText)
 {
-    setTextColours(look);
+    popups::setUpDialog(look, titleLabel, messageLabel, title, message);
     setLookAndFeel(&look);
-    setUpLabels(look, titleLabel, messageLabel, title, message);
     textEditor.setMultiLine(false);
     textEditor.setFont(ZKLookAndFeel::getNimbusSansFont("Regular", 40.0f));
     textEditor.addListener(this);
@@ -149,21 +205,9 @@ ZKJucePopup::~ZKJucePopup()
     setLookAndFeel(nullptr);
 }
 
-void ZKJucePopup::show()
-{
-    setWantsKeyboardFocus(true);
-    resized();
-    toFront(false);
-    setVisible(true);
-    focus.take(*this, textEditor.isVisible() ? &textEditor : nullptr);
-}
+void ZKJucePopup::show() { focus.showOnTop(*this, textEditor.isVisible() ? &textEditor : nullptr); }
 
-void ZKJucePopup::hide()
-{
-    focus.giveBack(*this);
-    setWantsKeyboardFocus(false);
-    setVisible(false);
-}
+void ZKJucePopup::hide() { focus.hide(*this); }
 
 void ZKJucePopup::performOk() { (void)textEditor.getText(); }
 
@@ -175,25 +219,19 @@ void ZKJucePopup::replaceText(const juce::String& text)
 
 void ZKJucePopup::paint(juce::Graphics& g)
 {
-    outline(g, *this);
-    underline(g, textEditor.getBounds());
+    popups::paintFrame(g, *this);
+    popups::underline(g, textEditor.getBounds());
 }
 
 bool ZKJucePopup::keyPressed(const juce::KeyPress& key)
 {
-    if (!isVisible())
-        return false;
-    if (isReturn(key))
+    switch (popups::dialogKey(*this, key))
     {
-        performOk();
-        return true;
+        case popups::DialogKey::confirm: performOk(); return true;
+        case popups::DialogKey::cancel: hide(); return true;
+        case popups::DialogKey::none: break;
     }
-    if (isEscape(key))
-    {
-        hide();
-        return true;
-    }
-    if (key.getKeyCode() == juce::KeyPress::rightKey)
+    if (isVisible() && key.getKeyCode() == juce::KeyPress::rightKey)
     {
         textEditor.selectAll();
         return textEditor.getHighlightedRegion().getLength() == textEditor.getTotalNumChars();
@@ -203,14 +241,12 @@ bool ZKJucePopup::keyPressed(const juce::KeyPress& key)
 
 void ZKJucePopup::resized()
 {
-    const int w = getWidth(), h = getHeight();
-    const int W = w - 80, X = w / 2 - W / 2;
-    const int B = getLookAndFeel().getAlertWindowButtonHeight();
-    titleLabel.setBounds(X, 60, W, 50);
-    messageLabel.setBounds(X, titleLabel.getBottom(), W, 100);
-    textEditor.setBounds(X, 200, W, 40);
-    cancelButton.setBounds(w / 2 - 260, h - B - 44, 160, B);
-    okButton.setBounds(w / 2 + 100, h - B - 44, 160, B);
+    const Grid g(*this);
+    titleLabel.setBounds(g.X, 60, g.W, 50);
+    messageLabel.setBounds(g.X, titleLabel.getBottom(), g.W, 100);
+    textEditor.setBounds(g.X, 200, g.W, 40);
+    cancelButton.setBounds(g.w / 2 - 260, g.h - g.B - 44, 160, g.B);
+    okButton.setBounds(g.w / 2 + 100, g.h - g.B - 44, 160, g.B);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -297,16 +333,9 @@ void ZKJucePopupSaveAs::pickRandomName()
         grabKeyboardFocus();
 }
 
-void ZKJucePopupSaveAs::setBusy(bool busy)
-{
-    for (auto* b : { &okButton, &cancelButton, &randomButton })
-        b->setEnabled(!busy);
-    textEditor.setEnabled(!busy);
-}
-
 bool ZKJucePopupSaveAs::keyPressed(const juce::KeyPress& key)
 {
-    if (jobs.busy() && isVisible() && (isReturn(key) || isEscape(key)))
+    if (jobs.busy() && popups::dialogKey(*this, key) != popups::DialogKey::none)
         return true; // the write under way decides
     return ZKJucePopup::keyPressed(key);
 }
@@ -326,25 +355,18 @@ void ZKJucePopupSaveAs::performOk()
         hide();
         return;
     }
-    setBusy(true);
-    jobs.run(*this, owner->saveCurrentPresetAs(name), [this](bool ok) {
-        setBusy(false);
-        if (!ok)
-        {
-            messageLabel.setText(saveFailed, juce::dontSendNotification);
-            return;
-        }
-        hide();
-        owner->checkReview();
-    });
+    jobs.runWrite(*this, owner->saveCurrentPresetAs(name), { &okButton, &cancelButton, &randomButton, &textEditor },
+                  messageLabel, saveFailed, [this] {
+                      hide();
+                      owner->checkReview();
+                  });
 }
 
 void ZKJucePopupSaveAs::resized()
 {
     ZKJucePopup::resized();
-    const int w = getWidth(), h = getHeight();
-    const int B = getLookAndFeel().getAlertWindowButtonHeight();
-    randomButton.setBounds(w / 2 - 80, h - B - 44, 160, B);
+    const Grid g(*this);
+    randomButton.setBounds(g.w / 2 - 80, g.h - g.B - 44, 160, g.B);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -352,31 +374,37 @@ void ZKJucePopupSaveAs::resized()
 ZKJucePopupPlain::ZKJucePopupPlain(PresetDialogOwner* o, const juce::String& title, const juce::String& message)
     : owner(o)
 {
-    setTextColours(look);
+    popups::setUpDialog(look, titleLabel, messageLabel, title, message);
     setLookAndFeel(&look);
-    setUpLabels(look, titleLabel, messageLabel, title, message);
     addAndMakeVisible(titleLabel);
     addAndMakeVisible(messageLabel);
 }
 
 ZKJucePopupPlain::~ZKJucePopupPlain() { setLookAndFeel(nullptr); }
 
-void ZKJucePopupPlain::paint(juce::Graphics& g) { outline(g, *this); }
+void ZKJucePopupPlain::paint(juce::Graphics& g) { popups::paintFrame(g, *this); }
 
-void ZKJucePopupPlain::showOnTop(juce::Component* focusTarget)
-{
-    setWantsKeyboardFocus(true);
-    resized();
-    toFront(false);
-    setVisible(true);
-    focus.take(*this, focusTarget);
-}
+void ZKJucePopupPlain::showOnTop(juce::Component* focusTarget) { focus.showOnTop(*this, focusTarget); }
 
-void ZKJucePopupPlain::hide()
+void ZKJucePopupPlain::hide() { focus.hide(*this); }
+
+bool ZKJucePopupPlain::handleKeys(const juce::KeyPress& key, const std::function<void()>& confirm,
+                                  const popups::JobRunner* jobs)
 {
-    focus.giveBack(*this);
-    setWantsKeyboardFocus(false);
-    setVisible(false);
+    switch (popups::dialogKey(*this, key))
+    {
+        case popups::DialogKey::confirm:
+            if (!confirm)
+                return false;
+            confirm();
+            return true;
+        case popups::DialogKey::cancel:
+            if (jobs == nullptr || !jobs->busy())
+                hide();
+            return true;
+        case popups::DialogKey::none: break;
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -416,16 +444,7 @@ void ZKJucePopupOverwrite::runJob(PresetDialogOwner::Job job)
 {
     if (owner == nullptr || jobs.busy())
         return;
-    overwriteButton.setEnabled(false);
-    cancelButton.setEnabled(false);
-    jobs.run(*this, std::move(job), [this](bool ok) {
-        overwriteButton.setEnabled(true);
-        cancelButton.setEnabled(true);
-        if (!ok)
-        {
-            messageLabel.setText(saveFailed, juce::dontSendNotification);
-            return;
-        }
+    jobs.runWrite(*this, std::move(job), { &overwriteButton, &cancelButton }, messageLabel, saveFailed, [this] {
         hide();
         owner->checkReview();
         if (onOverwritten)
@@ -447,23 +466,15 @@ void ZKJucePopupOverwrite::saveAsOverwrite()
 
 bool ZKJucePopupOverwrite::keyPressed(const juce::KeyPress& key)
 {
-    if (!isVisible())
-        return false;
-    if (isReturn(key))
-    {
-        if (renameMode)
-            renameOverwrite(oldName, targetName);
-        else
-            saveAsOverwrite();
-        return true;
-    }
-    if (isEscape(key))
-    {
-        if (!jobs.busy())
-            hide();
-        return true;
-    }
-    return false;
+    return handleKeys(
+        key,
+        [this] {
+            if (renameMode)
+                renameOverwrite(oldName, targetName);
+            else
+                saveAsOverwrite();
+        },
+        &jobs);
 }
 
 void ZKJucePopupOverwrite::resized()
@@ -505,47 +516,21 @@ void ZKJucePopupDelete::performDelete()
 {
     if (owner == nullptr || jobs.busy())
         return;
-    deleteButton.setEnabled(false);
-    cancelButton.setEnabled(false);
-    jobs.run(*this, owner->deleteCurrentPreset(), [this](bool ok) {
-        deleteButton.setEnabled(true);
-        cancelButton.setEnabled(true);
-        if (!ok)
-        {
-            messageLabel.setText(deleteFailed, juce::dontSendNotification);
-            return;
-        }
-        hide();
-    });
+    jobs.runWrite(*this, owner->deleteCurrentPreset(), { &deleteButton, &cancelButton }, messageLabel, deleteFailed,
+                  [this] { hide(); });
 }
 
 bool ZKJucePopupDelete::keyPressed(const juce::KeyPress& key)
 {
-    if (!isVisible())
-        return false;
-    if (isReturn(key))
-    {
-        performDelete();
-        return true;
-    }
-    if (isEscape(key))
-    {
-        if (!jobs.busy())
-            hide();
-        return true;
-    }
-    return false;
+    return handleKeys(key, [this] { performDelete(); }, &jobs);
 }
 
 void ZKJucePopupDelete::resized()
 {
-    const int w = getWidth(), h = getHeight();
-    const int W = w - 80, X = w / 2 - W / 2;
-    const int B = getLookAndFeel().getAlertWindowButtonHeight();
-    titleLabel.setBounds(X, 60, W, 50);
-    messageLabel.setBounds(X, 110, W, 150);
-    cancelButton.setBounds(w / 2 - 180, h - B - 40, 160, B);
-    deleteButton.setBounds(w / 2 + 20, h - B - 40, 160, B);
+    const Grid g(*this);
+    titleLabel.setBounds(g.X, 60, g.W, 50);
+    messageLabel.setBounds(g.X, 110, g.W, 150);
+    g.placePair(cancelButton, deleteButton);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -605,52 +590,27 @@ void ZKJucePopupRename::performRename()
         hide();
         return;
     }
-    saveButton.setEnabled(false);
-    jobs.run(*this, owner->renamePreset(from, to), [this](bool ok) {
-        saveButton.setEnabled(true);
-        if (!ok)
-        {
-            messageLabel.setText(saveFailed, juce::dontSendNotification);
-            return;
-        }
-        hide();
-    });
+    jobs.runWrite(*this, owner->renamePreset(from, to), { &saveButton }, messageLabel, saveFailed, [this] { hide(); });
 }
 
 bool ZKJucePopupRename::keyPressed(const juce::KeyPress& key)
 {
-    if (!isVisible())
-        return false;
-    if (isReturn(key))
-    {
-        performRename();
-        return true;
-    }
-    if (isEscape(key))
-    {
-        if (!jobs.busy())
-            hide();
-        return true;
-    }
-    return false;
+    return handleKeys(key, [this] { performRename(); }, &jobs);
 }
 
 void ZKJucePopupRename::resized()
 {
-    const int w = getWidth(), h = getHeight();
-    const int W = w - 80, X = w / 2 - W / 2;
-    const int B = getLookAndFeel().getAlertWindowButtonHeight();
-    titleLabel.setBounds(X, 60, W, 50);
-    messageLabel.setBounds(X, 110, W, 100);
-    nameLabel.setBounds(X, 200, W, 40);
-    cancelButton.setBounds(w / 2 - 180, h - B - 40, 160, B);
-    saveButton.setBounds(w / 2 + 20, h - B - 40, 160, B);
+    const Grid g(*this);
+    titleLabel.setBounds(g.X, 60, g.W, 50);
+    messageLabel.setBounds(g.X, 110, g.W, 100);
+    nameLabel.setBounds(g.X, 200, g.W, 40);
+    g.placePair(cancelButton, saveButton);
 }
 
 void ZKJucePopupRename::paint(juce::Graphics& g)
 {
     ZKJucePopupPlain::paint(g);
-    underline(g, nameLabel.getBounds());
+    popups::underline(g, nameLabel.getBounds());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -669,20 +629,19 @@ void ZKJucePopupAlert::showFactoryShareAlert()
     showOnTop(nullptr);
 }
 
-bool ZKJucePopupAlert::keyPressed(const juce::KeyPress& key)
+void ZKJucePopupAlert::showMessage(const juce::String& text)
 {
-    if (!isVisible() || !isEscape(key))
-        return false;
-    hide();
-    return true;
+    titleLabel.setText("Alert", juce::dontSendNotification);
+    messageLabel.setText(text, juce::dontSendNotification);
+    showOnTop(nullptr);
 }
+
+bool ZKJucePopupAlert::keyPressed(const juce::KeyPress& key) { return handleKeys(key, {}, nullptr); }
 
 void ZKJucePopupAlert::resized()
 {
-    const int w = getWidth(), h = getHeight();
-    const int W = w - 80, X = w / 2 - W / 2;
-    const int B = getLookAndFeel().getAlertWindowButtonHeight();
-    titleLabel.setBounds(X, 60, W, 80);
-    messageLabel.setBounds(X, 140, W, 100);
-    okayButton.setBounds(w / 2 - 80, h - B - 40, 160, B);
+    const Grid g(*this);
+    titleLabel.setBounds(g.X, 60, g.W, 80);
+    messageLabel.setBounds(g.X, 140, g.W, 100);
+    okayButton.setBounds(g.w / 2 - 80, g.h - g.B - 40, 160, g.B);
 }

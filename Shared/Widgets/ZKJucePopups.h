@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 class ZKJucePopupOverwrite;
 
@@ -69,6 +70,10 @@ public:
     JobRunner();
     ~JobRunner();
     void run(juce::Component& owner, PresetDialogOwner::Job job, std::function<void(bool)> done);
+    // The same for a dialog: the given controls are disabled while the write runs; on false
+    // the message label shows `failure` and the dialog stays open, on true `succeeded` runs.
+    void runWrite(juce::Component& dialog, PresetDialogOwner::Job job, std::vector<juce::Component*> disabledWhileBusy,
+                  juce::Label& message, const juce::String& failure, std::function<void()> succeeded);
     bool busy() const { return running; }
 
 private:
@@ -83,10 +88,31 @@ class FocusKeeper
 public:
     void take(juce::Component& dialog, juce::Component* target);
     void giveBack(juce::Component& dialog);
+    // A dialog's showing: it wants keys, is laid out, comes to the front, becomes visible and
+    // takes the focus (target, when given and visible, else itself).
+    void showOnTop(juce::Component& dialog, juce::Component* target);
+    // A dialog's hiding: the focus goes back, the dialog stops wanting keys and is hidden.
+    void hide(juce::Component& dialog);
 
 private:
     juce::Component::SafePointer<juce::Component> previous;
 };
+// What a key does to a shown dialog: Return confirms, Escape cancels; nothing while hidden.
+enum class DialogKey
+{
+    none,
+    confirm,
+    cancel
+};
+DialogKey dialogKey(const juce::Component& dialog, const juce::KeyPress& key);
+
+// The dialogs' look, title and message: button texts in FOREGROUND (dimmed when on), labels
+// centred in the look's alert-window fonts.
+void setUpDialog(SaveMenuLookAndFeel& look, juce::Label& title, juce::Label& message, const juce::String& titleText,
+                 const juce::String& messageText);
+// The dialogs' face: MENU_BACKGROUND, a one-unit FOREGROUND frame, and a line under a field.
+void paintFrame(juce::Graphics& g, juce::Component& dialog);
+void underline(juce::Graphics& g, juce::Rectangle<int> field);
 } // namespace popups
 
 // The base of the dialogs asking for a line of text.
@@ -152,9 +178,6 @@ public:
     ZKJucePopupOverwrite* overwrite;
     juce::TextButton randomButton;
     popups::JobRunner jobs;
-
-private:
-    void setBusy(bool);
 };
 
 // The dialogs that follow the base's arrangement with members of their own.
@@ -173,6 +196,8 @@ public:
 
 protected:
     void showOnTop(juce::Component* focusTarget);
+    // Return runs confirm (when given) and Escape hides, unless a write is under way.
+    bool handleKeys(const juce::KeyPress& key, const std::function<void()>& confirm, const popups::JobRunner* jobs);
     popups::FocusKeeper focus;
 };
 
@@ -241,6 +266,8 @@ class ZKJucePopupAlert : public ZKJucePopupPlain
 public:
     ZKJucePopupAlert();
     void showFactoryShareAlert();
+    // A one-line message under the title "Alert".
+    void showMessage(const juce::String& text);
     bool keyPressed(const juce::KeyPress&) override;
     void resized() override;
 

@@ -1,8 +1,14 @@
 #include "BrevinaEditor.h"
 
 #include "BrevinaProcessor.h"
+#include "PresetLibraryDialogOwner.h"
+#include "ProcessorPresetHost.h"
+#include "ProcessorTest.h"
+#include "StandaloneDevices.h"
 
 #include "front/Midi.h"
+
+#include <array>
 
 namespace brevina
 {
@@ -12,10 +18,39 @@ constexpr int designWidth = 2048, designHeight = 1209;
 constexpr int minWidth = 768, minHeight = 454;
 
 int prefInt(BrevinaProcessor& p, const char* key) { return p.preferencesFile().getValue(key).getIntValue(); }
+
+// The processor as the library's host, built before the dialog owner that refers to it.
+struct LibraryHostHolder
+{
+    explicit LibraryHostHolder(SynthBaseProcessor& p) : libraryHost(p) {}
+    ProcessorPresetHost libraryHost;
+};
+
+// The dialogs' owner over the processor's preset library and the local files.
+class EditorDialogOwner final : private LibraryHostHolder, public PresetLibraryDialogOwner
+{
+public:
+    EditorDialogOwner(BrevinaProcessor& p, SynthBaseEditor& editor)
+        : LibraryHostHolder(p), PresetLibraryDialogOwner(p.presets(), libraryHost, FileStore::local())
+    {
+        onReview = [&editor] { editor.checkReview(); };
+    }
+};
+
+class EditorOverlayOwner final : public MidiLearnOverlayOwner
+{
+public:
+    explicit EditorOverlayOwner(BrevinaEditor& e) : editor(e) {}
+    void postCommandMessage(int command) override { editor.postCommandMessage(command); }
+    void showMidiCCDialog(int paramIndex, int cc, bool is14Bit) override { editor.midiLearnDialog.show(paramIndex, cc, is14Bit); }
+
+private:
+    BrevinaEditor& editor;
+};
 } // namespace
 
 BrevinaEditor::BrevinaEditor(BrevinaProcessor& p)
-    : SynthBaseEditor(p, p.presets()), ZKResizableUI(this), processor(p)
+    : SynthBaseEditor(p, p.presets(), std::make_unique<EditorDialogOwner>(p, *this)), ZKResizableUI(this), processor(p)
 {
     auto* sugar = &p.engine().front();
     designBounds = { 0, 0, designWidth, designHeight };
@@ -25,7 +60,9 @@ BrevinaEditor::BrevinaEditor(BrevinaProcessor& p)
 
     exportMidiMap = [this] { processor.exportMidiMapping(); };
     importMidiMap = [this] { processor.importMidiMapping(); };
-    midiLearnOverlay = std::make_unique<ZKJuceMidiLearnOverlay>(this, sugar, ZKLookAndFeel::BASE_FONT_COLOR);
+    overlayOwner = std::make_unique<EditorOverlayOwner>(*this);
+    midiLearnOverlay = std::make_unique<ZKJuceMidiLearnOverlay>(overlayOwner.get(), sugar);
+    deviceSource = makeStandaloneDeviceSource();
     modDetails = std::make_unique<SectionDetailsMod>(this);
     modSelectPanel = std::make_unique<SectionPanelModSelect>(this, modDetails.get(), &p.engine().modulation());
     modSummaryPanel = std::make_unique<SectionPanelModSummary>(this, modDetails.get());
@@ -661,16 +698,17 @@ void BrevinaEditor::handleCommandMessage(int id)
             topMenu->update();
             if (sugar.midi != nullptr)
                 sugar.midi->beginLearn();
+            midiLearnOverlay->closeButton.setVisible(true);
             midiLearnOverlay->setVisible(true);
             midiLearnOverlay->refreshWidgets();
-            midiLearnOverlay->startRefresh(250);
+            midiLearnOverlay->startTimer(250);
             break;
         case LEAVE_MIDI_LEARN:
-            midiLearnOverlay->stopRefresh();
+            midiLearnOverlay->stopTimer();
             midiLearnOverlay->setVisible(false);
             if (sugar.midi != nullptr)
                 sugar.midi->endLearn();
-            midiLearnOverlay->clearSelection();
+            midiLearnOverlay->selected = nullptr;
             break;
         case EXPORT_MIDI_MAP:
             if (exportMidiMap)
@@ -734,4 +772,71 @@ void BrevinaEditor::timerCallback(int id)
         default: break;
     }
 }
+} // namespace brevina
+
+// ---------------------------------------------------------------- built-in self-test
+
+namespace brevina
+{
+namespace
+{
+// The real editor on a processor of its own: four synth 1 controls show the start-up sound,
+// then follow their host parameters with no message-loop turn in between.
+class BrevinaEditorTests : public juce::UnitTest
+{
+public:
+    BrevinaEditorTests() : juce::UnitTest("BrevinaEditorTests", {}) {}
+    ~BrevinaEditorTests() override { slot.reset(); }
+
+    void runTest() override
+    {
+        beginTest("Init");
+        constexpr int blockSize = 256;
+        BrevinaProcessor processor;
+        juce::AudioBuffer<float> buffer(2, blockSize);
+        buffer.clear();
+        juce::MidiBuffer midiBuffer;
+        auto editor = std::make_unique<BrevinaEditor>(processor);
+        expect(editor != nullptr, {});
+        // The page on show at start is the synth 1 page.
+        expect(editor->currentPanel == BrevinaEditor::SYNTH1_PANEL && editor->synth1Panel->isVisible(), {});
+
+        auto values = [&editor]
+        {
+            auto& page = *editor->synth1Panel;
+            auto read = [](juce::Slider* s) { return s != nullptr ? static_cast<float>(s->getValue()) : -1000.0f; };
+            auto* cutoff = page.knob("LowPassCutoff");
+            auto* resonance = page.knob("LowPassRes");
+            auto* amount = page.knob("LowPassEGAmt");
+            return std::array<float, 4> { read(cutoff != nullptr ? &cutoff->knob : nullptr),
+                                          read(resonance != nullptr ? &resonance->knob : nullptr), read(page.snap("OscWave")),
+                                          read(amount != nullptr ? &amount->knob : nullptr) };
+        };
+        const auto start = values();
+        const float started[] = { 0.2f, 0.5f, 5.0f, 0.37f };
+        for (size_t i = 0; i < start.size(); ++i)
+            expectWithinAbsoluteError(start[i], started[i], 0.1f, {});
+
+        for (const char* id : { "synth1LowPassCutoff", "synth1LowPassRes", "synth1OscWave", "synth1LowPassEGAmt" })
+            if (auto* parameter = processor.state().getParameter(id))
+            {
+                parameter->setValue(1.0f);
+                parameter->sendValueChangedMessageToListeners(1.0f);
+            }
+        processor.prepareToPlay(44100.0, blockSize);
+        processor.processBlock(buffer, midiBuffer);
+
+        const auto followed = values();
+        const float expected[] = { 1.0f, 0.9f, 5.0f, 1.0f };
+        for (size_t i = 0; i < followed.size(); ++i)
+            expectWithinAbsoluteError(followed[i], expected[i], 0.001f, {});
+        editor.reset();
+    }
+
+private:
+    std::unique_ptr<ProcessorTest> slot;
+};
+
+BrevinaEditorTests brevinaEditorTests;
+} // namespace
 } // namespace brevina

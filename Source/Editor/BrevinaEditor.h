@@ -9,6 +9,7 @@
 #include "SettingsPanel.h"
 #include "SidePanels.h"
 #include "SynthBaseEditor.h"
+#include "ZKJuceSelection.h"
 #include "ZKResizableUI.h"
 
 namespace brevina
@@ -100,7 +101,11 @@ public:
     };
     AspectConstrainer sizeConstrainer;
     juce::Component canvas;
+    // What the overlay calls back: command 1046 and the CC dialog of the base.
+    std::unique_ptr<MidiLearnOverlayOwner> overlayOwner;
     std::unique_ptr<ZKJuceMidiLearnOverlay> midiLearnOverlay;
+    // The Standalone's audio and MIDI devices for the settings lists; null inside a host.
+    std::unique_ptr<ZKDeviceSource> deviceSource;
     std::unique_ptr<SectionDetailsMod> modDetails;
     std::unique_ptr<SectionPanelModSelect> modSelectPanel;
     std::unique_ptr<SectionPanelModSummary> modSummaryPanel;

@@ -179,7 +179,7 @@ void ActionMenu::writeExport(const juce::File& chosen)
     record.name = chosen.getFileNameWithoutExtension();
     if (!presets.saveStateAsPresetFile(file, record, false))
     {
-        editor->alertDialog.show("Could not export the state to " + file.getFileName() + ".");
+        editor->alertDialog.showMessage("Could not export the state to " + file.getFileName() + ".");
         return;
     }
     if (!file.isDirectory())

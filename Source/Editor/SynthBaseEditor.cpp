@@ -9,15 +9,17 @@
 
 namespace brevina
 {
-SynthBaseEditor::SynthBaseEditor(SynthBaseProcessor& processor, PluginPresetManager& presets)
+SynthBaseEditor::SynthBaseEditor(SynthBaseProcessor& processor, PluginPresetManager& presets,
+                                 std::unique_ptr<PresetDialogOwner> owner)
     : juce::AudioProcessorEditor(processor),
-      newTagDialog(this),
-      saveAsDialog(this),
-      overwriteDialog(this),
-      deleteDialog(this),
-      renameDialog(this),
-      alertDialog(this),
-      midiLearnDialog(this, &processor.engine().front()),
+      dialogOwner(std::move(owner)),
+      newTagDialog(dialogOwner.get()),
+      saveAsDialog(dialogOwner.get(), &overwriteDialog),
+      overwriteDialog(dialogOwner.get()),
+      deleteDialog(dialogOwner.get()),
+      renameDialog(dialogOwner.get(), &overwriteDialog),
+      alertDialog(),
+      midiLearnDialog(&processor.engine().front()),
       baseProcessor(processor),
       presetManager(presets)
 {

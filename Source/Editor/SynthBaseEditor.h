@@ -3,8 +3,9 @@
 // The editor base: the seven dialogs, the shared default look, the preset and processor
 // listener registrations, parameter attachments and the MIDI echo of control moves.
 
-#include "EditorDialogs.h"
 #include "PluginPresetManager.h"
+#include "ZKJuceMidiLearn.h"
+#include "ZKJucePopups.h"
 #include "ZKJuceWidget.h"
 #include "ZKLookAndFeel.h"
 
@@ -24,7 +25,9 @@ class SynthBaseEditor : public juce::AudioProcessorEditor,
                         public juce::AudioProcessorListener
 {
 public:
-    SynthBaseEditor(SynthBaseProcessor& processor, PluginPresetManager& presets);
+    // The dialogs reach the preset library through dialogOwner, which the product editor makes.
+    SynthBaseEditor(SynthBaseProcessor& processor, PluginPresetManager& presets,
+                    std::unique_ptr<PresetDialogOwner> dialogOwner);
     ~SynthBaseEditor() override;
 
     void buttonClicked(juce::Button*) override;
@@ -46,6 +49,8 @@ public:
     // Whether the command line asks for the self-tests (never inside a host).
     static bool testsRequested(const juce::String& commandLine);
 
+    // Built before the dialogs, which keep a pointer to it, and destroyed after them.
+    std::unique_ptr<PresetDialogOwner> dialogOwner;
     ZKJucePopupNewTag newTagDialog;
     ZKJucePopupSaveAs saveAsDialog;
     ZKJucePopupOverwrite overwriteDialog;

@@ -200,6 +200,7 @@ ControllersPanel::ControllersPanel(BrevinaEditor* e, const juce::String& pageNam
             c = threeStage(suffix);
         learnable.emplace_back(synthPrefix + suffix, c);
     }
+    enterIntoMidiLearn(learnable);
     syncState();
 }
 

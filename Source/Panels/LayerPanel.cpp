@@ -57,6 +57,15 @@ void LayerPanel::registerButton(const juce::String& paramId, juce::Button& butto
     button.setComponentID(paramId);
 }
 
+void LayerPanel::enterIntoMidiLearn(const std::vector<std::pair<juce::String, juce::Component*>>& controls)
+{
+    if (editor == nullptr || editor->midiLearnOverlay == nullptr)
+        return;
+    for (const auto& [paramId, control] : controls)
+        if (control != nullptr)
+            editor->midiLearnOverlay->add(paramId, *control, 0.0f, 0.0f);
+}
+
 void LayerPanel::clearAttachments()
 {
     ++clearCalls;

@@ -34,6 +34,9 @@ public:
     void registerButton(const juce::String& paramId, juce::Button& button);
     void clearAttachments();
     void updateDefaultKnobsValues(bool usePreset);
+    // Enters controls into the editor's MIDI-learn overlay (offsets 0, 0), which gives each
+    // its badge and its parameter id.
+    void enterIntoMidiLearn(const std::vector<std::pair<juce::String, juce::Component*>>& controls);
 
     void paint(juce::Graphics&) override;
     void resized() override {}

@@ -180,6 +180,7 @@ SynthPanel::SynthPanel(BrevinaEditor* e, const juce::String& pageName, const juc
             c = toggle(suffix);
         learnable.emplace_back(synthPrefix + suffix, c);
     }
+    enterIntoMidiLearn(learnable);
     syncState();
 }
 

@@ -77,11 +77,12 @@ const std::vector<Scene>& scenes()
         { "midi-learn", false, [](BrevinaEditor& e) { e.handleCommandMessage(BrevinaEditor::ENTER_MIDI_LEARN); } },
         { "dialog-new-tag", false, [](BrevinaEditor& e) { e.newTagDialog.show(); } },
         { "dialog-save-as", false, [](BrevinaEditor& e) { e.saveAsDialog.show(); } },
-        { "dialog-overwrite", false, [](BrevinaEditor& e) { e.overwriteDialog.show(); } },
+        { "dialog-overwrite", false,
+          [](BrevinaEditor& e) { e.overwriteDialog.showSaveAsWarning(e.presetManager.getCurrentPreset().name); } },
         { "dialog-delete", false, [](BrevinaEditor& e) { e.deleteDialog.show(); } },
         { "dialog-rename", false, [](BrevinaEditor& e) { e.renameDialog.show(); } },
-        { "dialog-alert", false, [](BrevinaEditor& e) { e.alertDialog.show(); } },
-        { "dialog-midi-cc", false, [](BrevinaEditor& e) { e.midiLearnDialog.show(); } },
+        { "dialog-alert", false, [](BrevinaEditor& e) { e.alertDialog.showFactoryShareAlert(); } },
+        { "dialog-midi-cc", false, [](BrevinaEditor& e) { e.midiLearnDialog.show(0, 74, false); } },
         { "action-menu", false,
           [](BrevinaEditor& e)
           {

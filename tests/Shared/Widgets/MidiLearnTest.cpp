@@ -206,6 +206,35 @@ TEST(MidiCCDialog, TypedNumbers)
     EXPECT_FALSE(r.dialog.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey))); // hidden
 }
 
+// The field's text editor is open while the dialog is, and it takes the keys first: Return
+// there confirms what it holds, Escape there cancels, and the focus leaving keeps the text.
+TEST(MidiCCDialog, ReturnAndEscapeInTheOpenFieldReachTheDialog)
+{
+    Rig r;
+    const int a = r.engine.param("a")->paramIndex;
+    r.dialog.show(a, 5, false);
+    r.dialog.numberField.showEditor();
+    auto* field = r.dialog.numberField.getCurrentTextEditor();
+    ASSERT_NE(field, nullptr);
+    field->setText("33", false);
+    EXPECT_TRUE(field->keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+    testsupport::pumpMessages(); // the editor hands its keys on by a posted message
+    EXPECT_FALSE(r.dialog.isVisible());
+    EXPECT_EQ(r.engine.param("a")->midiCC, 33);
+
+    r.dialog.show(a, 33, false);
+    r.dialog.numberField.showEditor();
+    field = r.dialog.numberField.getCurrentTextEditor();
+    ASSERT_NE(field, nullptr);
+    field->setText("44", false);
+    EXPECT_TRUE(field->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
+    testsupport::pumpMessages();
+    EXPECT_FALSE(r.dialog.isVisible());
+    EXPECT_EQ(r.engine.param("a")->midiCC, 33); // cancelled
+
+    EXPECT_FALSE(r.dialog.numberField.doesLossOfFocusDiscardChanges());
+}
+
 TEST(MidiCCDialog, ButtonRowsAndBitWidth)
 {
     Rig r;

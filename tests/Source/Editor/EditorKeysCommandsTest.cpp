@@ -109,7 +109,7 @@ TEST_F(EditorTest, CommandSSavesOnlyAnExistingUserFile)
         auto& e = open();
         juce::Thread::sleep(row.savesSilently ? 1100 : 0);
         EXPECT_TRUE(e.keyPressed(KeyPress('s', ModifierKeys::commandModifier, 0), nullptr));
-        EXPECT_EQ(e.saveAsDialog.shown, row.savesSilently ? 0 : 1) << row.name;
+        EXPECT_EQ(e.saveAsDialog.isVisible(), !row.savesSilently) << row.name;
         EXPECT_EQ(e.libraryShown, row.savesSilently ? 0 : 1) << row.name;
         if (row.savesSilently)
         {
@@ -168,16 +168,19 @@ TEST_F(EditorTest, MidiLearnCommands)
     EXPECT_TRUE(midi.learnMode.load());
     EXPECT_EQ(midi.lastCC.load(), -1);
     EXPECT_TRUE(e.midiLearnOverlay->isVisible());
-    EXPECT_EQ(e.midiLearnOverlay->refreshInterval(), 250);
+    EXPECT_TRUE(e.midiLearnOverlay->isTimerRunning());
+    EXPECT_EQ(e.midiLearnOverlay->getTimerInterval(), 250);
+    EXPECT_TRUE(e.midiLearnOverlay->closeButton.isVisible());
+    e.midiLearnOverlay->selected = e.midiLearnOverlay->badges.getFirst();
 
     midi.setLearnTarget(graph().getParam("synth1LowPassCutoff"));
     e.postCommandMessage(BrevinaEditor::LEAVE_MIDI_LEARN);
     pump();
     EXPECT_FALSE(midi.learnMode.load());
     EXPECT_EQ(midi.learnTarget.load(), nullptr);
-    EXPECT_EQ(e.midiLearnOverlay->refreshInterval(), 0);
+    EXPECT_FALSE(e.midiLearnOverlay->isTimerRunning());
     EXPECT_FALSE(e.midiLearnOverlay->isVisible());
-    EXPECT_GE(e.midiLearnOverlay->selectionClears, 1);
+    EXPECT_EQ(e.midiLearnOverlay->selected, nullptr);
 
     e.handleCommandMessage(9999); // ignored
     EXPECT_FALSE(midi.learnMode.load());

@@ -33,18 +33,29 @@ TEST_F(EditorTest, EditorBaseBehaviour)
     EXPECT_FALSE(e.testRunScheduled);
     struct Title
     {
-        brevina::EditorDialog* dialog;
-        const char* title;
+        juce::Component* dialog;
+        juce::Label& title;
+        const char* text;
     };
-    for (const auto& t : { Title { &e.newTagDialog, "New Tag" }, Title { &e.saveAsDialog, "Save Preset As..." },
-                           Title { &e.overwriteDialog, "Preset Exists" }, Title { &e.deleteDialog, "Delete Preset" },
-                           Title { &e.renameDialog, "Rename Preset..." }, Title { &e.alertDialog, "Alert" },
-                           Title { &e.midiLearnDialog, "MIDI CC Assignment" } })
+    for (const auto& t : { Title { &e.newTagDialog, e.newTagDialog.titleLabel, "New Tag" },
+                           Title { &e.saveAsDialog, e.saveAsDialog.titleLabel, "Save Preset As..." },
+                           Title { &e.overwriteDialog, e.overwriteDialog.titleLabel, "Preset Exists" },
+                           Title { &e.deleteDialog, e.deleteDialog.titleLabel, "Delete Preset" },
+                           Title { &e.renameDialog, e.renameDialog.titleLabel, "Rename Preset..." },
+                           Title { &e.alertDialog, e.alertDialog.titleLabel, "Alert" },
+                           Title { &e.midiLearnDialog, e.midiLearnDialog.titleLabel, "MIDI CC Assignment" } })
     {
-        EXPECT_EQ(t.dialog->title, t.title);
+        EXPECT_EQ(t.title.getText(), t.text);
         EXPECT_FALSE(t.dialog->isVisible());
         EXPECT_EQ(t.dialog->getParentComponent(), &e.canvas);
     }
+    // The preset dialogs reach the processor's own library.
+    ASSERT_NE(e.dialogOwner, nullptr);
+    EXPECT_EQ(e.saveAsDialog.owner, e.dialogOwner.get());
+    EXPECT_EQ(e.saveAsDialog.overwrite, &e.overwriteDialog);
+    EXPECT_EQ(e.renameDialog.overwrite, &e.overwriteDialog);
+    EXPECT_EQ(e.dialogOwner->currentPresetName(), processor->presets().getCurrentPreset().name);
+    EXPECT_EQ(e.midiLearnDialog.engine, &processor->engine().front());
     // The base paints the look's window colour.
     juce::LookAndFeel_V4 bare;
     bare.setColour(juce::ResizableWindow::backgroundColourId, juce::Colours::red);
@@ -121,7 +132,7 @@ TEST_F(EditorTest, TopBarSaveOverInitOrEmptyOpensSaveAs)
         presets.updateCurrentPreset([&](brevina::Preset& p) { p.name = name; });
         auto& e = open();
         e.topMenu->buttonClicked(&e.topMenu->saveButton);
-        EXPECT_EQ(e.saveAsDialog.shown, 1) << name;
+        EXPECT_TRUE(e.saveAsDialog.isVisible()) << name;
         editor.reset();
     }
 }
@@ -211,7 +222,7 @@ TEST_F(EditorTest, ActionMenuEnabling)
         p.name = "Init";
     });
     menu.buttonClicked(menu.items[1]);
-    EXPECT_EQ(e.saveAsDialog.shown, 1);
+    EXPECT_TRUE(e.saveAsDialog.isVisible());
 }
 
 TEST_F(EditorTest, ActionMenuImportUsesThePresetLibrarysChooser)
@@ -283,7 +294,7 @@ TEST_F(EditorTest, ExportState)
     answer = folder.getChildFile("missing").getChildFile("deeper").getChildFile("bar.txt");
     menu.buttonClicked(menu.items[8]);
     EXPECT_TRUE(e.alertDialog.isVisible());
-    EXPECT_EQ(e.alertDialog.message, "Could not export the state to bar." + presets.extension + ".");
+    EXPECT_EQ(e.alertDialog.messageLabel.getText(), "Could not export the state to bar." + presets.extension + ".");
     EXPECT_EQ(brevina::ActionMenu::lastExportFolder(), folder);
     EXPECT_EQ(startSeen, folder);
     folder.deleteRecursively();
@@ -352,7 +363,7 @@ TEST_F(EditorTest, ReviewPromptsStayHiddenAndStepWhenShown)
 {
     auto& e = open();
     for (int i = 0; i < 3; ++i)
-        e.saveAsDialog.editor->checkReview();
+        e.dialogOwner->checkReview();
     for (juce::Component* r : std::initializer_list<juce::Component*> { e.reviewPopup1.get(), e.reviewPopup2.get(), e.reviewPopup3.get() })
         EXPECT_FALSE(r->isVisible());
     e.reviewPopup1->showStep();
