@@ -59,22 +59,23 @@ bool shmResize(int fd, size_t bytes) noexcept
     return ::ftruncate(fd, static_cast<off_t>(bytes)) == 0;
 }
 
-int shmLock(const char* name) noexcept
+int shmLock(const char* name, int timeoutMs) noexcept
 {
     counted();
     const int fd = ::shm_open(name, O_RDWR | O_CREAT, 0600);
     if (fd < 0)
         return -1;
-    int result = 0;
-    while ((result = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR)
+    // Polls, so a holder that hangs costs a time-out rather than a hang.
+    for (int waited = 0;; waited += 10)
     {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return fd;
+        if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= timeoutMs)
+            break;
+        ::usleep(10000);
     }
-    if (result != 0)
-    {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    ::close(fd);
+    return -1;
 }
 
 void shmUnlock(int fd) noexcept

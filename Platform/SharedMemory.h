@@ -23,9 +23,9 @@ bool shmRemove(const char* name) noexcept;
 void shmClose(int fd) noexcept;
 
 // An exclusive advisory lock under `name` (an empty segment of its own, left in place),
-// waiting while another process holds it; the system drops it when the holder dies.
-// Returns the descriptor to give to shmUnlock, -1 on failure.
-int shmLock(const char* name) noexcept;
+// waiting up to `timeoutMs` while another process holds it; the system drops it when the
+// holder dies. Returns the descriptor to give to shmUnlock, -1 on failure or time-out.
+int shmLock(const char* name, int timeoutMs) noexcept;
 void shmUnlock(int fd) noexcept;
 
 // The segment's identity (its inode number), -1 on failure.

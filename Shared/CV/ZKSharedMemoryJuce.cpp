@@ -44,8 +44,8 @@ public:
 
     void runTest() override
     {
-        // Another process running the suite at the same time waits for this one: the
-        // sections count on having the segment to themselves.
+        // Another process running the suite at the same time waits for this one (for a
+        // while): the sections count on having the segment to themselves.
         const SegmentLock lock(segmentName() + "_lock");
 
         // Discards whatever an earlier run (or a crashed one) left under the name.
@@ -69,7 +69,7 @@ private:
     using State = ZKSharedMemory::State;
     struct SegmentLock
     {
-        explicit SegmentLock(const std::string& name) : fd(platform::shmLock(name.c_str())) {}
+        explicit SegmentLock(const std::string& name) : fd(platform::shmLock(name.c_str(), 60000)) {}
         ~SegmentLock() { platform::shmUnlock(fd); }
         SegmentLock(const SegmentLock&) = delete;
         SegmentLock& operator=(const SegmentLock&) = delete;

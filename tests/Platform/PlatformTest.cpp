@@ -1,6 +1,7 @@
 #include "Platform/FileChannel.h"
 #include "Platform/HostClock.h"
 #include "Platform/Random.h"
+#include "Platform/SharedMemory.h"
 #include "Platform/VectorOps.h"
 #include "Platform/Vec4.h"
 
@@ -8,6 +9,9 @@
 
 #include <cstdio>
 #include <future>
+#include <string>
+#include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 TEST(HostClock, TicksAreMonotonicNanoseconds)
@@ -125,4 +129,31 @@ TEST(FileChannel, OpenFailureReportsTheError)
     int error = 0;
     EXPECT_EQ(platform::FileChannel::open("/nonexistent-folder/x", false, error), nullptr);
     EXPECT_NE(error, 0);
+}
+
+TEST(SharedMemoryLock, OneHolderAtATimeATimeOutInsteadOfAHangAndDroppedWithItsProcess)
+{
+    const std::string name = "/BrevT_" + std::to_string(::getpid()) + "_lock";
+    const int first = platform::shmLock(name.c_str(), 0);
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(platform::shmLock(name.c_str(), 30), -1) << "held: the second waits, then gives up";
+    platform::shmUnlock(first);
+    const int second = platform::shmLock(name.c_str(), 0);
+    EXPECT_GE(second, 0) << "free again";
+    platform::shmUnlock(second);
+
+    // A holder that dies without unlocking does not block the next one.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        platform::shmLock(name.c_str(), 0);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const int after = platform::shmLock(name.c_str(), 0);
+    EXPECT_GE(after, 0);
+    platform::shmUnlock(after);
+    ::shm_unlink(name.c_str());
 }

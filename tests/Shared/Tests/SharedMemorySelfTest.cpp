@@ -122,11 +122,11 @@ TEST(SharedMemorySelfTest, PassesEverySectionWithItsCountsWhateverWasLeftBehind)
     for (const auto& c : cases)
     {
         // Copies of this test in other processes wait: they would make leftovers meanwhile.
-        const int outer = platform::shmLock((name + "_lock_leftovers").c_str());
+        const int outer = platform::shmLock((name + "_lock_leftovers").c_str(), 60000);
         testing::internal::CaptureStderr();
         {
             // Under the test's own lock: never cut a segment another process's run maps.
-            const int lock = platform::shmLock((name + "_lock").c_str());
+            const int lock = platform::shmLock((name + "_lock").c_str(), 60000);
             ::shm_unlink(name.c_str());
             c.make();
             EXPECT_EQ(segmentExists(name), c.leavesSegment) << c.leftover;
