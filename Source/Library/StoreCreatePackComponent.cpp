@@ -19,7 +19,8 @@ constexpr int maxListedPathLength = 200;
 
 int StoreShareComponent::leadingInteger(const juce::String& text)
 {
-    auto p = text.trim().getCharPointer();
+    const auto trimmed = text.trim();
+    auto p = trimmed.getCharPointer();
     bool negative = false;
     if (*p == '+' || *p == '-')
     {
