@@ -221,6 +221,27 @@ TEST_F(AdvancedTest, HiddenOrNotReady)
     EXPECT_EQ(a.modeCombo.getSelectedId(), 1) << "hidden: nothing changes";
 }
 
+// The same mode again changes nothing on the patch: held voices keep sounding.
+TEST_F(AdvancedTest, TheSameModeLeavesTheVoicesSounding)
+{
+    page();
+    auto& patch = processor->patch();
+    juce::MidiBuffer notes;
+    notes.addEvent(juce::MidiMessage::noteOn(1, 48, 0.8f), 0);
+    juce::AudioBuffer<float> buffer(2, 256);
+    processor->processBlock(buffer, notes);
+    const auto gate = [&patch] { return patch.getPort(769).main[0][0] + patch.getPort(769).main[0][1]; };
+    ASSERT_GT(gate(), 0.0f);
+    Page::SetVoiceAllocationModeAction same(processor.get(), 1, 1);
+    same.perform();
+    renderBlock(*processor);
+    EXPECT_GT(gate(), 0.0f);
+    Page::SetVoiceAllocationModeAction change(processor.get(), 3, 1);
+    change.perform();
+    renderBlock(*processor);
+    EXPECT_EQ(gate(), 0.0f) << "a real change switches them off";
+}
+
 // An undo after the editor went applies to the patch; the page of the next editor follows.
 TEST_F(AdvancedTest, UndoAfterTheEditorClosed)
 {

@@ -125,4 +125,64 @@ TEST_F(SettingsTest, PanicPostsAllNotesOff)
     graph().synthMessages.drain([&allOff](const zelk::SynthMessage& r) { allOff += r.type == -137 ? 1 : 0; }, [] { return true; });
     EXPECT_GE(allOff, 1);
 }
+// Where the machine has an ALSA sequencer: a virtual port of this program is listed within a
+// second, ticking it enables it and stores "midiIn", and a note sent through it reaches the
+// instrument.
+TEST_F(SettingsTest, AVirtualAlsaPortIsListedTickedAndPlays)
+{
+    if (!juce::File("/dev/snd/seq").exists())
+        GTEST_SKIP() << "no ALSA sequencer here (/dev/snd/seq): the virtual MIDI port test needs one";
+    open();
+    auto& m = showTab(3).midi;
+    juce::AudioDeviceManager manager;
+    ZKAudioDeviceManagerSource source(manager);
+    m.useDeviceSource(&source);
+    auto port = juce::MidiOutput::createNewDevice("Brevina Settings Test");
+    ASSERT_NE(port, nullptr);
+    juce::TextButton* listed = nullptr;
+    for (int i = 0; i < 20 && listed == nullptr; ++i)
+    {
+        juce::Thread::sleep(50);
+        overlay().update();
+        for (auto* t : m.inputDevices.toggles)
+            if (t->getButtonText().contains("Brevina Settings Test"))
+                listed = t;
+    }
+    ASSERT_NE(listed, nullptr) << "listed within a second";
+    struct Collector : juce::MidiInputCallback
+    {
+        void handleIncomingMidiMessage(juce::MidiInput*, const juce::MidiMessage& message) override
+        {
+            const juce::ScopedLock lock(section);
+            received.addEvent(message, 0);
+        }
+        juce::CriticalSection section;
+        juce::MidiBuffer received;
+    } collector;
+    manager.addMidiInputDeviceCallback({}, &collector);
+    m.inputDevices.buttonClicked(listed);
+    EXPECT_TRUE(source.isMidiInputEnabled(listed->getComponentID()));
+    EXPECT_EQ(pref("midiIn"), listed->getButtonText());
+    port->sendMessageNow(juce::MidiMessage::noteOn(1, 60, 0.8f));
+    for (int i = 0; i < 20; ++i)
+    {
+        juce::Thread::sleep(50);
+        const juce::ScopedLock lock(collector.section);
+        if (!collector.received.isEmpty())
+            break;
+    }
+    juce::MidiBuffer notes;
+    {
+        const juce::ScopedLock lock(collector.section);
+        notes = collector.received;
+    }
+    manager.removeMidiInputDeviceCallback({}, &collector);
+    ASSERT_FALSE(notes.isEmpty()) << "the note came through the enabled port";
+    processor->prepareToPlay(44100.0, 256);
+    juce::AudioBuffer<float> buffer(2, 256);
+    processor->processBlock(buffer, notes);
+    const auto& gate = processor->patch().getPort(769).main[0];
+    EXPECT_GT(gate[0] + gate[1], 0.0f) << "the instrument plays it";
+    m.useDeviceSource(nullptr);
+}
 } // namespace settingstest
