@@ -3,11 +3,14 @@
 # "Advanced" (compared loosely with the committed picture), "Duophonic" is switched on and
 # the program quits; the first run presses the undo key before quitting. The state the
 # Standalone saved must read duophonic off after the undo and on without it.
-#   standalone_settings_test.sh <Standalone binary> <reference png> <work folder>
+# The first run also opens "MIDI Connection", which in the Standalone lists the MIDI inputs
+# of its device manager (none under Xvfb here), and compares it loosely too.
+#   standalone_settings_test.sh <Standalone binary> <Advanced png> <work folder> <MIDI Connection png>
 set -u
 app="$1"
 reference="$2"
 work="$3"
+midi_reference="$4"
 limit="0.02"
 
 # The saved state: the settings file's "filterState" in the framework's own base-64 text.
@@ -61,16 +64,23 @@ run() {
     xdotool mousemove $(( ex + 300 )) $(( ey + 400 ))
     xdotool key --window "$window" 7
     sleep 1
-    import -window root -crop "1024x605+${ex}+${ey}" +repage "$dir/shot.png" || return 1
-    local difference
-    difference=$(compare -metric MAE "$dir/shot.png" "$reference" "$dir/diff.png" 2>&1 | sed -E 's/.*\((.*)\).*/\1/')
-    echo "$name: mean difference $difference (limit $limit)"
-    awk -v d="$difference" -v l="$limit" 'BEGIN { exit !(d < l) }' || { echo "$name: the overlay differs from $reference"; return 1; }
+    looks_like() {
+        import -window root -crop "1024x605+${ex}+${ey}" +repage "$dir/$2.png" || return 1
+        local difference
+        difference=$(compare -metric MAE "$dir/$2.png" "$1" "$dir/$2-diff.png" 2>&1 | sed -E 's/.*\((.*)\).*/\1/')
+        echo "$name: $2 mean difference $difference (limit $limit)"
+        awk -v d="$difference" -v l="$limit" 'BEGIN { exit !(d < l) }' || { echo "$name: $2 differs from $1"; return 1; }
+    }
+    looks_like "$reference" advanced || return 1
 
     click 846 205 # Duophonic: Enabled
     if [ "$undo" = yes ]; then
         xdotool key --window "$window" ctrl+z
         sleep 0.5
+        click 955 110 # the MIDI Connection tab
+        xdotool mousemove $(( ex + 300 )) $(( ey + 400 ))
+        sleep 0.5
+        looks_like "$midi_reference" midi-connection || return 1
     fi
     xdotool key --window "$window" alt+F4
     for _ in $(seq 1 50); do
