@@ -68,7 +68,7 @@ BrevinaEditor::BrevinaEditor(BrevinaProcessor& p)
     modSummaryPanel = std::make_unique<SectionPanelModSummary>(this, modDetails.get());
     notificationsPanel = std::make_unique<SectionPanelNotifications>(this);
     quickHelpPanel = std::make_unique<SectionPanelQuickHelp>();
-    settingsPanel = std::make_unique<SettingsPanel>("Settings", &p, this);
+    settingsPanel = std::make_unique<SettingsPanel>(&p, this);
     cvPanel = std::make_unique<SettingsPanelCV>(&p, this);
     topCvPanel = std::make_unique<TopCvPanel>(this);
     synth1Panel = std::make_unique<SynthPanel>(this, "Synth 1 panel", "synth1", sugar);
@@ -120,6 +120,7 @@ BrevinaEditor::BrevinaEditor(BrevinaProcessor& p)
         c->setVisible(false);
 
     welcome->setVisible(processor.preferencesFile().getValue("welcomeShown").getIntValue() == 0);
+    connectSettingsHooks();
 
     for (juce::Component* c : std::initializer_list<juce::Component*> { outputPanel.get(), controllers2Panel.get(),
                                                                         synth2Panel.get(), controllers1Panel.get() })
@@ -145,11 +146,24 @@ BrevinaEditor::BrevinaEditor(BrevinaProcessor& p)
 
     initializeSynthUI();
 
-    const bool highlight = prefInt(processor, "knobPositionHighlight") == 1
-                           && processor.preferencesFile().getValue("knobPositionHighlight").trim() == "1";
+    const bool highlight = settings::knobHighlightOn(processor.preferencesFile().getValue("knobPositionHighlight"));
     for (LayerPanel* page : std::initializer_list<LayerPanel*> { synth1Panel.get(), synth2Panel.get(), controllers1Panel.get(),
                                                                  controllers2Panel.get(), outputPanel.get() })
         page->setKnobPosHighlight(highlight);
+}
+
+void BrevinaEditor::connectSettingsHooks()
+{
+    auto& hooks = settingsPanel->hooks;
+    hooks.showQuickHelp = [this]
+    {
+        // The toggle's opening half: it closes the overlay and the rest, then shows the panel.
+        quickHelpPanel->setVisible(false);
+        toggleQuickHelpPanel();
+    };
+    // Whichever alert and library panel the editor holds: the calls bind once they exist.
+    hooks.showFactoryShareAlert = [this] { showFactoryShareAlertOn(alertDialog); };
+    hooks.packPresets = [this](const juce::Array<Preset>& presets) { packPresetsOn(*presetPanel, presets); };
 }
 
 BrevinaEditor::~BrevinaEditor()

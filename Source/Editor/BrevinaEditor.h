@@ -143,5 +143,24 @@ public:
 
 private:
     LayerPanel* pageFor(int id);
+    // The settings pages' calls into the alert, the quick help and the library.
+    void connectSettingsHooks();
+    template <typename Alert>
+    static void showFactoryShareAlertOn(Alert& alert)
+    {
+        if constexpr (requires { alert.showFactoryShareAlert(); })
+            alert.showFactoryShareAlert();
+        else
+        {
+            alert.title = "Sharing filtered presets can\nonly include user presets";
+            alert.show(juce::String("Please revise your preset filter options"));
+        }
+    }
+    template <typename Library>
+    static void packPresetsOn(Library& library, const juce::Array<Preset>& presets)
+    {
+        if constexpr (requires { library.packPresets(presets); })
+            library.packPresets(presets);
+    }
 };
 } // namespace brevina

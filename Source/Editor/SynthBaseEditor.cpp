@@ -73,8 +73,8 @@ void SynthBaseEditor::sliderValueChanged(juce::Slider*)
 void SynthBaseEditor::activePresetChanged(const juce::String&) { std::cout << "no op" << std::endl; }
 void SynthBaseEditor::activePresetModified(const juce::String&) { std::cout << "no op" << std::endl; }
 
-juce::String SynthBaseEditor::getManualURL() { return "https://zelk.invalid/m/brevina"; }
-juce::String SynthBaseEditor::getSupportURL() { return "https://zelk.invalid/support"; }
+juce::String SynthBaseEditor::getManualURL() { return BREVINA_MANUAL_URL; }
+juce::String SynthBaseEditor::getSupportURL() { return BREVINA_SUPPORT_URL; }
 
 void SynthBaseEditor::paint(juce::Graphics& g)
 {

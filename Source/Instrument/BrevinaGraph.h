@@ -187,8 +187,9 @@ public:
     std::array<zelk::LFOShapeNode*, 6> lfos {}; // layer 1's three, then layer 2's
 
     int32_t envelopeTriggerMode = 0;
-    int32_t accentDefaultEnabled = 1;
-    float baseFreq = 440.0f;
+    // Written by the settings and loads on the message thread, read by the audio thread.
+    zelk::RelaxedAtomic<int32_t> accentDefaultEnabled { 1 };
+    zelk::RelaxedAtomic<float> baseFreq { 440.0f };
     std::atomic<int32_t> voiceAllocationMode { 1 };
     // Sub wave row 0..2 -> the sub oscillator's wave: sine, sawtooth, square.
     std::vector<Vec4> subMapperTable;

@@ -1,34 +1,67 @@
 #pragma once
 
-// The settings overlay and its first page, as stand-ins.
+// The settings overlay: a column of seven tabs on the right and, to its left, the page of
+// the selected tab. The editor builds it once, shows and hides it with its settings toggle
+// and asks it once a second (while shown) to refresh the pages that mirror engine or
+// preference state.
 
-#include "StandInPanel.h"
+#include "SettingsHooks.h"
+#include "SettingsPanelAbout.h"
+#include "SettingsPanelAdvanced.h"
+#include "SettingsPanelConfig.h"
+#include "SettingsPanelMIDI.h"
+#include "SettingsPanelMIDIControl.h"
+#include "SettingsPanelManual.h"
+#include "SettingsPanelShare.h"
+
+#include <array>
 
 namespace brevina
 {
+class BrevinaEditor;
 class BrevinaProcessor;
 
-class SettingsPanelAdvanced : public StandInPanel
+class SettingsPanel : public juce::Component, public juce::Button::Listener
 {
 public:
-    SettingsPanelAdvanced() : StandInPanel("Advanced") {}
-    void syncState() { ++syncCalls; }
-    juce::ToggleButton holdToggle;
-    int syncCalls = 0;
-};
+    SettingsPanel(BrevinaProcessor* processor, BrevinaEditor* editor);
+    ~SettingsPanel() override;
 
-class SettingsPanel : public StandInPanel
-{
-public:
-    SettingsPanel(const juce::String& name, BrevinaProcessor*, BrevinaEditor*) : StandInPanel(name)
-    {
-        addAndMakeVisible(advanced);
-    }
-    void resized() override { advanced.setBounds(getLocalBounds()); }
-    void update() { ++updateCalls; }
+    // Pages and tabs follow selectedTab, then the live pages refresh (only while visible).
+    void update();
+    void buttonClicked(juce::Button*) override;
+    void visibilityChanged() override { update(); }
+    void paint(juce::Graphics&) override;
+    void resized() override;
 
+    static constexpr int tabCount = 7;
+    juce::Component* page(int tab);
+    juce::Button* tab(int n) { return n >= 1 && n <= tabCount ? tabs[static_cast<size_t>(n - 1)] : nullptr; }
+
+    // 0 none, 1 to 7 a tab; kept while the overlay is closed.
     int selectedTab = 0;
+    // What the pages ask of other views; the editor connects it.
+    SettingsHooks hooks;
+
+    ZKJuceButtonText advancedTab { "Advanced", this, nullptr };
+    ZKJuceButtonText configTab { "Configuration", this, nullptr };
+    ZKJuceButtonText midiTab { "MIDI Connection", this, nullptr };
+    ZKJuceButtonText midiControlTab { "MIDI Control", this, nullptr };
+    ZKJuceButtonText shareTab { "Share", this, nullptr };
+    ZKJuceButtonText manualTab { "Manual", this, nullptr };
+    ZKJuceButtonText aboutTab { "About", this, nullptr };
+
     SettingsPanelAdvanced advanced;
-    int updateCalls = 0;
+    SettingsPanelConfig config;
+    SettingsPanelMIDI midi;
+    SettingsPanelMIDIControl midiControl;
+    SettingsPanelShare share;
+    SettingsPanelManual manual;
+    SettingsPanelAbout about;
+
+    SettingToggleLookAndFeel tabLook;
+
+private:
+    std::array<juce::Button*, tabCount> tabs;
 };
 } // namespace brevina

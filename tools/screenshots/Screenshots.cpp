@@ -21,6 +21,27 @@ void pump()
 
 using Setup = std::function<void(BrevinaEditor&)>;
 
+// The settings overlay open on tab n.
+void settingsTab(BrevinaEditor& e, int n)
+{
+    e.toggleSettingsPanel();
+    e.settingsPanel->buttonClicked(e.settingsPanel->tab(n));
+}
+
+// The Standalone's device list as it shows on a machine without MIDI inputs.
+struct NoDevices : ZKDeviceSource
+{
+    juce::Array<juce::MidiDeviceInfo> midiOutputs() override { return {}; }
+    juce::Array<juce::MidiDeviceInfo> midiInputs() override { return {}; }
+    void setDefaultMidiOutput(const juce::String&) override {}
+    void setMidiInputEnabled(const juce::String&, bool) override {}
+    bool isMidiInputEnabled(const juce::String&) override { return false; }
+    juce::StringArray audioOutputNames() override { return {}; }
+    juce::String currentAudioOutput() override { return {}; }
+    void setAudioOutput(const juce::String&) override {}
+};
+NoDevices noDevices;
+
 struct Scene
 {
     const char* name;
@@ -89,6 +110,19 @@ const std::vector<Scene>& scenes()
               auto& bar = e.topMenu->presetBar;
               bar.buttonClicked(&bar.menuButton);
           } },
+        { "settings-advanced", false, [](BrevinaEditor& e) { settingsTab(e, 1); } },
+        { "settings-configuration", false, [](BrevinaEditor& e) { settingsTab(e, 2); } },
+        { "settings-midi-connection", false, [](BrevinaEditor& e) { settingsTab(e, 3); } },
+        { "settings-midi-connection-standalone", false,
+          [](BrevinaEditor& e)
+          {
+              settingsTab(e, 3);
+              e.settingsPanel->midi.useDeviceSource(&noDevices);
+          } },
+        { "settings-midi-control", false, [](BrevinaEditor& e) { settingsTab(e, 4); } },
+        { "settings-share", false, [](BrevinaEditor& e) { settingsTab(e, 5); } },
+        { "settings-manual", false, [](BrevinaEditor& e) { settingsTab(e, 6); } },
+        { "settings-about", false, [](BrevinaEditor& e) { settingsTab(e, 7); } },
         { "intro-0", true, [](BrevinaEditor&) {} },
         { "intro-1", true, [](BrevinaEditor& e) { e.welcome->buttonClicked(&e.welcome->rightButton); } },
         { "intro-2", true,

@@ -46,6 +46,21 @@ public:
         polyphonic.store (on ? 1 : 0);
         lastPolyphonic.store (on ? 1 : 0);
     }
+    // A direct change made after a load (the settings' actions): the load's pending write of
+    // the same field is dropped, so that it cannot undo the change at the next block, and a
+    // save reports the new value.
+    void notePolyphonic (bool on) noexcept
+    {
+        polyphonic.store (-1);
+        lastPolyphonic.store (on ? 1 : 0);
+    }
+    void noteGlideOnLegato (float v) noexcept
+    {
+        glide.store (none);
+        lastGlide.store (v);
+    }
+    void dropTuning() noexcept { tuning.store (none); }
+    void dropAccentScale() noexcept { accent.store (none); }
     // What the last load asked for, so that a save need not read what the audio thread
     // writes: -1 (NaN) before any load.
     int requestedPolyphonic() const noexcept { return lastPolyphonic.load(); }

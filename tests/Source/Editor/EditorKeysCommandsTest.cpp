@@ -218,9 +218,11 @@ TEST_F(EditorTest, RefreshTimerDrivesThePanels)
     e.timerCallback(BrevinaEditor::UI_REFRESH_TIMER);
     EXPECT_EQ(e.synth1Panel->updateCalls, before + 1);
     EXPECT_EQ(e.scalePanel->updateCalls, 1);
-    const int settings = e.settingsPanel->updateCalls;
-    e.timerCallback(BrevinaEditor::SETTINGS_REFRESH_TIMER);
-    EXPECT_EQ(e.settingsPanel->updateCalls, settings + 1);
+    e.toggleSettingsPanel();
+    e.settingsPanel->buttonClicked(&e.settingsPanel->midiControlTab);
+    graph().pitchBendRange = 12;
+    e.timerCallback(BrevinaEditor::SETTINGS_REFRESH_TIMER); // the overlay's refresh shows it
+    EXPECT_EQ(e.settingsPanel->midiControl.rangeCombo.getSelectedId(), 12);
     EXPECT_EQ(e.cvPanel->updateCalls, 1);
     e.timerCallback(77); // nothing
     EXPECT_TRUE(e.isTimerRunning(BrevinaEditor::UI_REFRESH_TIMER));

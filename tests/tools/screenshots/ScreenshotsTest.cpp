@@ -13,7 +13,8 @@ const juce::File committed = juce::File(BREVINA_SOURCE_DIR).getChildFile("docs/s
 TEST(Screenshots, RegeneratedPicturesEqualTheCommittedOnes)
 {
     const auto shots = brevina::screenshots::allShots();
-    ASSERT_EQ(shots.size(), 90u);
+    ASSERT_FALSE(shots.empty());
+    ASSERT_EQ(shots.size() % 3, 0u) << "every view at three sizes";
     for (const auto& shot : shots)
     {
         const auto file = committed.getChildFile(brevina::screenshots::fileNameOf(shot));

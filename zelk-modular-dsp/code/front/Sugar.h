@@ -5,6 +5,7 @@
 // engine starts and posts MIDI-output events into the graph's queue.
 
 #include "graph/FrontLink.h"
+#include "graph/RelaxedAtomic.h"
 
 #include <array>
 #include <atomic>
@@ -57,9 +58,10 @@ public:
     // paths[2] + "presets" + the normalised root/category name path.
     std::string bundlePresetPath(const std::string& root, const std::string& category, const std::string& name) const;
 
-    int32_t loadPitchBendFromPreset = 0;
-    int32_t loadMappingFromPreset = 0;
-    int32_t silentPresetChanges = 1;
+    // User switches the settings pages write while a load or the audio thread reads them.
+    RelaxedAtomic<int32_t> loadPitchBendFromPreset { 0 };
+    RelaxedAtomic<int32_t> loadMappingFromPreset { 0 };
+    RelaxedAtomic<int32_t> silentPresetChanges { 1 };
     SoundDevice* soundDevice = nullptr;
     std::string settingsName;
     std::string patchName;

@@ -163,16 +163,17 @@ public:
     uint8_t secondTempoSelector = 0;
     float outputLevel = 0.0f;
     int32_t outputState = 0;
-    int32_t pitchBendRange = 2;
+    // The settings pages write these while the audio thread handles MIDI.
+    RelaxedAtomic<int32_t> pitchBendRange { 2 };
     float pitchBendRangeRpn = 0.0f;
     std::atomic<float> perNoteBendRange { 0.0f }; // written by the settings page
     float modWheelScale = 1.0f;
-    uint8_t sendNotes = 1;
+    RelaxedAtomic<uint8_t> sendNotes { 1 };
     uint8_t sendArpNotes = 0;
-    uint8_t sendPolyPressure = 0;
-    uint8_t sendChannelPressure = 0;
-    uint8_t sendVelocity = 0;
-    uint8_t sendControls = 0;
+    RelaxedAtomic<uint8_t> sendPolyPressure { 0 };
+    RelaxedAtomic<uint8_t> sendChannelPressure { 0 };
+    RelaxedAtomic<uint8_t> sendVelocity { 0 };
+    RelaxedAtomic<uint8_t> sendControls { 0 };
     uint8_t phaseTracking = 1;
     std::atomic<int32_t> droppedTouchMask { 0 };
     // Set by MIDI input and output; the editor's activity lights read and clear them.

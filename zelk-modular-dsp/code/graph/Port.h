@@ -11,6 +11,7 @@
 #include "graph/BoundedList.h"
 #include "graph/DspGlobals.h"
 #include "graph/PortDirection.h"
+#include "graph/RelaxedAtomic.h"
 #include "Platform/Vec4.h"
 
 #include <string>
@@ -78,8 +79,9 @@ public:
     Vec4 phaseValue;
 
     float weight = 0.0f;
-    float scaleEnabled = 0.0f;
-    float scale = 0.0f;
+    // Set from the message thread (settings, state loads) while the audio thread reads them.
+    RelaxedAtomic<float> scaleEnabled { 0.0f };
+    RelaxedAtomic<float> scale { 0.0f };
     int historyIndex = 0;
     int lateRead = 0;
 

@@ -82,7 +82,8 @@ EnvelopeBase::Gates EnvelopeBase::blockGates(Port& gateIn, Port& triggerIn) noex
         g.trigger += graph->getPort(routing.keyboardTriggerPort).main[0];
     }
 
-    const int source = sourceLane < 0 ? 0 : (sourceLane > 3 ? 3 : sourceLane);
+    const int lane = sourceLane;
+    const int source = lane < 0 ? 0 : (lane > 3 ? 3 : lane);
     const float sourceGate = g.gate[source];
     const float sourceTrigger = g.trigger[source];
     switch (triggerMode)

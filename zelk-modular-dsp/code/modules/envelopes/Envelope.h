@@ -155,7 +155,7 @@ class EnvelopeBase : public Node
 {
 public:
     // Lane whose gate drives the node in trigger modes 0, 2 and 3; written by the patch.
-    int sourceLane = 0;
+    RelaxedAtomic<int> sourceLane { 0 }; // duophonic switching writes it from the message thread
     // Stage of each lane and the flag set when a lane enters release. The patch forces
     // release before a state switch by writing both, from the message thread.
     RelaxedAtomic<int32_t> stage[4] {};
