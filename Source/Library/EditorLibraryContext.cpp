@@ -14,7 +14,7 @@ EditorLibraryContext::EditorLibraryContext(BrevinaEditor* editor)
     if (editor->presetManager.packPresets.isEmpty())
         packs.publishToFactoryPresets();
     context.allNotesOff = [editor] { editor->allNotesOff(); };
-    context.showRenameWarning = [editor](const juce::String&, const juce::String&) { editor->overwriteDialog.show(); };
+    context.showRenameWarning = [editor](const juce::String& from, const juce::String& to) { editor->overwriteDialog.showRenameWarning(false, from, to); };
     context.showDelete = [editor] { editor->deleteDialog.show(); };
     context.showNewTag = [editor] { editor->newTagDialog.show(); };
 }
