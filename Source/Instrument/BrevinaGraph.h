@@ -13,6 +13,7 @@
 #include "BrevinaModTables.h"
 #include "BrevinaSignalPlan.h"
 #include "modules/utility/CVPorts.h"
+#include "graph/RelaxedAtomic.h"
 #include "instrument/InstrumentGraph.h"
 
 #include "Platform/Vec4.h"
@@ -188,7 +189,9 @@ public:
 
     int32_t envelopeTriggerMode = 0;
     int32_t accentDefaultEnabled = 1;
-    float baseFreq = 440.0f;
+    // The reference frequency (Hz) of the state key "baseFreq": the scale page and the
+    // tuning slider write it on the message thread, the state writer reads it on a host thread.
+    zelk::RelaxedAtomic<float> baseFreq { 440.0f };
     std::atomic<int32_t> voiceAllocationMode { 1 };
     // Sub wave row 0..2 -> the sub oscillator's wave: sine, sawtooth, square.
     std::vector<Vec4> subMapperTable;
@@ -209,8 +212,10 @@ public:
     zelk::TrunkNode* trunk = nullptr;
     zelk::DownSampleNode* downSampler = nullptr;
 
-    int32_t compressorSwitch = 0;  // the compressor switch as the processor last applied it
-    int32_t outputMeterSwitch = 0; // the output page's meter mode
+    // The compressor switch as last applied, by the block loop or the output page's click
+    // (always with an exchange, as the node's enabled flag).
+    std::atomic<int32_t> compressorSwitch { 0 };
+    zelk::RelaxedAtomic<int32_t> outputMeterSwitch { 0 }; // the output page's meter mode
 
 private:
     // The steps of createSignalPath, in order.

@@ -242,7 +242,7 @@ void OwnParameterPush::apply() noexcept
     if (graph.compressor != nullptr
         && (compressor != (graph.compressorSwitch != 0) || compressor != graph.compressor->enabled.load(std::memory_order_relaxed)))
     {
-        graph.compressorSwitch = compressor ? 1 : 0;
+        graph.compressorSwitch.exchange(compressor ? 1 : 0);
         graph.compressor->enabled.exchange(compressor);
     }
     // A host value the engine has overtaken (a mapped controller) waits until the host moves.

@@ -8,6 +8,7 @@
 #include "LayerCopy.h"
 #include "StateUpgrade.h"
 #include "front/Midi.h"
+#include "modules/effects/CompressorNode.h"
 #include "modulation/ZKModProcessor.h"
 
 namespace brevina
@@ -39,6 +40,39 @@ state::CustomPropertyTargets targetsOf(BrevinaProcessor& p)
     return t;
 }
 } // namespace
+
+void BrevinaProcessor::setKeyboardScroller(float position, float width) noexcept
+{
+    keyboardScrollerPos.store(position);
+    keyboardScrollerWidth.store(width);
+}
+
+float BrevinaProcessor::getBaseFrequency() noexcept { return patch().baseFreq.load(); }
+
+void BrevinaProcessor::setBaseFrequency(float hz)
+{
+    patch().baseFreq.store(hz);
+    if (patch().tuningParam != nullptr)
+        patch().tuningParam->setValue(state::baseTuningForFrequency(hz));
+}
+
+bool BrevinaProcessor::isCompressorEnabled() noexcept { return patch().compressorSwitch.load(std::memory_order_relaxed) != 0; }
+
+bool BrevinaProcessor::applyCompressorSwitch(bool on) noexcept
+{
+    auto& g = patch();
+    if (g.compressor == nullptr)
+        return false;
+    if (on == (g.compressorSwitch.load(std::memory_order_relaxed) != 0) && on == g.compressor->enabled.load(std::memory_order_relaxed))
+        return false;
+    g.compressorSwitch.exchange(on ? 1 : 0);
+    g.compressor->enabled.exchange(on);
+    return true;
+}
+
+bool BrevinaProcessor::isOutputVu() noexcept { return patch().outputMeterSwitch.load() != 0; }
+
+void BrevinaProcessor::setOutputVu(bool on) noexcept { patch().outputMeterSwitch.store(on ? 1 : 0); }
 
 void BrevinaProcessor::loadCustomProperties(juce::ValueTree tree)
 {
