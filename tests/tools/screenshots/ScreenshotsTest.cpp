@@ -13,7 +13,7 @@ const juce::File committed = juce::File(BREVINA_SOURCE_DIR).getChildFile("docs/s
 TEST(Screenshots, RegeneratedPicturesEqualTheCommittedOnes)
 {
     const auto shots = brevina::screenshots::allShots();
-    ASSERT_EQ(shots.size(), 78u);
+    ASSERT_EQ(shots.size(), 84u);
     for (const auto& shot : shots)
     {
         const auto file = committed.getChildFile(brevina::screenshots::fileNameOf(shot));
@@ -31,6 +31,7 @@ TEST(Screenshots, TheReadmeShowsThem)
 {
     const auto readme = juce::File(BREVINA_SOURCE_DIR).getChildFile("README.md").loadFileAsString();
     for (const char* name : { "page-synth1-1024x605.png", "action-menu-1024x605.png", "intro-0-1024x605.png",
-                              "mode-select-1024x605.png", "library-1024x605.png" })
+                              "mode-select-1024x605.png", "library-1024x605.png", "page-output-1024x605.png",
+                              "page-output-vu-1024x605.png", "page-scale-1024x605.png", "strip-scale-1024x185.png" })
         EXPECT_TRUE(readme.contains(juce::String("docs/screenshots/") + name)) << name;
 }
