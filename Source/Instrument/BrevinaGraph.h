@@ -170,6 +170,11 @@ public:
     void setFilterRoute(int layer, BrevinaFilterRoute route);
     void setCrossoverEnabled(int layer, bool enabled);
 
+    // The compressor switch rule of the block loop and of the output page's click: when the
+    // switch or the node's enabled flag differs from `on`, both are set by exchange. False
+    // when nothing was written (any thread; the node's flag is read by the audio thread).
+    bool applyCompressorSwitch(bool on) noexcept;
+
     // The hook of "syn_hold_t": releasing the hold releases every held note.
     static void holdPressed(zelk::Sugar* sugar, zelk::Param* hold, float value);
 

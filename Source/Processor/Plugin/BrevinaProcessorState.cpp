@@ -8,7 +8,6 @@
 #include "LayerCopy.h"
 #include "StateUpgrade.h"
 #include "front/Midi.h"
-#include "modules/effects/CompressorNode.h"
 #include "modulation/ZKModProcessor.h"
 
 namespace brevina
@@ -58,17 +57,7 @@ void BrevinaProcessor::setBaseFrequency(float hz)
 
 bool BrevinaProcessor::isCompressorEnabled() noexcept { return patch().compressorSwitch.load(std::memory_order_relaxed) != 0; }
 
-bool BrevinaProcessor::applyCompressorSwitch(bool on) noexcept
-{
-    auto& g = patch();
-    if (g.compressor == nullptr)
-        return false;
-    if (on == (g.compressorSwitch.load(std::memory_order_relaxed) != 0) && on == g.compressor->enabled.load(std::memory_order_relaxed))
-        return false;
-    g.compressorSwitch.exchange(on ? 1 : 0);
-    g.compressor->enabled.exchange(on);
-    return true;
-}
+bool BrevinaProcessor::applyCompressorSwitch(bool on) noexcept { return patch().applyCompressorSwitch(on); }
 
 bool BrevinaProcessor::isOutputVu() noexcept { return patch().outputMeterSwitch.load() != 0; }
 
