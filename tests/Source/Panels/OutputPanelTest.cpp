@@ -141,9 +141,25 @@ TEST_F(OutputTest, AMoveIsOneUndoStepAndOneParameterChangeAndSendsNoMidi)
     midi.ccMapActive.store(true);
     int cc = 20;
     for (const auto& l : page().learnable)
+    {
         if (auto* gp = dynamic_cast<zelk::Param*>(graph().getNode(l.id.toStdString())))
             gp->midiCC = cc++;
+        // The ids the MIDI-learn overlay gives the controls' widget parts.
+        ZKJuceWidget* w = dynamic_cast<ZKJuceWidget*>(l.target);
+        if (auto* k = dynamic_cast<ZKJuceKnobMod*>(l.target))
+            w = &k->knob;
+        ASSERT_NE(w, nullptr) << l.id;
+        w->paramId = l.id;
+    }
+    // The same setup does send for a widget handed to the editor's echo.
     drainQueue();
+    ZKJuceWidget probe;
+    probe.paramId = "compRatio";
+    editor->sendMidiForWidget(&probe);
+    bool echoed = false;
+    for (const auto& r : drainQueue())
+        echoed = echoed || (r.type & 0xF0) == 0xB0;
+    EXPECT_TRUE(echoed);
     for (auto& k : page().knobs)
         k->knob.setValue(k->knob.getMaximum(), juce::sendNotificationSync);
     for (auto& s : page().snaps)
