@@ -21,6 +21,13 @@ public:
         if (value == this->value)
             return;
         this->value = value;
+        // A driver above (threshold - 10) draws the shown value towards the target, fully
+        // from the threshold on: a modulator too fast to read shows a steady light.
+        if (blendDriver > blendThreshold - 10.0f)
+        {
+            const float k = juce::jlimit(0.0f, 1.0f, juce::jmin(blendDriver - (blendThreshold - 10.0f), 10.0f) * 0.1f);
+            value += (blendTarget - value) * k;
+        }
         const int frame = static_cast<int>(std::nearbyint(static_cast<float>(frames) * value));
         if (frame != frameIndex)
         {
@@ -29,6 +36,9 @@ public:
             repaint();
         }
     }
+
+    // The blend of setValue; inactive with these defaults.
+    float blendDriver = 0.0f, blendThreshold = 30.0f, blendTarget = 1.0f;
 
     void paint(juce::Graphics&) override;
     void resized() override;

@@ -559,12 +559,7 @@ void BrevinaEditor::activePresetChanged(const juce::String&)
     for (LayerPanel* page : std::initializer_list<LayerPanel*> { synth1Panel.get(), synth2Panel.get(), controllers1Panel.get(),
                                                                  controllers2Panel.get(), outputPanel.get() })
         page->syncState();
-    auto& patch = processor.patch();
-    juce::ignoreUnused(patch);
-    scalePanel->lockToggle.setToggleState(processor.scaleLocked, juce::dontSendNotification);
-    if (!processor.scaleLocked)
-        scalePanel->updateTexts(static_cast<juce::uint16>(processor.scaleMask));
-    scalePanel->refresh = true;
+    scalePanel->presetChanged();
     keyboardPanel->syncState();
     settingsPanel->advanced.syncState();
     if (modSelectPanel->isVisible() && modSelectPanel->selectedDestination != -1)

@@ -4,6 +4,7 @@
 #include "BrevinaParameterTable.h"
 #include "modules/utility/ChannelerNode.h"
 #include "modules/effects/ChorusNode.h"
+#include "modules/effects/CompressorNode.h"
 #include "modules/envelopes/DAHDSRNode.h"
 #include "modules/effects/DelayNode.h"
 #include "instrument/KeyBoard.h"
@@ -215,5 +216,16 @@ void BrevinaGraph::endStateSwitch()
 {
     if (trunk != nullptr)
         trunk->setFadeTarget(1.0f);
+}
+
+bool BrevinaGraph::applyCompressorSwitch(bool on) noexcept
+{
+    if (compressor == nullptr)
+        return false;
+    if (on == (compressorSwitch.load(std::memory_order_relaxed) != 0) && on == compressor->enabled.load(std::memory_order_relaxed))
+        return false;
+    compressorSwitch.exchange(on ? 1 : 0);
+    compressor->enabled.exchange(on);
+    return true;
 }
 } // namespace brevina

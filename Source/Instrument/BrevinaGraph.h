@@ -13,6 +13,7 @@
 #include "BrevinaModTables.h"
 #include "BrevinaSignalPlan.h"
 #include "modules/utility/CVPorts.h"
+#include "graph/RelaxedAtomic.h"
 #include "instrument/InstrumentGraph.h"
 
 #include "Platform/Vec4.h"
@@ -169,6 +170,11 @@ public:
     void setFilterRoute(int layer, BrevinaFilterRoute route);
     void setCrossoverEnabled(int layer, bool enabled);
 
+    // The compressor switch rule of the block loop and of the output page's click: when the
+    // switch or the node's enabled flag differs from `on`, both are set by exchange. False
+    // when nothing was written (any thread; the node's flag is read by the audio thread).
+    bool applyCompressorSwitch(bool on) noexcept;
+
     // The hook of "syn_hold_t": releasing the hold releases every held note.
     static void holdPressed(zelk::Sugar* sugar, zelk::Param* hold, float value);
 
@@ -189,6 +195,8 @@ public:
     int32_t envelopeTriggerMode = 0;
     // Written by the settings and loads on the message thread, read by the audio thread.
     zelk::RelaxedAtomic<int32_t> accentDefaultEnabled { 1 };
+    // The reference frequency (Hz) of the state key "baseFreq": the scale page and the
+    // tuning slider write it on the message thread, the state writer reads it on a host thread.
     zelk::RelaxedAtomic<float> baseFreq { 440.0f };
     std::atomic<int32_t> voiceAllocationMode { 1 };
     // Sub wave row 0..2 -> the sub oscillator's wave: sine, sawtooth, square.
@@ -210,8 +218,10 @@ public:
     zelk::TrunkNode* trunk = nullptr;
     zelk::DownSampleNode* downSampler = nullptr;
 
-    int32_t compressorSwitch = 0;  // the compressor switch as the processor last applied it
-    int32_t outputMeterSwitch = 0; // the output page's meter mode
+    // The compressor switch as last applied, by the block loop or the output page's click
+    // (always with an exchange, as the node's enabled flag).
+    std::atomic<int32_t> compressorSwitch { 0 };
+    zelk::RelaxedAtomic<int32_t> outputMeterSwitch { 0 }; // the output page's meter mode
 
 private:
     // The steps of createSignalPath, in order.

@@ -1,7 +1,6 @@
 #include "OwnParameters.h"
 
 #include "modules/effects/ChorusNode.h"
-#include "modules/effects/CompressorNode.h"
 #include "modules/effects/DelayNode.h"
 #include "modules/envelopes/ADSRNode.h"
 #include "modules/envelopes/DAHDSRNode.h"
@@ -238,13 +237,7 @@ void OwnParameterPush::apply() noexcept
         graph.chorus->setExpand(expand);
         graph.chorus->restartModulationPhase();
     }
-    const bool compressor = on(own::compEnabled);
-    if (graph.compressor != nullptr
-        && (compressor != (graph.compressorSwitch != 0) || compressor != graph.compressor->enabled.load(std::memory_order_relaxed)))
-    {
-        graph.compressorSwitch = compressor ? 1 : 0;
-        graph.compressor->enabled.exchange(compressor);
-    }
+    graph.applyCompressorSwitch(on(own::compEnabled));
     // A host value the engine has overtaken (a mapped controller) waits until the host moves.
     auto overtaken = [this](int index) {
         const float s = stale[static_cast<size_t>(index)].load(std::memory_order_relaxed);

@@ -11,6 +11,9 @@ namespace
 using juce::Colour;
 using juce::Graphics;
 using juce::Image;
+using juce::Path;
+using juce::PathStrokeType;
+namespace Colours = juce::Colours;
 
 constexpr int pageWidth = 2048, pageHeight = 1145;
 
@@ -48,7 +51,13 @@ const std::vector<Section>& sections(Page page)
         { "AMP ENVELOPE", { 790, 415, 770, 300 } },  { "MOD ENVELOPE", { 790, 720, 1190, 300 } },
         { "RANDOM 1", { 1580, 110, 400, 300 } },     { "RANDOM 2", { 1580, 415, 400, 300 } },
     };
-    return page == Page::synth ? synth : controllers;
+    static const std::vector<Section> output {
+        { "SATURATION 1", { 70, 110, 440, 250 } }, { "DELAY", { 145, 380, 365, 640 } },
+        { "MIXER", { 540, 380, 400, 640 } },       { "VOLUME", { 950, 380, 160, 640 } },
+        { "COMPRESSOR", { 1120, 380, 400, 640 } }, { "SATURATION 2", { 1530, 110, 440, 250 } },
+        { "CHORUS", { 1585, 380, 385, 640 } },
+    };
+    return page == Page::synth ? synth : page == Page::controllers ? controllers : output;
 }
 
 const std::vector<Label>& labels(Page page)
@@ -64,7 +73,11 @@ const std::vector<Label>& labels(Page page)
         { "S+H", 1862, 311 }, { "NOISE", 1862, 334 }, { "PERLIN", 1862, 357 },
         { "S+H", 1862, 611 }, { "NOISE", 1862, 634 }, { "PERLIN", 1862, 657 },
     };
-    return page == Page::synth ? synth : controllers;
+    static const std::vector<Label> output {
+        { "STEREO", 166, 930 }, { "SYNC", 378, 930 }, { "MUTE 1", 626, 930 }, { "MUTE 2", 826, 930 },
+        { "FET", 1164, 930 },   { "ON", 1368, 930 },  { "EXPAND", 1600, 930 }, { "SYNC", 1817, 930 },
+    };
+    return page == Page::synth ? synth : page == Page::controllers ? controllers : output;
 }
 
 // Drawn in design units on a graphics context scaled by two.
@@ -74,7 +87,7 @@ void drawPage(Graphics& g, Page page)
     g.setGradientFill(juce::ColourGradient(top, 0.0f, 0.0f, bottom, 0.0f, static_cast<float>(pageHeight), false));
     g.fillRect(0, 0, pageWidth, pageHeight);
     // Brushed metal: fine horizontal streaks from a fixed seed.
-    juce::Random streaks(page == Page::synth ? 2201 : 2202);
+    juce::Random streaks(page == Page::synth ? 2201 : page == Page::controllers ? 2202 : 2203);
     for (int y = 0; y < pageHeight * 2; ++y)
     {
         const float alpha = streaks.nextFloat() * 0.05f;
@@ -132,9 +145,9 @@ Image pageShadow(Page page, juce::Rectangle<int> bounds)
     return img;
 }
 
-Image syncOverlay(juce::Rectangle<int> bounds, juce::Point<int> knob)
+Image syncOverlay(juce::Rectangle<int> bounds, juce::Point<int> knob, Page page)
 {
-    Image img = cut(Page::controllers, bounds);
+    Image img = cut(page, bounds);
     Graphics g(img);
     g.addTransform(juce::AffineTransform::translation(static_cast<float>(-bounds.getX()), static_cast<float>(-bounds.getY()))
                        .scaled(2.0f));
@@ -199,4 +212,149 @@ const std::vector<std::pair<juce::Rectangle<int>, juce::Point<int>>>& controller
     };
     return b;
 }
+const std::vector<juce::Rectangle<int>>& outputShadowBounds()
+{
+    static const std::vector<juce::Rectangle<int>> b {
+        { 107, 760, 148, 174 },  { 307, 753, 147, 181 },  { 578, 749, 138, 185 },  { 777, 746, 141, 189 },
+        { 1104, 748, 133, 186 }, { 1296, 737, 147, 197 }, { 1561, 747, 141, 189 }, { 1761, 747, 141, 189 },
+    };
+    return b;
+}
+
+const std::vector<std::pair<juce::Rectangle<int>, juce::Point<int>>>& outputSyncBounds()
+{
+    static const std::vector<std::pair<juce::Rectangle<int>, juce::Point<int>>> b {
+        { { 106, 423, 192, 157 }, { 154, 450 } },
+        { { 1549, 424, 193, 157 }, { 1593, 450 } },
+    };
+    return b;
+}
+
+namespace
+{
+// Needle pivot and swing of one meter of the pair, in the pair picture's pixels (542 x 270).
+constexpr float needleSwing = 0.87f; // radians either side of twelve
+const juce::Point<float> needlePivot { 271.0f, 300.0f };
+
+void drawScale(Graphics& g, juce::Rectangle<float> face, const std::vector<float>& ticks, float redFrom)
+{
+    g.setColour(Colour(0xff0d0e10));
+    g.fillRoundedRectangle(face, 12.0f);
+    g.setColour(Colour(0xff3a3d43));
+    g.drawRoundedRectangle(face.reduced(1.0f), 12.0f, 2.0f);
+    // The pair's pivot sits below the face's bottom edge, as in the needle strip.
+    const juce::Point<float> pivot(face.getCentreX(), face.getBottom() + 30.0f);
+    const float r0 = face.getHeight() * 0.78f, r1 = r0 + 22.0f;
+    Path arc;
+    arc.addCentredArc(pivot.x, pivot.y, r0, r0, 0.0f, -needleSwing, needleSwing, true);
+    g.setColour(Colour(0xffc8c9cd));
+    g.strokePath(arc, PathStrokeType(3.0f));
+    Path red;
+    red.addCentredArc(pivot.x, pivot.y, r0 + 6.0f, r0 + 6.0f, 0.0f, -needleSwing + 2.0f * needleSwing * redFrom, needleSwing, true);
+    g.setColour(Colour(0xffe03a1b));
+    g.strokePath(red, PathStrokeType(8.0f));
+    for (float t : ticks)
+    {
+        const float a = -needleSwing + 2.0f * needleSwing * t;
+        const juce::Point<float> d(std::sin(a), -std::cos(a));
+        g.setColour(t >= redFrom ? Colour(0xffe03a1b) : Colour(0xffc8c9cd));
+        g.drawLine({ pivot + d * r0, pivot + d * r1 }, 4.0f);
+    }
+}
+} // namespace
+
+Image meterBackground(bool vu)
+{
+    Image img(Image::ARGB, 1440, 358, true, juce::SoftwareImageType());
+    Graphics g(img);
+    g.setColour(Colour(0xff1b1c1f));
+    g.fillRoundedRectangle(0.0f, 0.0f, 1440.0f, 358.0f, 24.0f);
+    // The pair sits at (65, 55) and (384, 55), 270 x 125 units, in the picture's own units x 2.
+    const juce::Rectangle<float> left(130.0f, 110.0f, 540.0f, 250.0f), right(768.0f, 110.0f, 540.0f, 250.0f);
+    // Tick positions as proportions of each meter's range.
+    auto dbTicks = [](float lo, float hi, std::initializer_list<float> values) {
+        std::vector<float> t;
+        for (float v : values)
+            t.push_back((v - lo) / (hi - lo));
+        return t;
+    };
+    if (vu)
+    {
+        const auto t = dbTicks(-60.0f, 12.0f, { -60, -48, -36, -24, -18, -12, -6, 0, 6, 12 });
+        drawScale(g, left.withTrimmedBottom(20.0f), t, 60.0f / 72.0f);
+        drawScale(g, right.withTrimmedBottom(20.0f), t, 60.0f / 72.0f);
+    }
+    else
+    {
+        drawScale(g, left.withTrimmedBottom(20.0f), dbTicks(-1.0f, 1.0f, { -1.0f, -0.5f, 0.0f, 0.5f, 1.0f }), 2.0f);
+        drawScale(g, right.withTrimmedBottom(20.0f), dbTicks(-20.0f, 0.0f, { -20, -15, -10, -6, -3, 0 }), 2.0f);
+    }
+    return img;
+}
+
+Image levelStrip()
+{
+    constexpr int frames = 160, w = 20, h = 274;
+    Image img(Image::ARGB, w, frames * h, true, juce::SoftwareImageType());
+    Graphics g(img);
+    for (int f = 0; f < frames; ++f)
+    {
+        const float top = static_cast<float>(f * h);
+        g.setColour(Colour(0xff0d0e10));
+        g.fillRect(0.0f, top, static_cast<float>(w), static_cast<float>(h));
+        // Lit segments from the bottom: 0 dB (60 of the 72 dB) is where red begins.
+        const int segments = 40;
+        const int lit = (f * segments + frames / 2) / (frames - 1);
+        for (int s = 0; s < segments; ++s)
+        {
+            const float y = top + static_cast<float>(h) - 4.0f - static_cast<float>(s + 1) * 6.6f;
+            const float p = static_cast<float>(s) / static_cast<float>(segments);
+            const Colour on = p >= 60.0f / 72.0f ? Colour(0xffe03a1b) : p >= 0.7f ? Colour(0xfff1d154) : Colour(0xff21bd65);
+            g.setColour(s < lit ? on : on.withAlpha(0.12f));
+            g.fillRect(3.0f, y, static_cast<float>(w - 6), 4.6f);
+        }
+    }
+    return img;
+}
+
+Image needleStrip()
+{
+    constexpr int frames = 128, w = 542, h = 270;
+    Image img(Image::ARGB, w, frames * h, true, juce::SoftwareImageType());
+    Graphics g(img);
+    for (int f = 0; f < frames; ++f)
+    {
+        const float top = static_cast<float>(f * h);
+        const float a = -needleSwing + 2.0f * needleSwing * static_cast<float>(f) / static_cast<float>(frames - 1);
+        const juce::Point<float> pivot = needlePivot.translated(0.0f, top);
+        const juce::Point<float> d(std::sin(a), -std::cos(a));
+        g.saveState();
+        g.reduceClipRegion(0, static_cast<int>(top), w, h);
+        g.setColour(Colours::black.withAlpha(0.4f));
+        g.drawLine({ pivot.translated(4.0f, 4.0f), pivot.translated(4.0f, 4.0f) + d * 250.0f }, 5.0f);
+        g.setColour(Colour(0xfff1d154));
+        g.drawLine({ pivot + d * 60.0f, pivot + d * 250.0f }, 4.0f);
+        g.restoreState();
+    }
+    return img;
+}
+
+Image meterSwitch()
+{
+    Image img(Image::ARGB, 114, 140, true, juce::SoftwareImageType());
+    Graphics g(img);
+    for (int f = 0; f < 2; ++f)
+    {
+        juce::Rectangle<float> track(8.0f, 13.0f + 70.0f * static_cast<float>(f), 98.0f, 44.0f);
+        g.setColour(Colour(0xff0d0e10));
+        g.fillRoundedRectangle(track, 22.0f);
+        g.setColour(Colour(0xff3a3d43));
+        g.drawRoundedRectangle(track.reduced(1.0f), 22.0f, 2.0f);
+        const juce::Rectangle<float> knob = f == 0 ? track.removeFromLeft(44.0f) : track.removeFromRight(44.0f);
+        g.setColour(f == 0 ? Colour(0xffc8c9cd) : Colour(0xfff1d154));
+        g.fillEllipse(knob.reduced(5.0f));
+    }
+    return img;
+}
+
 } // namespace brevina::art

@@ -10,7 +10,8 @@ namespace brevina::art
 enum class Page
 {
     synth,
-    controllers
+    controllers,
+    output
 };
 
 // The whole background at 4096 x 2290 pixels.
@@ -19,7 +20,7 @@ juce::Image pageBackground(Page page);
 juce::Image pageShadow(Page page, juce::Rectangle<int> bounds);
 // A sync overlay: the background under bounds with a tempo-division scale around the knob
 // box whose top left is knob (design units), at twice their size.
-juce::Image syncOverlay(juce::Rectangle<int> bounds, juce::Point<int> knob);
+juce::Image syncOverlay(juce::Rectangle<int> bounds, juce::Point<int> knob, Page page = Page::controllers);
 // The source button: two frames of 80 x 80, normal above, pressed below.
 juce::Image sourceButton();
 
@@ -27,4 +28,14 @@ juce::Image sourceButton();
 const std::vector<juce::Rectangle<int>>& synthShadowBounds();
 const std::vector<juce::Rectangle<int>>& controllersShadowBounds();
 const std::vector<std::pair<juce::Rectangle<int>, juce::Point<int>>>& controllersSyncBounds();
+const std::vector<juce::Rectangle<int>>& outputShadowBounds();
+const std::vector<std::pair<juce::Rectangle<int>, juce::Point<int>>>& outputSyncBounds();
+
+// The output meters: the scales under the needle pair (VU, or correlation and gain
+// reduction) at 1440 x 358, the level strip (160 frames of 20 x 274), the needle strip
+// (128 frames of 542 x 270) and the two-frame meter switch (114 x 70 each).
+juce::Image meterBackground(bool vu);
+juce::Image levelStrip();
+juce::Image needleStrip();
+juce::Image meterSwitch();
 } // namespace brevina::art

@@ -740,6 +740,11 @@ const std::vector<Picture>& pictures()
         { "preview_toggle.png", 236, 212, 2, [] { return previewToggle(); } },
         { "bag.png", 35, 40, 1, [] { return bag(); } },
         { "magnifier.png", 40, 40, 1, [] { return magnifier(); } },
+        { "meter_vu.png", 1440, 358, 1, [] { return meterBackground(true); } },
+        { "meter_correlation.png", 1440, 358, 1, [] { return meterBackground(false); } },
+        { "meter_level.png", 20, 43840, 160, [] { return levelStrip(); } },
+        { "meter_needle.png", 542, 34560, 128, [] { return needleStrip(); } },
+        { "meter_switch.png", 114, 140, 2, [] { return meterSwitch(); } },
     };
     static const std::vector<Picture> withPages = [] {
         std::vector<Picture> list = all;
@@ -766,6 +771,17 @@ const std::vector<Picture>& pictures()
         {
             const auto b = controllersShadowBounds()[i];
             add("controllers_shadow_" + std::to_string(i) + ".jpg", b, [b] { return pageShadow(Page::controllers, b); });
+        }
+        add("output_background.jpg", { 0, 0, 2048, 1145 }, [] { return pageBackground(Page::output); });
+        for (size_t i = 0; i < outputSyncBounds().size(); ++i)
+        {
+            const auto b = outputSyncBounds()[i];
+            add("output_sync_" + std::to_string(i) + ".jpg", b.first, [b] { return syncOverlay(b.first, b.second, Page::output); });
+        }
+        for (size_t i = 0; i < outputShadowBounds().size(); ++i)
+        {
+            const auto b = outputShadowBounds()[i];
+            add("output_shadow_" + std::to_string(i) + ".jpg", b, [b] { return pageShadow(Page::output, b); });
         }
         return list;
     }();

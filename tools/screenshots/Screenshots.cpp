@@ -47,6 +47,7 @@ struct Scene
     const char* name;
     bool intro;
     Setup setup;
+    bool strip = false; // the keyboard strip alone (the canvas clips it off the editor)
 };
 
 const std::vector<Scene>& scenes()
@@ -57,6 +58,15 @@ const std::vector<Scene>& scenes()
         { "page-synth2", false, [](BrevinaEditor& e) { e.switchToPanel(BrevinaEditor::SYNTH2_PANEL); } },
         { "page-controllers2", false, [](BrevinaEditor& e) { e.switchToPanel(BrevinaEditor::CONTROLLERS2_PANEL); } },
         { "page-output", false, [](BrevinaEditor& e) { e.switchToPanel(BrevinaEditor::OUTPUT_PANEL); } },
+        { "page-output-vu", false,
+          [](BrevinaEditor& e)
+          {
+              // The processor's mode only: a click would store the preference for later shots.
+              e.processor.setOutputVu(true);
+              e.switchToPanel(BrevinaEditor::OUTPUT_PANEL);
+              e.outputPanel->syncState();
+          } },
+        { "strip-scale", false, [](BrevinaEditor& e) { e.processor.setScaleMask(2741); }, true },
         { "page-scale", false, [](BrevinaEditor& e) { e.switchToPanel(BrevinaEditor::SCALE_PANEL); } },
         { "side-notifications", false, [](BrevinaEditor& e) { e.toggleNotificationsPanel(); } },
         { "side-quickhelp", false, [](BrevinaEditor& e) { e.toggleQuickHelpPanel(); } },
@@ -155,7 +165,7 @@ std::vector<Shot> allShots()
     std::vector<Shot> shots;
     for (const auto& size : { juce::Point<int> { 768, 454 }, juce::Point<int> { 1024, 605 }, juce::Point<int> { 2048, 1209 } })
         for (const auto& s : scenes())
-            shots.push_back({ s.name, size.x, size.y });
+            shots.push_back({ s.name, size.x, s.strip ? (size.x * 370 + 1024) / 2048 : size.y });
     return shots;
 }
 
@@ -173,11 +183,18 @@ juce::Image render(const Shot& shot)
         BrevinaEditor editor(processor);
         editor.stopTimer(BrevinaEditor::UI_REFRESH_TIMER);
         editor.stopTimer(BrevinaEditor::SETTINGS_REFRESH_TIMER);
-        editor.setSize(shot.width, shot.height);
+        editor.setSize(shot.width, scene->strip ? (shot.width * 1209 + 1024) / 2048 : shot.height);
         scene->setup(editor);
         pump();
         editor.timerCallback(BrevinaEditor::UI_REFRESH_TIMER); // one refresh: the CV lights follow their inputs
-        image = editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f);
+        if (scene->strip)
+        {
+            auto& strip = *editor.keyboardPanel;
+            image = strip.createComponentSnapshot(strip.getLocalBounds(), true, static_cast<float>(shot.width) / 2048.0f);
+            image = image.rescaled(shot.width, shot.height, juce::Graphics::highResamplingQuality);
+        }
+        else
+            image = editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f);
         // The snapshot's own image type may be native: copy into a software one for the encoder.
         image = image.convertedToFormat(juce::Image::RGB);
     }

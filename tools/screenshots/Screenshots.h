@@ -1,7 +1,8 @@
 #pragma once
 
 // Pictures of the editor in every view, side area, mode, dialog, the action menu and the
-// introduction, at the smallest, the default and the largest window size.
+// introduction, at the smallest, the default and the largest window size; and the keyboard
+// strip (which the editor's canvas clips) at those widths.
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -64,11 +64,34 @@ public:
     bool exportMidiMappingTo(const juce::File& file);
     bool importMidiMappingFrom(const juce::File& file);
 
-    int scaleMask = 4095;
-    float keyboardScrollerPos = 0.21f;
-    float keyboardScrollerWidth = 300.0f;
+    // ---- Keyboard, scale, tuning and output-stage switches. The pages write them on the
+    // message thread, the state writer and loader read them on a host thread and the block
+    // loop reads the compressor switch: relaxed atomics, nothing else is published with them.
+    int getScaleMask() const noexcept { return scaleMask.load(); }
+    void setScaleMask(int mask) noexcept { scaleMask.store(mask); }
+    float getKeyboardScrollerPos() const noexcept { return keyboardScrollerPos.load(); }
+    float getKeyboardScrollerWidth() const noexcept { return keyboardScrollerWidth.load(); }
+    void setKeyboardScroller(float position, float width) noexcept;
+    bool isScaleLocked() const noexcept { return scaleLocked.load(); }
+    void setScaleLocked(bool on) noexcept { scaleLocked.store(on); }
+    // The reference frequency of "baseFreq" (one field with the graph's).
+    float getBaseFrequency() noexcept;
+    // A user's move: the frequency and its "baseTuning" graph parameter.
+    void setBaseFrequency(float hz);
+    // The compressor switch as last applied (the block loop's rule and the page's click).
+    bool isCompressorEnabled() noexcept;
+    // The click's rule: when the switch or the node's flag differs from `on`, both are set
+    // by exchange. False when nothing was written.
+    bool applyCompressorSwitch(bool on) noexcept;
+    // The output page's meter mode (1 VU), from "showOutputVu" at start-up; not in the state.
+    bool isOutputVu() noexcept;
+    void setOutputVu(bool on) noexcept;
+
+    zelk::RelaxedAtomic<int> scaleMask { 4095 };
+    zelk::RelaxedAtomic<float> keyboardScrollerPos { 0.21f };
+    zelk::RelaxedAtomic<float> keyboardScrollerWidth { 300.0f };
     // The scale page's lock: loads keep the scale, the tuning and the scroller.
-    bool scaleLocked = false;
+    zelk::RelaxedAtomic<bool> scaleLocked { false };
     std::unique_ptr<juce::FileChooser> midiMapChooser;
     // A load's graph-only writes, made by the block loop's "state writes" step.
     state::DeferredGraphWrites graphWrites;

@@ -40,6 +40,29 @@ state::CustomPropertyTargets targetsOf(BrevinaProcessor& p)
 }
 } // namespace
 
+void BrevinaProcessor::setKeyboardScroller(float position, float width) noexcept
+{
+    keyboardScrollerPos.store(position);
+    keyboardScrollerWidth.store(width);
+}
+
+float BrevinaProcessor::getBaseFrequency() noexcept { return patch().baseFreq.load(); }
+
+void BrevinaProcessor::setBaseFrequency(float hz)
+{
+    patch().baseFreq.store(hz);
+    if (patch().tuningParam != nullptr)
+        patch().tuningParam->setValue(state::baseTuningForFrequency(hz));
+}
+
+bool BrevinaProcessor::isCompressorEnabled() noexcept { return patch().compressorSwitch.load(std::memory_order_relaxed) != 0; }
+
+bool BrevinaProcessor::applyCompressorSwitch(bool on) noexcept { return patch().applyCompressorSwitch(on); }
+
+bool BrevinaProcessor::isOutputVu() noexcept { return patch().outputMeterSwitch.load() != 0; }
+
+void BrevinaProcessor::setOutputVu(bool on) noexcept { patch().outputMeterSwitch.store(on ? 1 : 0); }
+
 void BrevinaProcessor::loadCustomProperties(juce::ValueTree tree)
 {
     auto targets = targetsOf(*this);

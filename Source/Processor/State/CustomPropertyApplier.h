@@ -10,6 +10,7 @@
 // processor's command ring (reset first, then the state's routes).
 
 #include "CustomProperties.h"
+#include "graph/RelaxedAtomic.h"
 
 #include <atomic>
 #include <functional>
@@ -82,9 +83,9 @@ struct CustomPropertyTargets
     BrevinaGraph& patch;
     zelk::Sugar& sugar;
     zelk::ZKModProcessor* mods = nullptr;
-    int* scaleMask = nullptr;
-    float* keyboardScrollerPos = nullptr;
-    float* keyboardScrollerWidth = nullptr;
+    zelk::RelaxedAtomic<int>* scaleMask = nullptr;
+    zelk::RelaxedAtomic<float>* keyboardScrollerPos = nullptr;
+    zelk::RelaxedAtomic<float>* keyboardScrollerWidth = nullptr;
     bool scaleLocked = false;
     // A stored preference by key; nothing when absent.
     std::function<std::optional<juce::String> (const juce::String& key)> preference;

@@ -3,6 +3,8 @@
 #include "GuiTestSupport.h"
 #include "ZKJuceDisplays.h"
 
+#include <limits>
+
 using testsupport::Mouse;
 
 namespace
@@ -164,4 +166,39 @@ TEST(TextEditor, DetachesItsListenerOnlyWhenSet)
     editor->setListener(&listener);
     editor.reset();
     SUCCEED();
+}
+
+TEST(Led, BlendDrawsAFastDriverTowardsItsTarget)
+{
+    testsupport::ScopedDefaultLook look;
+    // Driver, threshold, target, the value set: the frame of 64 and the glow's opacity.
+    struct Case
+    {
+        float driver, threshold, target, value;
+        int frame;
+        float shown;
+    };
+    const Case cases[] = {
+        { 0.0f, 30.0f, 1.0f, 0.2f, 13, 0.2f },  // the defaults: no blend
+        { 10.0f, 20.0f, 0.7f, 0.2f, 13, 0.2f }, // at (threshold - 10): still none
+        { 15.0f, 20.0f, 0.7f, 0.2f, 29, 0.45f }, // half way
+        { 20.0f, 20.0f, 0.7f, 0.2f, 45, 0.7f }, // from the threshold on: the target
+        { 500.0f, 20.0f, 0.7f, 0.9f, 45, 0.7f },
+        { std::numeric_limits<float>::quiet_NaN(), 20.0f, 0.7f, 0.2f, 13, 0.2f },
+    };
+    for (const auto& c : cases)
+    {
+        juce::Component parent;
+        parent.setBounds(0, 0, 100, 100);
+        ZKJuceLedGlow led(juce::Image(juce::Image::ARGB, 50, 3200, true), juce::Image(juce::Image::ARGB, 100, 100, true), 64);
+        parent.addAndMakeVisible(led);
+        led.setBounds(10, 10, 25, 25);
+        led.blendDriver = c.driver;
+        led.blendThreshold = c.threshold;
+        led.blendTarget = c.target;
+        led.setValue(c.value);
+        EXPECT_EQ(led.getFrameIndex(), c.frame) << c.driver;
+        EXPECT_FLOAT_EQ(led.getValue(), c.value) << "the stored value is the one set";
+        EXPECT_NEAR(led.getGlow().getAlpha(), c.shown, 1.0f / 255.0f) << c.driver;
+    }
 }

@@ -190,10 +190,13 @@ TEST_F(EditorTest, PanicQueuesTwoAllNotesOffRecords)
 {
     auto& e = open();
     drainQueue();
-    e.keyboardPanel->gestures.activeTouches = 3;
+    auto& slot = e.keyboardPanel->gestures.slots[3];
+    slot.sourceKey = 1001;
+    slot.key = 60;
     e.postCommandMessage(BrevinaEditor::ALL_NOTES_OFF);
     pump();
-    EXPECT_EQ(e.keyboardPanel->gestures.activeTouches, 0);
+    EXPECT_EQ(slot.sourceKey, 0);
+    EXPECT_EQ(slot.key, -1);
     const auto records = drainQueue();
     ASSERT_EQ(records.size(), 2u);
     for (const auto& r : records)
@@ -204,9 +207,10 @@ TEST_F(EditorTest, PanicQueuesTwoAllNotesOffRecords)
     }
 
     graph().ready.store(false); // not ready: touches released, nothing queued
-    e.keyboardPanel->gestures.activeTouches = 2;
+    slot.sourceKey = 1002;
+    slot.key = 62;
     e.handleCommandMessage(BrevinaEditor::ALL_NOTES_OFF);
-    EXPECT_EQ(e.keyboardPanel->gestures.activeTouches, 0);
+    EXPECT_EQ(slot.sourceKey, 0);
     EXPECT_TRUE(drainQueue().empty());
     graph().ready.store(true);
 }

@@ -427,7 +427,7 @@ TEST_F(EditorTest, PresetChangeRefreshesAndKnobResetFollowsThePreference)
     EXPECT_FALSE(e.synth1Panel->lastFollowPreset);
     e.activePresetChanged("x");
     EXPECT_EQ(e.synth1Panel->defaultValueCalls, 2);
-    EXPECT_TRUE(e.scalePanel->refresh);
+    EXPECT_TRUE(e.scalePanel->needsRefresh);
 }
 
 TEST_F(EditorTest, KnobHighlightPreference)

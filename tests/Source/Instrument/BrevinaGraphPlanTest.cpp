@@ -4,6 +4,7 @@
 #include "BrevinaGraph.h"
 
 #include "modules/envelopes/ADSRNode.h"
+#include "modules/effects/CompressorNode.h"
 #include "modules/utility/CVNode.h"
 #include "modules/utility/ChannelerNode.h"
 #include "modules/envelopes/DAHDSRNode.h"
@@ -530,4 +531,29 @@ TEST(BrevinaGraphPlan, ASecondBuildIsRefused)
     EXPECT_EQ(g.cvInputNodes.size(), 8u);
     EXPECT_EQ(static_cast<zelk::Node*>(g.lowPassFilter), lowPass);
     EXPECT_TRUE(allFinite(rig.render(0.05).left));
+}
+
+TEST(BrevinaGraphPlan, CompressorSwitchWritesOnlyWhenSwitchOrNodeDiffers)
+{
+    InstrumentRig rig;
+    BrevinaGraph& g = rig.graph;
+    ASSERT_NE(g.compressor, nullptr);
+    struct Case
+    {
+        int switchBefore;
+        bool nodeBefore, on, writes;
+    };
+    const Case cases[] = {
+        { 0, false, false, false }, { 0, false, true, true },  { 1, true, true, false }, { 1, true, false, true },
+        { 1, false, true, true },   { 0, true, false, true },  { 0, true, true, true },  { 1, false, false, true },
+    };
+    for (const auto& c : cases)
+    {
+        g.compressorSwitch.store(c.switchBefore);
+        g.compressor->enabled.store(c.nodeBefore);
+        EXPECT_EQ(g.applyCompressorSwitch(c.on), c.writes) << c.switchBefore << c.nodeBefore << c.on;
+        EXPECT_EQ(g.compressorSwitch.load(), c.on ? 1 : 0);
+        EXPECT_EQ(g.compressor->enabled.load(), c.on);
+        EXPECT_FALSE(g.applyCompressorSwitch(c.on)) << "the same rule again writes nothing";
+    }
 }

@@ -4,9 +4,13 @@
 #include "../Editor/EditorFixture.h"
 
 #include "ControllersPanel.h"
+#include "KeyboardPanel.h"
+#include "OutputPanel.h"
+#include "ScalePanel.h"
 #include "SynthPanel.h"
 
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 namespace editortest
@@ -67,5 +71,59 @@ TEST_F(EditorTest, AKnobAtZeroAndAtOneDifferAtItsPointer)
     const int cx = knob.getWidth() / 2, cy = knob.getHeight() / 2;
     EXPECT_LT(testsupport::countDifferent(low.getClippedImage({ cx - 5, cy - 5, 10, 10 }),
                                           high.getClippedImage({ cx - 5, cy - 5, 10, 10 })), 10);
+}
+TEST_F(EditorTest, MetersWheelsAndScaleWritesWhileOneThreadRendersAndAnotherSavesTheState)
+{
+    auto& e = open();
+    processor->prepareToPlay(48000.0, 256);
+    e.switchToPanel(BrevinaEditor::OUTPUT_PANEL);
+    std::atomic<bool> stop { false };
+    std::thread audio([&] {
+        juce::AudioBuffer<float> buffer(2, 256);
+        juce::MidiBuffer midi;
+        int n = 0;
+        while (!stop.load())
+        {
+            if (n++ % 50 == 0)
+                midi.addEvent(juce::MidiMessage::noteOn(1, 40 + n % 24, 0.9f), 0);
+            processor->processBlock(buffer, midi);
+            midi.clear();
+        }
+    });
+    std::atomic<int> saves { 0 };
+    std::thread host([&] {
+        while (!stop.load())
+        {
+            juce::MemoryBlock chunk;
+            processor->getStateInformation(chunk);
+            saves.fetch_add(1);
+        }
+    });
+    auto& output = *e.outputPanel;
+    auto& strip = *e.keyboardPanel;
+    auto& scale = *e.scalePanel;
+    for (int i = 0; i < 120; ++i)
+    {
+        output.update();
+        strip.pitchWheel.setValue(std::sin(i * 0.3), juce::sendNotificationSync);
+        strip.modWheel.setValue(0.5 + 0.5 * std::cos(i * 0.2), juce::sendNotificationSync);
+        strip.update();
+        processor->setScaleMask(i % 2 == 0 ? 2741 : 4095);
+        scale.baseFrequencySlider.setValue(430.0 + (i % 21), juce::sendNotificationSync);
+        strip.keyboard.scroller->position = static_cast<float>(i % 10) / 10.0f;
+        strip.keyboard.scroller->sendSynchronousChangeMessage();
+        // The click's rule without its attachment: a parameter gesture would meet the host
+        // thread's save inside the undo manager, a race of the state save itself.
+        if (i % 10 == 0)
+            processor->applyCompressorSwitch(i % 20 == 0);
+        juce::Thread::sleep(1);
+    }
+    stop.store(true);
+    audio.join();
+    host.join();
+    EXPECT_GT(saves.load(), 0);
+    EXPECT_GT(output.meters[brevina::OutputPanel::outputLeft].getValue(), -60.0);
+    for (auto& m : output.meters)
+        EXPECT_TRUE(std::isfinite(m.getValue()));
 }
 } // namespace editortest

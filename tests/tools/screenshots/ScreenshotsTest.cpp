@@ -34,6 +34,7 @@ TEST(Screenshots, TheReadmeShowsThem)
     for (const char* name : { "page-synth1-1024x605.png", "action-menu-1024x605.png", "intro-0-1024x605.png",
                               "mode-select-1024x605.png", "library-1024x605.png",
                               "library-filters-1024x605.png", "store-1024x605.png", "store-pack-1024x605.png",
-                              "store-form-1024x605.png" })
+                              "store-form-1024x605.png", "page-output-1024x605.png",
+                              "page-output-vu-1024x605.png", "page-scale-1024x605.png", "strip-scale-1024x185.png" })
         EXPECT_TRUE(readme.contains(juce::String("docs/screenshots/") + name)) << name;
 }

@@ -103,7 +103,7 @@ TEST(ProcessorPush, EveryOwnParameterReachesTheGraphWithinOneBlock)
     EXPECT_TRUE(g.delay->getStereo());
     EXPECT_TRUE(g.chorus->getExpand());
     EXPECT_TRUE(g.compressor->enabled.load());
-    EXPECT_EQ(g.compressorSwitch, 1);
+    EXPECT_EQ(g.compressorSwitch.load(), 1);
     EXPECT_EQ(g.holdParam->value, 1.0f); // any value but 0 is on
     EXPECT_FLOAT_EQ(g.keyboardCorrectionParam->value, 0.5f);
 

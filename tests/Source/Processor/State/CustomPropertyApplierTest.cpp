@@ -19,9 +19,9 @@ struct Applied
 {
     testsupport::InstrumentRig rig;
     zelk::ZKModProcessor& mods = rig.engine->modulation();
-    int scaleMask = 1;
-    float scrollerPos = 0.9f;
-    float scrollerWidth = 10.0f;
+    zelk::RelaxedAtomic<int> scaleMask { 1 };
+    zelk::RelaxedAtomic<float> scrollerPos { 0.9f };
+    zelk::RelaxedAtomic<float> scrollerWidth { 10.0f };
     juce::String uuid = "old";
     int index = 5;
     std::map<juce::String, juce::String> preferences;

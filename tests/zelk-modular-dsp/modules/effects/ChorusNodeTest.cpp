@@ -252,6 +252,39 @@ TEST(ChorusNode, LfoRateFollowsSyncFreeRateAndRateCv)
     EXPECT_EQ(rig.chorus->getLfoValue(), stopped);
 }
 
+TEST(ChorusNode, PublishesTheModulatorRateOncePerBlock)
+{
+    // The editor's chorus LED reads the rate: 50 x rate CV + the base rate, never below 0.
+    struct Case
+    {
+        float sync, rate, cv, tempo;
+        double hz;
+    };
+    const Case cases[] = {
+        { 1.0f, 0.5f, 0.0f, 120.0f, 3.0 },
+        { 0.0f, 0.7f, 0.0f, 120.0f, 0.05 + 49.895905 * std::pow(0.7, 6.265364) },
+        { 0.0f, 0.7f, 0.05f, 120.0f, 0.05 + 49.895905 * std::pow(0.7, 6.265364) + 2.5 },
+        { 0.0f, 0.0f, 0.3f, 120.0f, 0.05 + 15.0 },
+        { 0.0f, 0.7f, -10.0f, 120.0f, 0.0 },
+    };
+    for (bool expand : { false, true })
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(expand ? "expand" : "normal") + " expecting " + std::to_string(c.hz) + " Hz");
+            Settings s;
+            s.sync = c.sync;
+            s.rate = c.rate;
+            s.rateCv = c.cv;
+            s.expand = expand;
+            ChorusRig rig(s);
+            rig.engine.graph.tempo = c.tempo;
+            EXPECT_EQ(rig.chorus->getLfoRate(), 0.0f); // nothing rendered yet
+            rig.run(512);
+            EXPECT_NEAR(rig.chorus->getLfoRate(), c.hz, 1e-3 * c.hz + 1e-4);
+            EXPECT_GE(rig.chorus->getLfoRate(), 0.0f);
+        }
+}
+
 TEST(ChorusNode, NormalLanesAreIndependent)
 {
     Settings s;

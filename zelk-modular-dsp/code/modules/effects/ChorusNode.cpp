@@ -178,6 +178,7 @@ void chorus::process(const Vec4* in, const Controls& c, Vec4* out, bool expand, 
         setUpForHostRate(syncedEffect::dsp->sampleRate);
 
     const float w = baseRate(c);
+    lfoRate.store(clampf(50.0f * c.rateCv[0][0] + w, 0.0f, 1e9f), std::memory_order_relaxed);
     if (expand)
         processExpand(in, c, out, w, silence);
     else

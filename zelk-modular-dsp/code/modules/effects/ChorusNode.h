@@ -68,6 +68,8 @@ public:
 
     // Published for the editor: the LFO value of the last block.
     std::atomic<float> lfoValue { 0.0f };
+    // And the modulator's rate in Hz at the block's first frame, max(0, 50 rate CV + base).
+    std::atomic<float> lfoRate { 0.0f };
     std::atomic<bool> synced { false };
 
     // Expand delay range: mode and variant select the minimum and maximum delay
@@ -171,6 +173,7 @@ public:
     bool isCleared() const noexcept { return cleared.load(std::memory_order_acquire) != 0; }
 
     float getLfoValue() const noexcept { return effect.lfoValue.load(std::memory_order_relaxed); }
+    float getLfoRate() const noexcept { return effect.lfoRate.load(std::memory_order_relaxed); }
     // The normal chorus's LFO phase accumulator (28-bit, one cycle = 2^28); the processor
     // restarts it when the expand switch changes (audio thread, between node runs).
     int32_t getModulationPhase() const noexcept { return effect.modulationPhase(); }
