@@ -172,6 +172,9 @@ void BrevinaGraph::createLfos()
             lfos[3 * layer + k] = add(layerPrefix(layer) + "Lfo" + std::to_string(k + 1),
                                       new LFOShapeNode(this, slot.port, keyboardGate, keyboardTrigger, gateRoutingNode),
                                       slot.node);
+            // Read only through modulation routes: unheard, it keeps its phase without a waveform.
+            if (lfos[3 * layer + k] != nullptr)
+                lfos[3 * layer + k]->skipWhenUnconnected = 1;
         }
 }
 

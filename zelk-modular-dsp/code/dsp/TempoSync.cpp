@@ -219,6 +219,72 @@ void lfoShape::render(int shape, float f, const Vec4* offsets, bool reset, Vec4*
     forceNewRandom = 0;
 }
 
+int32_t lfoShape::advanceAccumulator(int32_t acc, int32_t increment, int64_t n) noexcept
+{
+    // One frame is a = rne(a) + increment (mod cycle), rne the rounding through a float. Inside
+    // one binade of a the float spacing q is fixed; once a has the residue of the increment
+    // modulo q (true after one frame there), rne moves every value by the same amount, so the
+    // binade is crossed in a straight line. Ties round to even and are stepped frame by frame.
+    auto rne = [](int64_t a) { return static_cast<int64_t>(static_cast<float>(static_cast<int32_t>(a))); };
+    const int64_t mask = cycle - 1;
+    const int64_t inc = increment;
+    int64_t a = acc;
+    while (n > 0)
+    {
+        int64_t q = 1, top = int64_t { 1 } << 24;
+        if (a >= top)
+        {
+            int k = 24;
+            while (a >= (int64_t { 2 } << k))
+                ++k;
+            q = int64_t { 1 } << (k - 23);
+            top = int64_t { 2 } << k;
+        }
+        const int64_t r = inc % q;
+        if (a % q == r && 2 * r != q)
+        {
+            const int64_t stride = rne(a) - a + inc;
+            if (stride == 0)
+                break; // the accumulator rounds back onto itself: it stays
+            const int64_t inside = (top - a + stride - 1) / stride;
+            const int64_t j = inside < n ? inside : n;
+            a = (a + j * stride) & mask;
+            n -= j;
+        }
+        else
+        {
+            a = (rne(a) + inc) & mask;
+            --n;
+        }
+    }
+    return static_cast<int32_t>(a);
+}
+
+float lfoShape::advance(int shape, float f, const Vec4* offsets, bool reset, int n) noexcept
+{
+    if (n <= 0)
+        return lastOutput;
+    if (shape < sine || shape > square)
+    {
+        for (int k = 0; k < n; ++k)
+            step(shape, f, offsets[k][0], reset && k == 0);
+        return lastOutput;
+    }
+    const int32_t increment = incrementFor(f);
+    int32_t acc = reset ? 0 : accumulator;
+    // The frames before the last; the last one gives the phase and the value.
+    if (n > 1)
+        acc = advanceAccumulator(reset ? increment : acc, increment, n - 2 + (reset ? 0 : 1));
+    const bool lastIsFirst = n == 1;
+    acc = lastIsFirst && reset ? 0 : static_cast<int32_t>(static_cast<float>(acc));
+    const float extra = shape == sine ? 0.75f : 0.0f;
+    phase = wrapPhase(static_cast<float>(acc) * (1.0f / static_cast<float>(cycle)) + offsets[n - 1][0] + extra);
+    accumulator = static_cast<int32_t>((static_cast<int64_t>(acc) + increment) & (cycle - 1));
+    lastOutput = shapeValue(shape, Vec4(phase))[0];
+    forceNewRandom = 0;
+    return lastOutput;
+}
+
 void lfoShape::restart() noexcept
 {
     accumulator = 0;

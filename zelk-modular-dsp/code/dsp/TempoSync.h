@@ -75,6 +75,14 @@ public:
     // four lanes of out[k].
     void render(int shape, float freqHz, const Vec4* offsets, bool reset, Vec4* out, int n) noexcept;
 
+    // The state n render() frames leave, without the waveform: the accumulator jumps in
+    // closed form, the random shape steps its generator. Returns the last frame's value.
+    float advance(int shape, float freqHz, const Vec4* offsets, bool reset, int n) noexcept;
+
+    // The accumulator after n frames from acc at one increment, exactly as the frame loop
+    // rounds it through single precision.
+    static int32_t advanceAccumulator(int32_t acc, int32_t increment, int64_t n) noexcept;
+
     // Host transport: start the cycle again (the next random step draws a new value), and
     // lock the phase to a musical position `ppq` in a cycle of `beats` quarter notes.
     void restart() noexcept;

@@ -34,6 +34,7 @@ public:
     LFOShapeNode(Graph* graph, int basePort, int gatePort, int triggerPort, int gateSwitchNode);
 
     void process() override;
+    void wake() override;
     int getPortCount() override { return portCount; }
 
     int gatePort;
@@ -52,5 +53,19 @@ public:
 
 private:
     float gateSwitchValue();
+
+    // The last sub-block skipped unheard: the state it started from and its inputs, so that
+    // wake() can render it.
+    struct Asleep
+    {
+        bool valid = false;
+        lfoShape from { nullptr };
+        int shape = 0;
+        float rate = 0.0f;
+        bool reset = false;
+        int frames = 0;
+        alignas(16) Vec4 offsets[DspGlobals::maxBlockFrames];
+    } asleep;
+    int longestBlock = 0;
 };
 } // namespace zelk
