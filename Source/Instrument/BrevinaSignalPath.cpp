@@ -254,6 +254,8 @@ void BrevinaGraph::createLayer(int layer)
     // Layer 2's lane follows duophonic play; it is off until setPolyphonic says otherwise.
     l.subChanneler = channeler("SubChanneler", layerSlot::subChanneler, channelerLane0);
     l.keyTrackingChanneler = channeler("PitchCtrlChanneler", layerSlot::pitchCtrlChanneler, channelerLane0);
+    if (l.keyTrackingChanneler != nullptr)
+        l.keyTrackingChanneler->skipWhenUnconnected = 1; // its output is wired to nothing
     l.subMapper = add(prefix + "SubMapper",
                       new MapperNode(this, prefix + "SubMapper", slot(layerSlot::subMapper).port, subMapperTable),
                       slot(layerSlot::subMapper).node);

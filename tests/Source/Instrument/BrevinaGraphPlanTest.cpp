@@ -224,12 +224,16 @@ TEST(BrevinaGraphPlan, CvMiniPatchesAreUnwiredAndSkipWhileUnused)
         EXPECT_EQ(g.getNode("cv" + digit)->getBasePort(), 597 + 24 * static_cast<int>(i));
     }
     ASSERT_EQ(cvNodes.size(), 40u);
-    // The CV sources, and the layers' LFOs that only modulation routes read, skip unheard.
+    // The CV sources, the layers' LFOs that only modulation routes read and the key-tracking
+    // channelers wired to nothing skip unheard.
     std::set<zelk::Node*> skipping = cvNodes;
     for (const char* layer : { "synth1", "synth2" })
+    {
         for (int k = 1; k <= 3; ++k)
             skipping.insert(g.getNode(std::string(layer) + "Lfo" + std::to_string(k)));
-    ASSERT_EQ(skipping.size(), 46u);
+        skipping.insert(g.getNode(std::string(layer) + "PitchCtrlChanneler"));
+    }
+    ASSERT_EQ(skipping.size(), 48u);
     for (uint32_t i = 0; i < g.getNodeCount(); ++i)
     {
         zelk::Node* node = g.nodeAt(i);
