@@ -174,7 +174,10 @@ void BrevinaGraph::createLfos()
                                       slot.node);
             // Read only through modulation routes: unheard, it keeps its phase without a waveform.
             if (lfos[3 * layer + k] != nullptr)
+            {
                 lfos[3 * layer + k]->skipWhenUnconnected = 1;
+                lfos[3 * layer + k]->keepsPhaseUnheard = 1;
+            }
         }
 }
 

@@ -224,7 +224,9 @@ int32_t lfoShape::advanceAccumulator(int32_t acc, int32_t increment, int64_t n) 
     // One frame is a = rne(a) + increment (mod cycle), rne the rounding through a float. Inside
     // one binade of a the float spacing q is fixed; once a has the residue of the increment
     // modulo q (true after one frame there), rne moves every value by the same amount, so the
-    // binade is crossed in a straight line. Ties round to even and are stepped frame by frame.
+    // binade is crossed in a straight line. At a tie (residue q / 2) rne rounds to the even
+    // multiple of q; the stride is again constant once the parity of a / q repeats, which it
+    // does when (a / q + increment / q) is even.
     auto rne = [](int64_t a) { return static_cast<int64_t>(static_cast<float>(static_cast<int32_t>(a))); };
     const int64_t mask = cycle - 1;
     const int64_t inc = increment;
@@ -241,7 +243,8 @@ int32_t lfoShape::advanceAccumulator(int32_t acc, int32_t increment, int64_t n) 
             top = int64_t { 2 } << k;
         }
         const int64_t r = inc % q;
-        if (a % q == r && 2 * r != q)
+        const bool tie = 2 * r == q;
+        if (a % q == r && (!tie || ((a / q + inc / q) & 1) == 0))
         {
             const int64_t stride = rne(a) - a + inc;
             if (stride == 0)

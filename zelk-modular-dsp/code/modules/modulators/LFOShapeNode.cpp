@@ -38,6 +38,10 @@ void LFOShapeNode::process()
 {
     if (skipIdle(outputPort, 1))
         return;
+    // The CV inputs' LFOs stay still while nothing reads them (the link sets their phase).
+    if (skipWhenUnconnected != 0 && keepsPhaseUnheard == 0 && outputsUnused(outputPort, 1))
+        return;
+
     const int n = dsp->blockFrames;
     const Vec4 gateEnable = port(gateEnablePort).collectOne();
     const Vec4 gateSource = gateSwitchValue() == 0.0f ? graph->getPort(gatePort).main[0] : Vec4();
@@ -68,7 +72,7 @@ void LFOShapeNode::process()
     // and one kept sub-block is enough to render the buffer as it would be.
     if (n > longestBlock)
         longestBlock = n;
-    if (unheard(outputPort, 1) && n == longestBlock)
+    if (keepsPhaseUnheard != 0 && unheard(outputPort, 1) && n == longestBlock)
     {
         // Nobody hears the waveform: the phase still runs on, and the last value is kept.
         asleep.valid = true;

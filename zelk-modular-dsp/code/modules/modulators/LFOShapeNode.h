@@ -40,6 +40,9 @@ public:
     int gatePort;
     int triggerPort;
     int gateSwitchNode;
+    // With skipWhenUnconnected: 0 stands still unheard, 1 keeps its phase running (and a
+    // modulation route that starts reading it hears it as if it had always run).
+    uint8_t keepsPhaseUnheard = 0;
     float previousGate[4] {};
     syncedEffect sync;
     lfoShape stepper;
