@@ -346,6 +346,13 @@ void BrevinaGraph::createLayer(int layer)
                     slot(layerSlot::random1).node);
     l.random2 = add(prefix + "Random2Node", new RandomCVNode(this, slot(layerSlot::random2).port),
                     slot(layerSlot::random2).node);
+    // Read only through modulation routes: unheard, they keep drawing without rendering.
+    for (RandomCVNode* random : { l.random1, l.random2 })
+        if (random != nullptr)
+        {
+            random->skipWhenUnconnected = 1;
+            random->keepsStateUnheard = 1;
+        }
 }
 
 void BrevinaGraph::createOutputStage()

@@ -1,6 +1,6 @@
 // Nodes nobody hears skip their render and keep their state as if they had run: the whole
 // instrument renders the same samples with and without the skip, also when a modulation
-// route starts reading a source that slept, stops and starts again.
+// route starts reading a source (LFOs, random sources) that slept, stops and starts again.
 
 #include "dsp/SharedLaneRandom.h"
 #include "modulation/ZKModProcessor.h"
@@ -91,6 +91,9 @@ void post(InstrumentRig& rig, zelk::ModCommandType type, const zelk::ModRecord& 
 const zelk::ModRecord lfo1ToCutoff { 7, 8, 10000, 0, 0, -1, -1, 0 };   // "Cntrl 1" LFO 1 to Synth 1 LPF Cutoff
 const zelk::ModRecord lfo3ToPan { 9, 100, 8000, 0, 0, -1, -1, 1 };     // "Cntrl 1" LFO 3 to Synth 1 Pan, bipolar
 const zelk::ModRecord lfo2ToCutoff2 { 16, 52, 7000, 0, 0, -1, -1, 0 }; // "Cntrl 2" LFO 2 to Synth 2 LPF Cutoff
+const zelk::ModRecord random1ToCutoff { 10, 8, 6000, 0, 0, -1, -1, 1 };  // "Cntrl 1" Random 1 to Synth 1 LPF Cutoff
+const zelk::ModRecord random2ToPan { 11, 100, 9000, 0, 0, -1, -1, 1 };   // "Cntrl 1" Random 2 to Synth 1 Pan
+const zelk::ModRecord random1ToCutoff2 { 18, 52, 8000, 0, 0, -1, -1, 0 }; // "Cntrl 2" Random 1 to Synth 2 LPF Cutoff
 } // namespace
 
 TEST(UnheardSkip, AnLfoNobodyHearsSleepsAndKeepsItsPhase)
@@ -109,7 +112,7 @@ TEST(UnheardSkip, AnLfoNobodyHearsSleepsAndKeepsItsPhase)
     EXPECT_GE(lfo->currentValue.load(), 0.0f);
 }
 
-TEST(UnheardSkip, RoutesReadingSleepingLfosRenderTheSameSamples)
+TEST(UnheardSkip, RoutesReadingSleepingSourcesRenderTheSameSamples)
 {
     struct Case
     {
@@ -135,27 +138,39 @@ TEST(UnheardSkip, RoutesReadingSleepingLfosRenderTheSameSamples)
             rig.setNow("synth2MixerMute", 0.0f);
             rig.setNow("synth1Lfo1Wave", c.shape);
             rig.setNow("synth1Lfo1Sync", c.sync);
-            for (const char* id : { "synth1Lfo1Rate", "synth1Lfo3Rate", "synth2Lfo2Rate" })
+            for (const char* id : { "synth1Lfo1Rate", "synth1Lfo3Rate", "synth2Lfo2Rate", "synth1Random1Rate",
+                                    "synth1Random2Rate", "synth2Random1Rate" })
                 rig.setNow(id, c.lfoRate);
+            rig.setNow("synth1Random2Sync", c.sync);
             rig.noteOn(36);
         }, 0.4);
         // A route wakes its sleeping source within the block it is added in.
         t.then("LFO 1 routed", [](InstrumentRig& rig) { post(rig, T::enableWithSettings, lfo1ToCutoff); }, 0.3);
-        t.then("three routes", [](InstrumentRig& rig) {
+        t.then("random 1 routed", [](InstrumentRig& rig) { post(rig, T::enableWithSettings, random1ToCutoff); }, 0.3);
+        t.then("five routes", [](InstrumentRig& rig) {
             post(rig, T::enableWithSettings, lfo3ToPan);
             post(rig, T::enableWithSettings, lfo2ToCutoff2);
+            post(rig, T::enableWithSettings, random2ToPan);
+            post(rig, T::enableWithSettings, random1ToCutoff2);
             rig.noteOff(36);
             rig.noteOn(43);
         }, 0.3);
         // Off again, asleep for a while (through a rate glide), then back on.
-        t.then("LFO 1 unrouted", [](InstrumentRig& rig) {
+        t.then("sources unrouted", [](InstrumentRig& rig) {
             post(rig, T::disable, lfo1ToCutoff);
             post(rig, T::disable, lfo2ToCutoff2);
+            post(rig, T::disable, random1ToCutoff);
+            post(rig, T::disable, random1ToCutoff2);
         }, 0.2);
-        t.then("asleep through a rate glide", [&](InstrumentRig& rig) { rig.set("synth1Lfo1Rate", c.lfoRate * 0.5f); }, 0.25);
+        t.then("asleep through rate glides", [&](InstrumentRig& rig) {
+            rig.set("synth1Lfo1Rate", c.lfoRate * 0.5f);
+            rig.set("synth1Random1Rate", c.lfoRate * 0.7f);
+        }, 0.25);
         t.then("routed again", [](InstrumentRig& rig) {
             post(rig, T::enableWithSettings, lfo1ToCutoff);
             post(rig, T::enableWithSettings, lfo2ToCutoff2);
+            post(rig, T::enableWithSettings, random1ToCutoff);
+            post(rig, T::enableWithSettings, random1ToCutoff2);
             rig.noteOff(43);
             rig.noteOn(31);
         }, 0.4);

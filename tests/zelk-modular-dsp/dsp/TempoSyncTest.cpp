@@ -241,6 +241,51 @@ TEST(LfoStepper, AdvanceLeavesTheStateARenderLeaves)
         }
 }
 
+TEST(LfoStepper, RandomAdvanceDrawsWhereTheFrameStepsDraw)
+{
+    DspGlobals g = globalsAt(44100.0f);
+    // Slow, fast, one draw a frame (the top of the cycle) and a stalled accumulator.
+    for (float rate : { 0.05f, 3.0f, 41.0f, 700.0f, 5.0e6f, 1.0e-9f })
+        for (int n : { 512, 130, 2, 1 })
+        {
+            lfoShape advanced(&g), stepped(&g);
+            for (int block = 0; block < 30; ++block)
+            {
+                if (block == 4)
+                {
+                    advanced.restart(); // the next frame draws whatever the phase
+                    stepped.restart();
+                }
+                int draws[513];
+                float drawn[513];
+                const int count = advanced.advanceRandom(rate, n, draws, drawn);
+                int next = 0;
+                for (int k = 0; k < n; ++k)
+                {
+                    const float held = stepped.held;
+                    stepped.step(lfoShape::random, rate, 0.0f, false);
+                    const bool drew = stepped.held != held;
+                    if (next < count && draws[next] == k)
+                    {
+                        ASSERT_EQ(drawn[next], stepped.held) << rate << " " << n << " " << block << " " << k;
+                        ++next;
+                    }
+                    else
+                        ASSERT_FALSE(drew) << "a draw the advance missed: " << rate << " " << n << " " << block << " " << k;
+                }
+                ASSERT_EQ(next, count) << rate << " " << n << " " << block;
+                ASSERT_EQ(draws[count - 1], n - 1);
+                ASSERT_EQ(advanced.accumulator, stepped.accumulator) << rate << " " << n << " " << block;
+                ASSERT_EQ(advanced.phase, stepped.phase);
+                ASSERT_EQ(advanced.held, stepped.held);
+                ASSERT_EQ(advanced.lastOutput, stepped.lastOutput);
+                ASSERT_EQ(advanced.s0, stepped.s0);
+                ASSERT_EQ(advanced.s1, stepped.s1);
+                ASSERT_EQ(advanced.forceNewRandom, stepped.forceNewRandom);
+            }
+        }
+}
+
 TEST(LfoStepper, LocksToTheHostBeatAndRestarts)
 {
     DspGlobals g = globalsAt(44100.0f);
