@@ -5,6 +5,7 @@
 #include "dsp/SharedLaneRandom.h"
 #include "modulation/ZKModProcessor.h"
 #include "modules/modulators/LFOShapeNode.h"
+#include "support/AllocationCounter.h"
 #include "support/InstrumentRig.h"
 
 #include "Platform/Random.h"
@@ -177,4 +178,26 @@ TEST(UnheardSkip, RoutesReadingSleepingSourcesRenderTheSameSamples)
         t.expectSame(what);
         ASSERT_FALSE(::testing::Test::HasFailure()) << what;
     }
+}
+
+TEST(UnheardSkip, SleepingAndWakingAllocateNothing)
+{
+    InstrumentRig rig(48000.0f, 100); // sub-blocks of changing length: sleeps and real renders in turn
+    rig.setNow("synth1Random1Rate", 0.9f);
+    rig.noteOn(40);
+    rig.render(0.1);
+    size_t allocations = 0;
+    for (int round = 0; round < 12; ++round)
+    {
+        const auto type = round % 2 == 0 ? zelk::ModCommandType::enableWithSettings : zelk::ModCommandType::disable;
+        post(rig, type, lfo1ToCutoff);
+        post(rig, type, random1ToCutoff);
+        for (int b = 0; b < 8; ++b)
+        {
+            testsupport::AllocationScope scope;
+            rig.renderBlock();
+            allocations += scope.count();
+        }
+    }
+    EXPECT_EQ(allocations, 0u);
 }
