@@ -667,6 +667,16 @@ void CVLink::answerPublishRequest(int64_t now) noexcept
     publishRequest.store(0);
 }
 
+void CVLink::hearSource(zelk::Node& node, int outputPort) noexcept
+{
+    // A published source is heard: its output renders from the next sub-block on, and the
+    // one it just slept through is rendered now.
+    if (graph == nullptr)
+        return;
+    node.port(outputPort).markDirectRead(graph->subBlocksRendered);
+    node.wake();
+}
+
 void CVLink::processCVOut(int k) noexcept
 {
     if (type != ZKPluginsTypes::Brev || graph == nullptr || !outputs)
@@ -694,6 +704,7 @@ void CVLink::processCVOut(int k) noexcept
         if (o.kind == OutputSource::lfo && k >= 0 && k < CVOutRecord::entries)
         {
             CVLFOData e;
+            hearSource(*o.lfoNode, zelk::LFOShapeNode::outputPort);
             const zelk::lfoShape& st = o.lfoNode->stepper;
             const int shape = o.p[0] != nullptr ? static_cast<int>(o.p[0]->value) : o.lfoNode->lastShape;
             const int code = shape == 2 ? 4 : (shape == 4 ? 2 : shape);
@@ -722,6 +733,7 @@ void CVLink::processCVOut(int k) noexcept
         else if (o.kind == OutputSource::random && k >= 0 && k < CVOutRecord::entries)
         {
             CVRandomData e;
+            hearSource(*o.randomNode, zelk::RandomCVNode::outputPort);
             const zelk::RandomCVNode& node = *o.randomNode;
             e.rate = o.p[0] != nullptr ? o.p[0]->value : 0.5f;
             e.slew = o.p[1] != nullptr ? static_cast<int32_t>(o.p[1]->value) : 0;

@@ -32,6 +32,7 @@
 namespace zelk
 {
 class InstrumentGraph;
+class Node;
 class LFOShapeNode;
 class RandomCVNode;
 class Param;
@@ -165,6 +166,7 @@ private:
         zelk::Param* p[4] {}; // lfo: wave, rate; random: rate, slew, mode, sync
     };
 
+    void hearSource(zelk::Node& node, int outputPort) noexcept;
     void processInput(int i, int k, int n, int64_t now) noexcept;
     void silence(CVInput& in, Vec4* buffer, int n, zelk::CVPorts& ports) noexcept;
     bool decodeSlot(CVInput& in, const ZKSlot& slot, int type, int k, int n, Vec4* buffer,

@@ -172,6 +172,12 @@ void BrevinaGraph::createLfos()
             lfos[3 * layer + k] = add(layerPrefix(layer) + "Lfo" + std::to_string(k + 1),
                                       new LFOShapeNode(this, slot.port, keyboardGate, keyboardTrigger, gateRoutingNode),
                                       slot.node);
+            // Read only through modulation routes: unheard, it keeps its phase without a waveform.
+            if (lfos[3 * layer + k] != nullptr)
+            {
+                lfos[3 * layer + k]->skipWhenUnconnected = 1;
+                lfos[3 * layer + k]->keepsPhaseUnheard = 1;
+            }
         }
 }
 
@@ -251,6 +257,8 @@ void BrevinaGraph::createLayer(int layer)
     // Layer 2's lane follows duophonic play; it is off until setPolyphonic says otherwise.
     l.subChanneler = channeler("SubChanneler", layerSlot::subChanneler, channelerLane0);
     l.keyTrackingChanneler = channeler("PitchCtrlChanneler", layerSlot::pitchCtrlChanneler, channelerLane0);
+    if (l.keyTrackingChanneler != nullptr)
+        l.keyTrackingChanneler->skipWhenUnconnected = 1; // its output is wired to nothing
     l.subMapper = add(prefix + "SubMapper",
                       new MapperNode(this, prefix + "SubMapper", slot(layerSlot::subMapper).port, subMapperTable),
                       slot(layerSlot::subMapper).node);
@@ -338,6 +346,13 @@ void BrevinaGraph::createLayer(int layer)
                     slot(layerSlot::random1).node);
     l.random2 = add(prefix + "Random2Node", new RandomCVNode(this, slot(layerSlot::random2).port),
                     slot(layerSlot::random2).node);
+    // Read only through modulation routes: unheard, they keep drawing without rendering.
+    for (RandomCVNode* random : { l.random1, l.random2 })
+        if (random != nullptr)
+        {
+            random->skipWhenUnconnected = 1;
+            random->keepsStateUnheard = 1;
+        }
 }
 
 void BrevinaGraph::createOutputStage()

@@ -30,9 +30,10 @@ enum class Scene
 
 struct InstrumentScene
 {
-    InstrumentScene(Scene s, float sampleRate, int hostBlock, uint32_t seed = 1)
+    InstrumentScene(Scene s, float sampleRate, int hostBlock, uint32_t seed = 1, bool renderUnheard = false)
         : scene(s), rate(sampleRate), block(hostBlock), seeded((platform::setRandomSeedSequence(seed), true))
     {
+        graph.skipUnheard = renderUnheard ? 0 : 1;
         sugar = std::make_unique<zelk::Sugar>(&device, "brevinaSettings", "brevinaPatch", "Brevina",
                                               std::array<std::string, 4> {}, &graph);
         sugar->start();

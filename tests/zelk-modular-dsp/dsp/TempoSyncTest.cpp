@@ -181,6 +181,111 @@ TEST(LfoStepper, BlockRenderMatchesFrameSteps)
         }
 }
 
+TEST(LfoStepper, AccumulatorJumpsExactlyAsTheFrameLoopRoundsIt)
+{
+    // The frame loop: a = rne(a) + increment, wrapped to the cycle.
+    auto loop = [](int32_t a, int32_t increment, int64_t n) {
+        for (int64_t k = 0; k < n; ++k)
+            a = static_cast<int32_t>((static_cast<int64_t>(static_cast<int32_t>(static_cast<float>(a))) + increment)
+                                     & (lfoShape::cycle - 1));
+        return a;
+    };
+    uint32_t w = 12345u;
+    auto draw = [&w](uint32_t range) {
+        w = w * 1664525u + 1013904223u;
+        return static_cast<int32_t>((w >> 4) % range);
+    };
+    // Increments of every binade, ties (half a float step at the top: 8, 4, 2, 1), exact
+    // multiples, a stalled accumulator (0 and below half a step) and the largest.
+    std::vector<int32_t> increments = { 0, 1, 2, 3, 7, 8, 9, 15, 16, 17, 24, 1398, 1400, 46603, 699051, 1 << 24,
+                                        (1 << 24) + 3, (1 << 27) + 5, lfoShape::cycle - 1 };
+    for (int i = 0; i < 200; ++i)
+        increments.push_back(draw(1u << (4 + i % 24)));
+    for (int32_t increment : increments)
+        for (int trial = 0; trial < 12; ++trial)
+        {
+            const int32_t start = trial == 0 ? 0 : (trial == 1 ? lfoShape::cycle - 1 : draw(lfoShape::cycle));
+            for (int64_t n : { int64_t { 0 }, int64_t { 1 }, int64_t { 2 }, int64_t { 511 }, int64_t { 512 },
+                               int64_t { 1 + draw(40000) } })
+                ASSERT_EQ(lfoShape::advanceAccumulator(start, increment, n), loop(start, increment, n))
+                    << start << " " << increment << " " << n;
+        }
+}
+
+TEST(LfoStepper, AdvanceLeavesTheStateARenderLeaves)
+{
+    DspGlobals g = globalsAt(48000.0f);
+    std::vector<Vec4> offsets(512);
+    for (int k = 0; k < 512; ++k)
+        offsets[k] = Vec4(k < 200 ? 0.0f : 0.29f * std::sin(0.013f * k));
+    for (int shape = -1; shape <= 6; ++shape)
+        for (int n : { 512, 257, 2, 1 })
+        {
+            lfoShape advanced(&g), rendered(&g);
+            std::vector<Vec4> out(512);
+            for (int block = 0; block < 40; ++block)
+            {
+                // Slow and fast rates, the top of the cycle included; resets on the way.
+                const float rate = block % 5 == 4 ? 11000.0f : 0.05f + 3.7f * static_cast<float>(block % 7);
+                const bool reset = block % 6 == 2;
+                rendered.render(shape, rate, offsets.data(), reset, out.data(), n);
+                const float last = advanced.advance(shape, rate, offsets.data(), reset, n);
+                ASSERT_EQ(last, out[static_cast<size_t>(n - 1)][0]) << shape << " " << n << " " << block;
+                ASSERT_EQ(advanced.accumulator, rendered.accumulator) << shape << " " << n << " " << block;
+                ASSERT_EQ(advanced.phase, rendered.phase) << shape << " " << n << " " << block;
+                ASSERT_EQ(advanced.lastOutput, rendered.lastOutput);
+                ASSERT_EQ(advanced.held, rendered.held);
+                ASSERT_EQ(advanced.s0, rendered.s0);
+                ASSERT_EQ(advanced.s1, rendered.s1);
+            }
+        }
+}
+
+TEST(LfoStepper, RandomAdvanceDrawsWhereTheFrameStepsDraw)
+{
+    DspGlobals g = globalsAt(44100.0f);
+    // Slow, fast, one draw a frame (the top of the cycle) and a stalled accumulator.
+    for (float rate : { 0.05f, 3.0f, 41.0f, 700.0f, 5.0e6f, 1.0e-9f })
+        for (int n : { 512, 130, 2, 1 })
+        {
+            lfoShape advanced(&g), stepped(&g);
+            for (int block = 0; block < 30; ++block)
+            {
+                if (block == 4)
+                {
+                    advanced.restart(); // the next frame draws whatever the phase
+                    stepped.restart();
+                }
+                int draws[513];
+                float drawn[513];
+                const int count = advanced.advanceRandom(rate, n, draws, drawn);
+                int next = 0;
+                for (int k = 0; k < n; ++k)
+                {
+                    const float held = stepped.held;
+                    stepped.step(lfoShape::random, rate, 0.0f, false);
+                    const bool drew = stepped.held != held;
+                    if (next < count && draws[next] == k)
+                    {
+                        ASSERT_EQ(drawn[next], stepped.held) << rate << " " << n << " " << block << " " << k;
+                        ++next;
+                    }
+                    else
+                        ASSERT_FALSE(drew) << "a draw the advance missed: " << rate << " " << n << " " << block << " " << k;
+                }
+                ASSERT_EQ(next, count) << rate << " " << n << " " << block;
+                ASSERT_EQ(draws[count - 1], n - 1);
+                ASSERT_EQ(advanced.accumulator, stepped.accumulator) << rate << " " << n << " " << block;
+                ASSERT_EQ(advanced.phase, stepped.phase);
+                ASSERT_EQ(advanced.held, stepped.held);
+                ASSERT_EQ(advanced.lastOutput, stepped.lastOutput);
+                ASSERT_EQ(advanced.s0, stepped.s0);
+                ASSERT_EQ(advanced.s1, stepped.s1);
+                ASSERT_EQ(advanced.forceNewRandom, stepped.forceNewRandom);
+            }
+        }
+}
+
 TEST(LfoStepper, LocksToTheHostBeatAndRestarts)
 {
     DspGlobals g = globalsAt(44100.0f);

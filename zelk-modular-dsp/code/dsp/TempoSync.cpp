@@ -219,6 +219,134 @@ void lfoShape::render(int shape, float f, const Vec4* offsets, bool reset, Vec4*
     forceNewRandom = 0;
 }
 
+int32_t lfoShape::advanceAccumulatorToWrap(int32_t acc, int32_t increment, int64_t n, int64_t& taken,
+                                           bool& wrapped) noexcept
+{
+    // One frame is a = rne(a) + increment (mod cycle), rne the rounding through a float. Inside
+    // one binade of a the float spacing q is fixed; once a has the residue of the increment
+    // modulo q (true after one frame there), rne moves every value by the same amount, so the
+    // binade is crossed in a straight line. At a tie (residue q / 2) rne rounds to the even
+    // multiple of q; the stride is again constant once the parity of a / q repeats, which it
+    // does when (a / q + increment / q) is even. Only the last step of a line can wrap.
+    auto rne = [](int64_t a) { return static_cast<int64_t>(static_cast<float>(static_cast<int32_t>(a))); };
+    const int64_t end = cycle;
+    const int64_t inc = increment;
+    int64_t a = acc;
+    taken = 0;
+    wrapped = false;
+    while (taken < n && !wrapped)
+    {
+        int64_t q = 1, top = int64_t { 1 } << 24;
+        if (a >= top)
+        {
+            int k = 24;
+            while (a >= (int64_t { 2 } << k))
+                ++k;
+            q = int64_t { 1 } << (k - 23);
+            top = int64_t { 2 } << k;
+        }
+        const int64_t r = inc % q;
+        const bool tie = 2 * r == q;
+        int64_t next;
+        if (a % q == r && (!tie || ((a / q + inc / q) & 1) == 0))
+        {
+            const int64_t stride = rne(a) - a + inc;
+            if (stride == 0)
+            {
+                taken = n; // the accumulator rounds back onto itself: it stays
+                break;
+            }
+            const int64_t inside = (top - a + stride - 1) / stride;
+            const int64_t j = inside < n - taken ? inside : n - taken;
+            next = a + j * stride;
+            taken += j;
+        }
+        else
+        {
+            next = rne(a) + inc;
+            ++taken;
+        }
+        wrapped = next >= end;
+        a = next & (end - 1);
+    }
+    return static_cast<int32_t>(a);
+}
+
+int32_t lfoShape::advanceAccumulator(int32_t acc, int32_t increment, int64_t n) noexcept
+{
+    while (n > 0)
+    {
+        int64_t taken = 0;
+        bool wrapped = false;
+        acc = advanceAccumulatorToWrap(acc, increment, n, taken, wrapped);
+        n -= taken;
+    }
+    return acc;
+}
+
+int lfoShape::advanceRandom(float f, int n, int* draws, float* drawn) noexcept
+{
+    if (n <= 0)
+        return 0;
+    const int32_t increment = incrementFor(f);
+    int count = 0;
+    int k = 0;
+    int32_t a = accumulator;
+    // Every frame but the last: the generator steps, and draws where the sum wrapped (or on
+    // the first frame, when a new value was asked for).
+    while (k < n - 1)
+    {
+        int64_t taken = 0;
+        bool wrapped = false;
+        a = advanceAccumulatorToWrap(a, increment, n - 1 - k, taken, wrapped);
+        for (int64_t t = 0; t < taken; ++t, ++k)
+        {
+            const uint32_t oldS1 = s1;
+            s0 = s0 ^ s1;
+            if ((wrapped && t == taken - 1) || (k == 0 && forceNewRandom != 0))
+            {
+                held = static_cast<float>(static_cast<int32_t>(s1)) * (1.0f / 4294967296.0f);
+                draws[count] = k;
+                drawn[count++] = held;
+            }
+            s1 = s0 + oldS1;
+        }
+    }
+    if (n > 1)
+        forceNewRandom = 0;
+    accumulator = a;
+    // The last frame as step() has it: its phase and its value.
+    step(random, f, 0.0f, false);
+    draws[count] = n - 1;
+    drawn[count++] = held;
+    return count;
+}
+
+float lfoShape::advance(int shape, float f, const Vec4* offsets, bool reset, int n) noexcept
+{
+    if (n <= 0)
+        return lastOutput;
+    if (shape < sine || shape > square)
+    {
+        for (int k = 0; k < n; ++k)
+            step(shape, f, offsets[k][0], reset && k == 0);
+        return lastOutput;
+    }
+    const int32_t increment = incrementFor(f);
+    int32_t acc = reset ? 0 : accumulator;
+    // The frames before the last; the last one gives the phase and the value.
+    if (n > 1)
+        acc = advanceAccumulator(reset ? increment : acc, increment, n - 2 + (reset ? 0 : 1));
+    const bool lastIsFirst = n == 1;
+    acc = lastIsFirst && reset ? 0 : static_cast<int32_t>(static_cast<float>(acc));
+    const float extra = shape == sine ? 0.75f : 0.0f;
+    phase = wrapPhase(static_cast<float>(acc) * (1.0f / static_cast<float>(cycle)) + offsets[n - 1][0] + extra);
+    accumulator = static_cast<int32_t>((static_cast<int64_t>(acc) + increment) & (cycle - 1));
+    lastOutput = shapeValue(shape, Vec4(phase))[0];
+    forceNewRandom = 0;
+    return lastOutput;
+}
+
 void lfoShape::restart() noexcept
 {
     accumulator = 0;

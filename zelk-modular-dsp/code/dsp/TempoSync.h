@@ -75,6 +75,24 @@ public:
     // four lanes of out[k].
     void render(int shape, float freqHz, const Vec4* offsets, bool reset, Vec4* out, int n) noexcept;
 
+    // The state n render() frames leave, without the waveform: the accumulator jumps in
+    // closed form, the random shape steps its generator. Returns the last frame's value.
+    float advance(int shape, float freqHz, const Vec4* offsets, bool reset, int n) noexcept;
+
+    // The accumulator after n frames from acc at one increment, exactly as the frame loop
+    // rounds it through single precision.
+    static int32_t advanceAccumulator(int32_t acc, int32_t increment, int64_t n) noexcept;
+    // The same, stopping after the first frame whose sum passes the end of the cycle:
+    // `taken` frames were stepped, `wrapped` tells whether the last of them wrapped.
+    static int32_t advanceAccumulatorToWrap(int32_t acc, int32_t increment, int64_t n, int64_t& taken,
+                                            bool& wrapped) noexcept;
+
+    // n frames of the random shape at phase offset 0 without a reset, as n step() calls:
+    // the generator steps every frame, the accumulator jumps from wrap to wrap. The frames
+    // that drew a new held value go to draws[] with the values to drawn[], and the last frame
+    // always (with the value it holds); returns their count.
+    int advanceRandom(float freqHz, int n, int* draws, float* drawn) noexcept;
+
     // Host transport: start the cycle again (the next random step draws a new value), and
     // lock the phase to a musical position `ppq` in a cycle of `beats` quarter notes.
     void restart() noexcept;

@@ -342,6 +342,7 @@ void Graph::renderSubBlock(float* out) noexcept
     }
 
     firstSubBlock = 0;
+    ++subBlocksRendered;
 
     const Port& m = getPort(getMainOutputPortIndex());
     for (int f = 0; f < h; ++f)

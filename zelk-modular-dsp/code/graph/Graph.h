@@ -158,6 +158,11 @@ public:
 
     // Engine settings.
     uint8_t skipIdleNodes = 1;
+    // Opted-in nodes nobody hears skip their render (they keep their state as if they ran);
+    // cleared only to compare renders with and without the skip.
+    uint8_t skipUnheard = 1;
+    // Sub-blocks rendered so far (audio thread): the stamp of direct reads.
+    uint64_t subBlocksRendered = 0;
     float tempo = 120.0f;
     float secondTempo = 0.0f;      // cleared every host block; nothing reads it
     uint8_t secondTempoSelector = 0;

@@ -51,6 +51,16 @@ bool Node::outputsUnused(int firstOut, int outCount) const noexcept
     return true;
 }
 
+bool Node::unheard(int firstOut, int outCount) const noexcept
+{
+    if (skipWhenUnconnected == 0 || graph == nullptr || graph->skipUnheard == 0)
+        return false;
+    for (int k = 0; k < outCount; ++k)
+        if (port(firstOut + k).isHeard(graph->subBlocksRendered))
+            return false;
+    return true;
+}
+
 bool Node::skipIdle(int firstOut, int outCount)
 {
     graph->takeSkipIdleRequest();

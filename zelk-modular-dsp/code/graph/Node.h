@@ -54,6 +54,9 @@ public:
     virtual void addedConnection(int portIndex, int sourcePortIndex);
     virtual void removedConnection(int portIndex, int sourcePortIndex);
     virtual int getPortCount() = 0;
+    // A node that skipped its last sub-block because nobody heard it renders that sub-block's
+    // output now (a direct reader appeared before the next render); the state is not touched.
+    virtual void wake() {}
 
     std::string name;
     NodeKind kind = moduleNode;
@@ -83,6 +86,10 @@ protected:
 
     // True when no output port in [firstOut, firstOut + outCount) feeds or modulates any port.
     bool outputsUnused(int firstOut, int outCount) const noexcept;
+
+    // True when the node opted in (skipWhenUnconnected), the graph skips, and nothing reads
+    // any of the outputs in this sub-block: not the wiring, a late read or a direct reader.
+    bool unheard(int firstOut, int outCount) const noexcept;
 
     int basePort;
 };

@@ -214,6 +214,26 @@ void Param::collect(int& count, Vec4* dst, float scale)
     ++count;
 }
 
+const Vec4* Param::restingBlock(int n, float scale)
+{
+    // The same test and the same value as collect()'s constant branch.
+    if (smoother.current != smoother.target || writePos != 0 || perFrame != 0)
+        return nullptr;
+    float v = converted(value);
+    if (scale != 0.0f)
+        v *= scale;
+    if (n > restingFrames || std::memcmp(&v, &restingValue, sizeof v) != 0)
+    {
+        const Vec4 vv(v);
+        const int frames = n > restingFrames ? n : restingFrames;
+        for (int f = 0; f < frames; ++f)
+            resting[f] = vv;
+        restingValue = v;
+        restingFrames = frames;
+    }
+    return resting;
+}
+
 void Param::collectInBuffer(Vec4* dst, float scale)
 {
     int count = 1; // always adds

@@ -61,6 +61,10 @@ public:
     virtual void collectBlock(int& count, Vec4* dst, float scale);
     virtual void collectInBuffer(Vec4* dst, float scale);
     virtual void collectOne(int& count, Vec4& acc, float scale);
+    // A resting value (no glide, no change inside the sub-block) as n frames that stay filled
+    // from block to block, so a port whose only source this is reads it without a fill;
+    // null while the value moves.
+    const Vec4* restingBlock(int n, float scale);
 
     // Host-side change (processor, patch, settings).
     void setValue(float v);
@@ -96,6 +100,10 @@ public:
 
 private:
     void renderGlide(int endFrame);
+
+    float restingValue = 0.0f;
+    int restingFrames = 0;
+    alignas(16) Vec4 resting[DspGlobals::maxBlockFrames];
     Sugar* sugar() const noexcept;
 };
 } // namespace zelk

@@ -112,6 +112,10 @@ const Vec4* Port::collect()
     int count = 0;
     Vec4* dst = main;
 
+    if (paramSources.size() == 1 && sources.empty() && modSources.empty())
+        if (const Vec4* constant = paramSources[0]->restingBlock(n, scale))
+            return constant;
+
     for (Param* p : paramSources)
         p->collect(count, dst, scale);
 

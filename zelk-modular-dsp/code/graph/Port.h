@@ -14,6 +14,7 @@
 #include "graph/RelaxedAtomic.h"
 #include "Platform/Vec4.h"
 
+#include <cstdint>
 #include <string>
 
 namespace zelk
@@ -59,6 +60,12 @@ public:
 
     bool hasWiredOrParamSource() const noexcept { return !sources.empty() || !paramSources.empty(); }
     bool isUsed() const noexcept { return !feeds.empty() || !modulates.empty(); }
+    // A reader that takes this port's buffer by index, outside the wiring (the modulation
+    // step, which reads the previous sub-block's output before the render), marks the
+    // sub-block it reads in, so the owner keeps rendering.
+    void markDirectRead(uint64_t subBlock) noexcept { directReadAt = subBlock; }
+    // True when anything reads this port in the sub-block numbered subBlock.
+    bool isHeard(uint64_t subBlock) const noexcept { return isUsed() || lateRead != 0 || directReadAt == subBlock; }
     int blockFrames() const noexcept { return dsp != nullptr ? dsp->blockFrames : 0; }
 
     BoundedList<Port*> sources;
@@ -84,6 +91,7 @@ public:
     RelaxedAtomic<float> scale { 0.0f };
     int historyIndex = 0;
     int lateRead = 0;
+    uint64_t directReadAt = ~uint64_t { 0 };
 
 private:
     friend class Graph;

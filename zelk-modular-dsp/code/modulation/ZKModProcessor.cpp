@@ -314,6 +314,16 @@ void ZKModProcessor::process() noexcept
             computeRoute(i, operatingAsPoly);
 }
 
+const Vec4* ZKModProcessor::directRead(int portIndex) noexcept
+{
+    // The source renders this sub-block for the next read, and its skipped last one now.
+    Port& p = graph->getPort(portIndex);
+    p.markDirectRead(graph->subBlocksRendered);
+    if (p.owner != nullptr)
+        p.owner->wake();
+    return p.collect();
+}
+
 void ZKModProcessor::computeRoute(int index, bool operatingAsPoly) noexcept
 {
     ModCell& cell = cells[static_cast<size_t>(index)];
@@ -340,7 +350,7 @@ void ZKModProcessor::computeRoute(int index, bool operatingAsPoly) noexcept
     }
     else
     {
-        const Vec4* in = graph->getPort(source.portIndex).collect();
+        const Vec4* in = directRead(source.portIndex);
         const Vec4 k(source.scale);
         if (source.perVoice == 1)
             for (int f = 0; f < n; ++f)
@@ -354,7 +364,7 @@ void ZKModProcessor::computeRoute(int index, bool operatingAsPoly) noexcept
     {
         const ModEndpoint& controller = sources[settings.controller];
         const float c = static_cast<float>(settings.controllerAmount) * 0.0001f;
-        const Vec4* in = graph->getPort(controller.portIndex).collect();
+        const Vec4* in = directRead(controller.portIndex);
         const Vec4 amount(c), keep(1.0f - c), lo(-1.0f), hi(1.0f);
         const bool perVoice = controller.perVoice == 1;
         for (int f = 0; f < n; ++f)

@@ -140,6 +140,8 @@ private:
     bool attach(int index) noexcept;
     void detach(ModCell& cell) noexcept;
     void computeRoute(int index, bool operatingAsPoly) noexcept;
+    // A source or controller port read by index, for this sub-block.
+    const Vec4* directRead(int portIndex) noexcept;
     bool isValidTextRoute(const ModRecord& record) const noexcept;
     void postTextRoutes(const std::string& text, ModCommandType type);
 

@@ -4,6 +4,8 @@
 #include "graph/Graph.h"
 #include "graph/Param.h"
 
+#include <cstring>
+
 namespace zelk
 {
 LFOShapeNode::LFOShapeNode(Graph* g, int base, int gate, int trigger, int gateSwitch)
@@ -36,7 +38,8 @@ void LFOShapeNode::process()
 {
     if (skipIdle(outputPort, 1))
         return;
-    if (skipWhenUnconnected != 0 && outputsUnused(outputPort, 1))
+    // The CV inputs' LFOs stay still while nothing reads them (the link sets their phase).
+    if (skipWhenUnconnected != 0 && keepsPhaseUnheard == 0 && outputsUnused(outputPort, 1))
         return;
 
     const int n = dsp->blockFrames;
@@ -63,8 +66,39 @@ void LFOShapeNode::process()
     lastShape = shape;
     lastRate = rate;
 
+    // A reader takes as many frames as its own sub-block has, possibly more than this one
+    // wrote: the buffer beyond this sub-block holds earlier, longer ones. So a sub-block
+    // sleeps only when it is as long as any before it (it would have overwritten them all),
+    // and one kept sub-block is enough to render the buffer as it would be.
+    if (n > longestBlock)
+        longestBlock = n;
+    if (keepsPhaseUnheard != 0 && unheard(outputPort, 1) && n == longestBlock)
+    {
+        // Nobody hears the waveform: the phase still runs on, and the last value is kept.
+        asleep.valid = true;
+        asleep.from = stepper;
+        asleep.shape = shape;
+        asleep.rate = rate;
+        asleep.reset = reset;
+        asleep.frames = n;
+        std::memcpy(static_cast<void*>(asleep.offsets), phase, sizeof(Vec4) * static_cast<size_t>(n > 0 ? n : 0));
+        const float last = stepper.advance(shape, rate, phase, reset, n);
+        if (n > 0)
+            currentValue.store(last, std::memory_order_relaxed);
+        return;
+    }
+    wake(); // the slept sub-block first: this one may be shorter
     stepper.render(shape, rate, phase, reset, port(outputPort).main, n);
     if (n > 0)
         currentValue.store(port(outputPort).main[n - 1][0], std::memory_order_relaxed);
+}
+
+void LFOShapeNode::wake()
+{
+    if (!asleep.valid)
+        return;
+    asleep.valid = false;
+    lfoShape replay = asleep.from;
+    replay.render(asleep.shape, asleep.rate, asleep.offsets, asleep.reset, port(outputPort).main, asleep.frames);
 }
 } // namespace zelk

@@ -34,11 +34,15 @@ public:
     LFOShapeNode(Graph* graph, int basePort, int gatePort, int triggerPort, int gateSwitchNode);
 
     void process() override;
+    void wake() override;
     int getPortCount() override { return portCount; }
 
     int gatePort;
     int triggerPort;
     int gateSwitchNode;
+    // With skipWhenUnconnected: 0 stands still unheard, 1 keeps its phase running (and a
+    // modulation route that starts reading it hears it as if it had always run).
+    uint8_t keepsPhaseUnheard = 0;
     float previousGate[4] {};
     syncedEffect sync;
     lfoShape stepper;
@@ -52,5 +56,19 @@ public:
 
 private:
     float gateSwitchValue();
+
+    // The last sub-block skipped unheard: the state it started from and its inputs, so that
+    // wake() can render it.
+    struct Asleep
+    {
+        bool valid = false;
+        lfoShape from { nullptr };
+        int shape = 0;
+        float rate = 0.0f;
+        bool reset = false;
+        int frames = 0;
+        alignas(16) Vec4 offsets[DspGlobals::maxBlockFrames];
+    } asleep;
+    int longestBlock = 0;
 };
 } // namespace zelk

@@ -5,6 +5,7 @@
 #include "Platform/Random.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace zelk
 {
@@ -82,11 +83,37 @@ float RandomCVNode::smoothValue() noexcept
     return static_cast<float>(0.2 * v);
 }
 
+RandomCVNode::Running RandomCVNode::running() const noexcept
+{
+    Running r;
+    r.sampleHold = sampleHold;
+    r.lastRate = lastRate;
+    r.smoothPhase = smoothPhase;
+    r.smoothIncrement = smoothIncrement;
+    r.incrementFs = incrementFs;
+    for (int i = 0; i < 4; ++i)
+        r.noiseWords[i] = noiseWords[i];
+    r.slew = slew;
+    return r;
+}
+
+void RandomCVNode::resume(const Running& r) noexcept
+{
+    sampleHold = r.sampleHold;
+    lastRate = r.lastRate;
+    smoothPhase = r.smoothPhase;
+    smoothIncrement = r.smoothIncrement;
+    incrementFs = r.incrementFs;
+    for (int i = 0; i < 4; ++i)
+        noiseWords[i] = r.noiseWords[i];
+    slew = r.slew;
+}
+
 void RandomCVNode::process()
 {
     if (skipIdle(outputPort, 1))
         return;
-    if (skipWhenUnconnected != 0 && outputsUnused(outputPort, 1))
+    if (skipWhenUnconnected != 0 && keepsStateUnheard == 0 && outputsUnused(outputPort, 1))
         return;
 
     const int n = dsp->blockFrames;
@@ -105,13 +132,101 @@ void RandomCVNode::process()
     const int m = control::truncToInt(port(typePort).collectOne()[0], -1);
     mode.store(m, std::memory_order_relaxed);
 
+    // A reader takes as many frames as its own sub-block has: a sub-block sleeps only when
+    // it is as long as any before it (see LFOShapeNode).
+    if (n > longestBlock)
+        longestBlock = n;
+    if (keepsStateUnheard != 0 && m == Mode::stepped && !slewOn && n == longestBlock && n > 0 && unheard(outputPort, 1))
+    {
+        bool steady = true;
+        for (int k = 1; k < n && steady; ++k)
+            steady = freq[k][0] == freq[0][0] && controlIn[k][0] == controlIn[0][0];
+        const Running before = running();
+        if (steady && sleep(freq[0][0], controlIn[0][0], synced, tempo, n))
+        {
+            asleep.valid = true;
+            asleep.from = before;
+            asleep.freq = freq[0][0];
+            asleep.control = controlIn[0][0];
+            asleep.tempo = tempo;
+            asleep.synced = synced;
+            asleep.frames = n;
+            return;
+        }
+    }
+    wake(); // the slept sub-block first: this one may be shorter
+    renderFrames(freq, controlIn, m, synced, slewOn, tempo, port(outputPort).main, n);
+    published.store(port(outputPort).main[0][0], std::memory_order_relaxed);
+}
+
+bool RandomCVNode::sleep(float f, float c, bool synced, float tempo, int n) noexcept
+{
+    // The frame loop's rate and increment, once (the controls hold still).
+    const float base = synced ? bpmcalc::syncedRate(tempo, bpmcalc::divisionIndex(f)) : freeRateHz(f);
+    const float rate = control::clampTo(base + 50.0f * control::finiteOr(c, 0.0f), 0.05f, 3.0e38f);
+    if (rate != lastRate || incrementFs != dsp->fs)
+    {
+        smoothIncrement = static_cast<double>(rate) / static_cast<double>(dsp->fs);
+        incrementFs = dsp->fs;
+        lastRate = rate;
+    }
+    int draws[DspGlobals::maxBlockFrames + 1];
+    float drawn[DspGlobals::maxBlockFrames + 1];
+    const float heldBefore = sampleHold.held;
+    const int count = sampleHold.advanceRandom(rate, n, draws, drawn);
+
+    // The slew steps only where it moves: sitting on its target, a step leaves it bit for bit
+    // where it is, up to the next draw.
+    slew.updateCoefficient();
+    auto same = [](const Vec4& a, const Vec4& b) { return std::memcmp(&a, &b, sizeof(Vec4)) == 0; };
+    float held = heldBefore;
+    float first = 0.0f;
+    int next = 0;
+    for (int k = 0; k < n; ++k)
+    {
+        while (next < count && draws[next] == k)
+            held = drawn[next++];
+        const Vec4 target(held + 0.5f);
+        slew.target = target;
+        if (!same(slew.current, target))
+            slew.step();
+        if (k == 0)
+            first = slew.current[0];
+        if (next < count && same(slew.current, target))
+            k = draws[next] - 1;
+    }
+    published.store(bipolar == 0 ? std::fabs(first) : first, std::memory_order_relaxed);
+    return true;
+}
+
+void RandomCVNode::wake()
+{
+    if (!asleep.valid)
+        return;
+    asleep.valid = false;
+    const Running now = running();
+    resume(asleep.from);
+    alignas(16) Vec4 freq[DspGlobals::maxBlockFrames];
+    alignas(16) Vec4 controlIn[DspGlobals::maxBlockFrames];
+    for (int k = 0; k < asleep.frames; ++k)
+    {
+        freq[k] = Vec4(asleep.freq);
+        controlIn[k] = Vec4(asleep.control);
+    }
+    installSlewRate(1.0f);
+    renderFrames(freq, controlIn, Mode::stepped, asleep.synced, false, asleep.tempo, port(outputPort).main, asleep.frames);
+    resume(now);
+}
+
+void RandomCVNode::renderFrames(const Vec4* freq, const Vec4* controlIn, int m, bool synced, bool slewOn, float tempo,
+                                Vec4* out, int n) noexcept
+{
     // The rate formulas cost a power each: recompute only when the controls move.
     float lastF = 0.0f, lastControl = 0.0f;
     float rate = lastRate;
     bool haveRate = false;
     bool anchored = false, stepValid = false;
 
-    Vec4* out = port(outputPort).main;
     for (int k = 0; k < n; ++k)
     {
         const float f = freq[k][0];
@@ -174,7 +289,5 @@ void RandomCVNode::process()
     if (bipolar == 0)
         for (int k = 0; k < n; ++k)
             out[k] = vec4::abs(out[k]);
-
-    published.store(out[0][0], std::memory_order_relaxed);
 }
 } // namespace zelk

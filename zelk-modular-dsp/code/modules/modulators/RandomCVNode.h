@@ -37,11 +37,15 @@ public:
     RandomCVNode(Graph* graph, int basePort);
 
     void process() override;
+    void wake() override;
     int getPortCount() override { return portCount; }
 
     float publishedValue() const noexcept { return published.load(std::memory_order_relaxed); }
 
     uint8_t bipolar = 0; // keeps the sign of the noise and smooth modes when set
+    // With skipWhenUnconnected: 0 stands still unheard (the CV inputs), 1 keeps its state
+    // running (stepped values without slew; other settings render).
+    uint8_t keepsStateUnheard = 0;
     syncedEffect sync;
     lfoShape sampleHold;
     float lastRate = 3.0f;
@@ -70,5 +74,32 @@ private:
     float smoothValue() noexcept;
 
     Phasor sines[3];
+
+    // Everything a sub-block changes, for wake() to render the last slept one.
+    struct Running
+    {
+        lfoShape sampleHold { nullptr };
+        float lastRate = 0.0f;
+        double smoothPhase = 0.0;
+        double smoothIncrement = 0.0;
+        float incrementFs = 0.0f;
+        uint32_t noiseWords[4] {};
+        RateSmoother4 slew;
+    };
+    Running running() const noexcept;
+    void resume(const Running& r) noexcept;
+    void renderFrames(const Vec4* freq, const Vec4* controlIn, int m, bool synced, bool slewOn, float tempo, Vec4* out,
+                      int n) noexcept;
+    bool sleep(float f, float c, bool synced, float tempo, int n) noexcept;
+
+    struct Asleep
+    {
+        bool valid = false;
+        Running from;
+        float freq = 0.0f, control = 0.0f, tempo = 0.0f;
+        bool synced = false;
+        int frames = 0;
+    } asleep;
+    int longestBlock = 0;
 };
 } // namespace zelk

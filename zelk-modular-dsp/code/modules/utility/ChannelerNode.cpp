@@ -50,6 +50,9 @@ void ChannelerNode::applyConfiguration(int c) noexcept
 
 void ChannelerNode::process()
 {
+    // Without state: nothing to keep while nobody hears it.
+    if (unheard(outPort, 1))
+        return;
     applyConfiguration(configuration.load(std::memory_order_relaxed));
 
     // Lane masks: output lanes that take input lane j.

@@ -1,7 +1,7 @@
 // The whole instrument through the plug-in processor's processBlock (transport, MIDI copy,
 // the parameter state's atomics, the one block loop), with the same patch as the engine
 // loop's benchmark: duophonic, both voices sounding, delay, chorus and compressor on.
-// Reports the real-time factor at 44.1 and 48 kHz.
+// Reports the real-time factor at 44.1, 48 and 96 kHz.
 
 #include "BrevinaProcessor.h"
 
@@ -50,5 +50,5 @@ void BM_BrevinaProcessor(benchmark::State& state)
     const double hostFrames = static_cast<double>(state.iterations()) * block;
     state.counters["realtime_factor"] = benchmark::Counter(hostFrames / rate, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_BrevinaProcessor)->Arg(44100)->Arg(48000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BrevinaProcessor)->Arg(44100)->Arg(48000)->Arg(96000)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -1,0 +1,203 @@
+// Nodes nobody hears skip their render and keep their state as if they had run: the whole
+// instrument renders the same samples with and without the skip, also when a modulation
+// route starts reading a source (LFOs, random sources) that slept, stops and starts again.
+
+#include "dsp/SharedLaneRandom.h"
+#include "modulation/ZKModProcessor.h"
+#include "modules/modulators/LFOShapeNode.h"
+#include "support/AllocationCounter.h"
+#include "support/InstrumentRig.h"
+
+#include "Platform/Random.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace testsupport;
+
+namespace
+{
+// One scene played twice from the same start (seeds and the per-class generators): with the
+// skip and with every node rendered.
+struct Twins
+{
+    struct Segment
+    {
+        std::string what;
+        std::function<void(InstrumentRig&)> before;
+        double seconds;
+    };
+
+    Twins(float hostRate, int hostBlock) : rate(hostRate), block(hostBlock) {}
+
+    void then(const std::string& what, std::function<void(InstrumentRig&)> before, double seconds)
+    {
+        segments.push_back({ what, std::move(before), seconds });
+    }
+
+    std::vector<Stereo> play(bool skip) const
+    {
+        zelk::restartSharedGeneratorsForTesting();
+        platform::setRandomSeedSequence(7u);
+        InstrumentRig rig(rate, block);
+        rig.graph.skipUnheard = skip ? 1 : 0;
+        std::vector<Stereo> takes;
+        for (const Segment& s : segments)
+        {
+            s.before(rig);
+            takes.push_back(rig.render(s.seconds));
+        }
+        platform::setRandomSeedSequence(std::nullopt);
+        return takes;
+    }
+
+    // Every segment sample for sample the same, and none of them silent.
+    void expectSame(const std::string& what) const
+    {
+        const auto a = play(true), b = play(false);
+        for (size_t k = 0; k < segments.size(); ++k)
+        {
+            const Stereo& x = a[k];
+            const Stereo& y = b[k];
+            ASSERT_EQ(x.left.size(), y.left.size());
+            size_t first = x.left.size();
+            double energy = 0.0;
+            for (size_t i = 0; i < x.left.size(); ++i)
+            {
+                energy += static_cast<double>(x.left[i]) * x.left[i];
+                if (first == x.left.size() && (std::memcmp(&x.left[i], &y.left[i], sizeof(float)) != 0
+                                               || std::memcmp(&x.right[i], &y.right[i], sizeof(float)) != 0))
+                    first = i;
+            }
+            EXPECT_EQ(first, x.left.size()) << what << ", " << segments[k].what << ": first different frame";
+            EXPECT_GT(energy, 0.0) << what << ", " << segments[k].what << ": the comparison needs sound";
+        }
+    }
+
+    float rate;
+    int block;
+    std::vector<Segment> segments;
+};
+
+void post(InstrumentRig& rig, zelk::ModCommandType type, const zelk::ModRecord& r)
+{
+    ASSERT_TRUE(rig.engine->modulation().postCommand(type, r));
+}
+
+const zelk::ModRecord lfo1ToCutoff { 7, 8, 10000, 0, 0, -1, -1, 0 };   // "Cntrl 1" LFO 1 to Synth 1 LPF Cutoff
+const zelk::ModRecord lfo3ToPan { 9, 100, 8000, 0, 0, -1, -1, 1 };     // "Cntrl 1" LFO 3 to Synth 1 Pan, bipolar
+const zelk::ModRecord lfo2ToCutoff2 { 16, 52, 7000, 0, 0, -1, -1, 0 }; // "Cntrl 2" LFO 2 to Synth 2 LPF Cutoff
+const zelk::ModRecord random1ToCutoff { 10, 8, 6000, 0, 0, -1, -1, 1 };  // "Cntrl 1" Random 1 to Synth 1 LPF Cutoff
+const zelk::ModRecord random2ToPan { 11, 100, 9000, 0, 0, -1, -1, 1 };   // "Cntrl 1" Random 2 to Synth 1 Pan
+const zelk::ModRecord random1ToCutoff2 { 18, 52, 8000, 0, 0, -1, -1, 0 }; // "Cntrl 2" Random 1 to Synth 2 LPF Cutoff
+} // namespace
+
+TEST(UnheardSkip, AnLfoNobodyHearsSleepsAndKeepsItsPhase)
+{
+    InstrumentRig rig(48000.0f, 256);
+    auto* lfo = dynamic_cast<zelk::LFOShapeNode*>(rig.graph.getNode("synth1Lfo1"));
+    ASSERT_NE(lfo, nullptr);
+    rig.setNow("synth1Lfo1Rate", 0.8f);
+    rig.render(0.1);
+    const zelk::Port& out = lfo->port(zelk::LFOShapeNode::outputPort);
+    const Vec4 before = out.main[0];
+    const int32_t accumulator = lfo->stepper.accumulator;
+    rig.render(0.1);
+    EXPECT_EQ(std::memcmp(&before, &out.main[0], sizeof(before)), 0) << "the unheard waveform is not rendered";
+    EXPECT_NE(lfo->stepper.accumulator, accumulator) << "the phase runs on";
+    EXPECT_GE(lfo->currentValue.load(), 0.0f);
+}
+
+TEST(UnheardSkip, RoutesReadingSleepingSourcesRenderTheSameSamples)
+{
+    struct Case
+    {
+        float rate;
+        int block;
+        float shape;    // LFO 1's shape row (0 sine … 4 square)
+        float lfoRate;  // LFO rows' rate
+        float sync;
+    };
+    const Case cases[] = {
+        { 44100.0f, 256, 0.0f, 0.55f, 0.0f },
+        { 48000.0f, 64, 2.0f, 0.9f, 0.0f },
+        { 96000.0f, 256, 4.0f, 0.3f, 1.0f },
+        { 48000.0f, 100, 1.0f, 0.75f, 0.0f },
+    };
+    for (const Case& c : cases)
+    {
+        const std::string what = std::to_string(static_cast<int>(c.rate)) + "/" + std::to_string(c.block) + " shape "
+                                 + std::to_string(static_cast<int>(c.shape));
+        using T = zelk::ModCommandType;
+        Twins t(c.rate, c.block);
+        t.then("nothing routed", [&](InstrumentRig& rig) {
+            rig.setNow("synth2MixerMute", 0.0f);
+            rig.setNow("synth1Lfo1Wave", c.shape);
+            rig.setNow("synth1Lfo1Sync", c.sync);
+            for (const char* id : { "synth1Lfo1Rate", "synth1Lfo3Rate", "synth2Lfo2Rate", "synth1Random1Rate",
+                                    "synth1Random2Rate", "synth2Random1Rate" })
+                rig.setNow(id, c.lfoRate);
+            rig.setNow("synth1Random2Sync", c.sync);
+            rig.noteOn(36);
+        }, 0.4);
+        // A route wakes its sleeping source within the block it is added in.
+        t.then("LFO 1 routed", [](InstrumentRig& rig) { post(rig, T::enableWithSettings, lfo1ToCutoff); }, 0.3);
+        t.then("random 1 routed", [](InstrumentRig& rig) { post(rig, T::enableWithSettings, random1ToCutoff); }, 0.3);
+        t.then("five routes", [](InstrumentRig& rig) {
+            post(rig, T::enableWithSettings, lfo3ToPan);
+            post(rig, T::enableWithSettings, lfo2ToCutoff2);
+            post(rig, T::enableWithSettings, random2ToPan);
+            post(rig, T::enableWithSettings, random1ToCutoff2);
+            rig.noteOff(36);
+            rig.noteOn(43);
+        }, 0.3);
+        // Off again, asleep for a while (through a rate glide), then back on.
+        t.then("sources unrouted", [](InstrumentRig& rig) {
+            post(rig, T::disable, lfo1ToCutoff);
+            post(rig, T::disable, lfo2ToCutoff2);
+            post(rig, T::disable, random1ToCutoff);
+            post(rig, T::disable, random1ToCutoff2);
+        }, 0.2);
+        t.then("asleep through rate glides", [&](InstrumentRig& rig) {
+            rig.set("synth1Lfo1Rate", c.lfoRate * 0.5f);
+            rig.set("synth1Random1Rate", c.lfoRate * 0.7f);
+        }, 0.25);
+        t.then("routed again", [](InstrumentRig& rig) {
+            post(rig, T::enableWithSettings, lfo1ToCutoff);
+            post(rig, T::enableWithSettings, lfo2ToCutoff2);
+            post(rig, T::enableWithSettings, random1ToCutoff);
+            post(rig, T::enableWithSettings, random1ToCutoff2);
+            rig.noteOff(43);
+            rig.noteOn(31);
+        }, 0.4);
+        t.expectSame(what);
+        ASSERT_FALSE(::testing::Test::HasFailure()) << what;
+    }
+}
+
+TEST(UnheardSkip, SleepingAndWakingAllocateNothing)
+{
+    InstrumentRig rig(48000.0f, 100); // sub-blocks of changing length: sleeps and real renders in turn
+    rig.setNow("synth1Random1Rate", 0.9f);
+    rig.noteOn(40);
+    rig.render(0.1);
+    size_t allocations = 0;
+    for (int round = 0; round < 12; ++round)
+    {
+        const auto type = round % 2 == 0 ? zelk::ModCommandType::enableWithSettings : zelk::ModCommandType::disable;
+        post(rig, type, lfo1ToCutoff);
+        post(rig, type, random1ToCutoff);
+        for (int b = 0; b < 8; ++b)
+        {
+            testsupport::AllocationScope scope;
+            rig.renderBlock();
+            allocations += scope.count();
+        }
+    }
+    EXPECT_EQ(allocations, 0u);
+}
