@@ -26,11 +26,12 @@ struct LibraryHostHolder
     ProcessorPresetHost libraryHost;
 };
 
-// The dialogs' owner over the processor's preset library and the local files.
+// The dialogs' owner over the processor's preset library and the local files. It is made
+// before the editor's bases: it keeps the editor only to call it once the editor is built.
 class EditorDialogOwner final : private LibraryHostHolder, public PresetLibraryDialogOwner
 {
 public:
-    EditorDialogOwner(BrevinaProcessor& p, SynthBaseEditor& editor)
+    EditorDialogOwner(BrevinaProcessor& p, BrevinaEditor& editor)
         : LibraryHostHolder(p), PresetLibraryDialogOwner(p.presets(), libraryHost, FileStore::local())
     {
         onReview = [&editor] { editor.checkReview(); };

@@ -4,6 +4,7 @@
 #include "BrevinaKeyLookAndFeels.h"
 #include "InstrumentEngine.h"
 #include "ZKCVMenus.h"
+#include "ZKJuceComboBox.h"
 #include "ZKJuceMidiLearn.h"
 #include "ZKJucePopups.h"
 #include "ZKKeyboard.h"
@@ -127,6 +128,19 @@ public:
             addChildComponent(*c);
             c->addComponentListener(this);
         }
+        for (const auto& [combo, name] : { std::pair<ZKJuceComboBox*, const char*> { &comboA, "combo-a" },
+                                     std::pair<ZKJuceComboBox*, const char*> { &comboB, "combo-b" } })
+        {
+            int id = 1;
+            for (const char* item : { "Sine", "Saw", "Square" })
+                combo->addItem(item, id++);
+            combo->setSelectedId(1, juce::dontSendNotification);
+            combo->onChange = [combo, n = juce::String(name)] { report(n + " selected " + juce::String(combo->getSelectedId())); };
+            addAndMakeVisible(*combo);
+            combo->configure(this, 0, 0);
+            combo->popupWindow.setComponentID(juce::String(name) + "-list");
+            combo->popupWindow.addComponentListener(this);
+        }
         setSize(width, height);
         startTimer(20);
     }
@@ -136,6 +150,7 @@ public:
         stopTimer();
         for (auto* c : getChildren())
             c->removeComponentListener(this);
+        ZKJuceComboBox::dismissAllActiveMenus();
         for (auto* key : keyboard.keys)
             key->setLookAndFeel(nullptr);
     }
@@ -154,6 +169,8 @@ public:
                                                                             &alert, &ccDialog })
             d->setBounds(120, 80, 700, 400);
         menu.setBounds(960, 80, 400, 420);
+        comboA.setBounds(10, 60, 260, 44);
+        comboB.setBounds(290, 60, 260, 44);
         keyboard.scrollOffset = 36.0f; // note 36 at the left margin
         keyboard.setBounds(0, 510, width, 370);
     }
@@ -183,6 +200,7 @@ private:
     ZKJucePopupAlert alert;
     ZKJucePopupMidiLearn ccDialog;
     MenuPanel menu;
+    ZKJuceComboBox comboA, comboB;
     ZKKeyboardWidget keyboard;
     BrevinaKeyLookAndFeel natural, sharp;
 };

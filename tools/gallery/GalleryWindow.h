@@ -3,7 +3,8 @@
 // The gallery's window mode: the overlay dialogs, a CV routing menu and the on-screen keyboard
 // on a real engine in one desktop window, so that they can be driven with real X input. What
 // happens is reported on standard output, one line each: "<dialog> shown", "<dialog> hidden",
-// "delete confirmed", "cv-menu shown", "cv-menu hidden", "record <type> <data>".
+// "delete confirmed", "cv-menu shown", "cv-menu hidden", "combo-a-list shown",
+// "combo-b selected 2", "record <type> <data>".
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,8 +1,9 @@
 #!/bin/bash
 # The gallery's window mode started for real under Xvfb and driven with xdotool: Escape closes
-# each dialog, Return confirms a delete but not the alert, a press outside the CV menu released
-# inside closes it while a press inside released outside does not, a click on a key reaches the
-# tool's engine as note records; the window matches the tool's own headless picture loosely.
+# each dialog, Return confirms a delete but not the alert, the combo lists open one at a time and
+# close on a row or on their box, a press outside the CV menu released inside closes it while a
+# press inside released outside does not, a click on a key reaches the tool's engine as note
+# records; the window matches the tool's own headless picture loosely.
 #   gallery_window_test.sh <brevina-gallery binary> <work folder>
 set -u
 app="$1"
@@ -92,6 +93,22 @@ sleep 0.5
 tail -n +"$m" "$log" | grep -qx "alert hidden" && fail "Return closed the alert"
 key Escape
 seen "alert hidden" "$m" || fail "Escape did not close the alert"
+
+# The combo lists: one open at a time; a row click selects and closes; the box closes its list.
+m=$(mark)
+click 140 82
+seen "combo-a-list shown" "$m" || fail "the first combo list did not open"
+click 420 82
+seen "combo-a-list hidden" "$m" || fail "opening the second list left the first open"
+seen "combo-b-list shown" "$m" || fail "the second combo list did not open"
+click 420 158 # the second row, "Saw"
+seen "combo-b selected 2" "$m" || fail "a row click did not select"
+seen "combo-b-list hidden" "$m" || fail "a row click did not close the list"
+m=$(mark)
+click 140 82
+seen "combo-a-list shown" "$m" || fail "the first combo list did not open again"
+click 140 82
+seen "combo-a-list hidden" "$m" || fail "a click on the box did not close its list"
 
 # The CV menu: pressed outside and released inside closes it...
 m=$(mark)
