@@ -195,8 +195,8 @@ void LayerPanel::assignModulationOnRelease(juce::Slider* s, zelk::ZKModProcessor
     }
     if (refreshPanels && editor != nullptr)
     {
-        editor->modSelectPanel->refresh = true;
-        editor->modSummaryPanel->refresh = true;
+        editor->modSelectPanel->dirty = true;
+        editor->modSummaryPanel->dirty = true;
     }
     repaint();
     valueChangedDuringDrag = false;

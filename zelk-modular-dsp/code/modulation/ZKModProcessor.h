@@ -108,6 +108,10 @@ public:
     // Key (port index) to row or column; 0 for a key that is not in the table.
     int sourceRowForKey(int key) const;
     int destinationColumnForKey(int key) const;
+    // The same lookups answering -1 for a key that is not in the table, so that a caller
+    // holding a foreign key reaches no cell (row 0 is a real source).
+    int findSourceRow(int key) const noexcept;
+    int findDestinationColumn(int key) const noexcept;
 
     // The pool port of a slot (tests and diagnostics).
     const Port& poolPort(int slot) const noexcept;
