@@ -79,6 +79,15 @@ public:
     bool postCommand(ModCommandType type, const ModRecord& record) noexcept;
     bool postCommand(const ModCommand& command) noexcept;
     bool hasRoomForCommand() const noexcept;
+    // Bytes of commands waiting for the next process() (diagnostics).
+    int32_t queuedCommandBytes() const noexcept { return commands.fillCount(); }
+    // Hands the waiting commands to `take` in order without applying them (tests; no
+    // audio thread may run meanwhile).
+    template <typename Take>
+    void takeQueuedCommands(Take&& take) noexcept
+    {
+        commands.drain(take, [] { return true; });
+    }
 
     // ---- Route texts and layer copy (message thread).
     std::string getEnabledMods() const;
