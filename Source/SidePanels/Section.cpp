@@ -33,6 +33,15 @@ bool isShownInTree(const juce::Component* c)
     return true;
 }
 
+bool reallyHits(juce::Component& c, juce::Point<int> p)
+{
+    if (!isShownInTree(&c) || !c.getLocalBounds().contains(p))
+        return false;
+    auto* top = c.getTopLevelComponent();
+    auto* at = top->getComponentAt(top->getLocalPoint(&c, p));
+    return at == &c || c.isParentOf(at);
+}
+
 juce::Colour colourForGroup(int colourGroup)
 {
     switch (colourGroup)

@@ -24,6 +24,10 @@ bool isEventInOwnEditor(const juce::MouseEvent& e, const juce::Component* self);
 // own showing test never holds there).
 bool isShownInTree(const juce::Component* c);
 
+// The point (in c's coordinates) lies on c or a child of it, and nothing covers it there.
+// The framework's own test also asks the window, which headless editors do not have.
+bool reallyHits(juce::Component& c, juce::Point<int> p);
+
 // The row colour of a source's colour group (1 global, 2 envelope, 3 LFO/random, 4 CV).
 juce::Colour colourForGroup(int colourGroup);
 

@@ -259,9 +259,9 @@ void SectionDetailsMod::paint(juce::Graphics& g)
     if (selectedRow == nullptr)
         return;
     const int W = getWidth(), H = getHeight();
-    const bool pointerLeft = getX() >= rowOrigin.x;
+    const bool pointerLeft = isPointerOnLeft();
     const int B = bipolarShown ? H : H - 58;
-    const int t = juce::jmax(verticalOffset, juce::jmin(bipolarShown ? H - 35 : H - 95, rowOrigin.y - getY()));
+    const int t = pointerTop();
     g.setColour(ZKLookAndFeel::MENU_BACKGROUND);
     juce::Path arrow;
     const float a = static_cast<float>(arrowWidth), tf = static_cast<float>(t), w = static_cast<float>(W);
@@ -271,6 +271,11 @@ void SectionDetailsMod::paint(juce::Graphics& g)
         arrow.addTriangle(w - a, tf, w, tf + 14.0f, w - a, tf + 28.0f);
     g.fillPath(arrow);
     g.fillRoundedRectangle(pointerLeft ? a : 0.0f, 0.0f, w - a, static_cast<float>(B), 10.0f);
+}
+
+int SectionDetailsMod::pointerTop() const
+{
+    return juce::jmax(verticalOffset, juce::jmin(bipolarShown ? getHeight() - 35 : getHeight() - 95, rowOrigin.y - getY()));
 }
 
 void SectionDetailsMod::raiseRefreshFlags()

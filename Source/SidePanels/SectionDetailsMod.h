@@ -41,6 +41,9 @@ public:
     void updateValues();
 
     bool isBipolarRowShown() const noexcept { return bipolarShown; }
+    // Where the pointer triangle starts inside the popup, and on which edge it sits.
+    int pointerTop() const;
+    bool isPointerOnLeft() const { return getX() >= rowOrigin.x; }
     // The amount text of a slider value ("%0.2f%%", never "-0.00%").
     static juce::String percentText(double v);
     // The stored amount of a slider value: value x 100 to the nearest unit, within +-10000.

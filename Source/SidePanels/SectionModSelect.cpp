@@ -89,7 +89,7 @@ SectionOption* applyClick(juce::OwnedArray<Section>& sections, const juce::Mouse
         for (auto* row : section->options)
         {
             const auto p = e.getEventRelativeTo(row).getPosition();
-            if (!isShownInTree(row) || !row->reallyContains(p, true))
+            if (!reallyHits(*row, p))
             {
                 if (row->selected)
                     row->setSelected(false);

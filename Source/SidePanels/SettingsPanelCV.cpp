@@ -159,7 +159,7 @@ void SectionPanelCVList::mouseUp(const juce::MouseEvent& e)
         std::vector<CVSectionOption*> hit;
         for (auto* section : sections)
             for (auto* row : section->options)
-                if (isShownInTree(row) && row->reallyContains(e.getEventRelativeTo(row).getPosition(), true))
+                if (reallyHits(*row, e.getEventRelativeTo(row).getPosition()))
                     hit.push_back(row);
         for (auto* row : hit)
             if (isVisible())

@@ -13,6 +13,8 @@
 
 namespace sidepaneltest
 {
+using brevina::BrevinaEditor;
+using brevina::BrevinaProcessor;
 using editortest::EditorTest;
 
 // A mouse event on `c` at a point in c's coordinates, at its own time (so the panels'
@@ -46,13 +48,28 @@ class SidePanelTest : public EditorTest
 {
 protected:
     zelk::ZKModProcessor& mod() { return processor->engine().modulation(); }
+    // The editor as a host shows it (hit tests need a visible editor), with the commands
+    // queued by its construction applied.
+    BrevinaEditor& openShown()
+    {
+        open();
+        editor->setVisible(true);
+        renderBlock();
+        return *editor;
+    }
     void renderBlock()
     {
         juce::AudioBuffer<float> buffer(2, 256);
         juce::MidiBuffer midi;
         processor->processBlock(buffer, midi);
     }
-    void tickTimer() { editor->timerCallback(BrevinaEditor::UI_REFRESH_TIMER); }
+    // One 33 ms tick, then the paint that follows it (the selector lays out at its paint).
+    void tickTimer()
+    {
+        editor->timerCallback(BrevinaEditor::UI_REFRESH_TIMER);
+        if (editor->modSelectPanel->isVisible())
+            testsupport::paint(*editor->modSelectPanel);
+    }
     // Keys from the instrument's tables, by section and name.
     int sourceKey(const std::string& section, const std::string& name)
     {
