@@ -44,6 +44,14 @@ inline void tick(brevina::SectionOption& row)
         row.checkbox.onClick();
 }
 
+// The same for a CV list row, whose checkbox covers the row.
+inline void tick(CVSectionOption& row)
+{
+    row.checkbox.setToggleState(!row.checkbox.getToggleState(), juce::dontSendNotification);
+    if (row.checkbox.onClick)
+        row.checkbox.onClick();
+}
+
 class SidePanelTest : public EditorTest
 {
 protected:
