@@ -27,10 +27,17 @@ bool isEventInOwnEditor(const juce::MouseEvent& e, const juce::Component* self)
 
 bool isShownInTree(const juce::Component* c)
 {
+    if (c == nullptr)
+        return false;
+    const juce::Component* root = c;
     for (; c != nullptr; c = c->getParentComponent())
+    {
         if (!c->isVisible())
             return false;
-    return true;
+        root = c;
+    }
+    // A component not yet placed in an editor or a window is not on show.
+    return root->isOnDesktop() || dynamic_cast<const juce::AudioProcessorEditor*>(root) != nullptr;
 }
 
 bool reallyHits(juce::Component& c, juce::Point<int> p)
