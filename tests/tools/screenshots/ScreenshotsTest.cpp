@@ -13,7 +13,7 @@ const juce::File committed = juce::File(BREVINA_SOURCE_DIR).getChildFile("docs/s
 TEST(Screenshots, RegeneratedPicturesEqualTheCommittedOnes)
 {
     const auto shots = brevina::screenshots::allShots();
-    ASSERT_EQ(shots.size(), 78u);
+    ASSERT_EQ(shots.size(), 99u);
     for (const auto& shot : shots)
     {
         const auto file = committed.getChildFile(brevina::screenshots::fileNameOf(shot));
