@@ -9,6 +9,7 @@
 #include "modules/modulators/LFOShapeNode.h"
 
 #include <cmath>
+#include <thread>
 
 namespace sidepaneltest
 {
@@ -112,6 +113,57 @@ TEST_F(ModSound, AnLfoTickedToTheCutoffAtFiftyPercentMovesTheCentroidWithIt)
     EXPECT_GT(std::abs(correlation(moving, lfo)), 0.7) << correlation(moving, lfo);
     for (double c : moving)
         ASSERT_TRUE(std::isfinite(c));
+}
+} // namespace
+} // namespace sidepaneltest
+
+namespace sidepaneltest
+{
+namespace
+{
+// The popup writes single cell fields while the audio thread renders with them: each field
+// is an atomic of its own, so this is clean under ThreadSanitizer (whole-build folders).
+TEST_F(ModSound, EditingARouteWhileAnotherThreadRendersStaysFinite)
+{
+    processor->prepareToPlay(44100.0, 256);
+    openShown();
+    const int lfo = sourceKey("Cntrl 1", "LFO 1"), cutoff = destinationKey("Synth 1 LPF Cutoff");
+    addRoute(lfo, cutoff, 5000);
+    editor->setModMode(BrevinaEditor::MOD_MODE_SELECT, -1);
+    tickTimer();
+    selectDestination(cutoff);
+    auto* row = rowOf(*editor->modSelectPanel, "Controllers 1", "LFO 1");
+    globalClick(*editor->modSelectPanel, row->label, { 100.0f, 20.0f });
+    auto& popup = *editor->modDetails;
+    ASSERT_EQ(popup.selectedRow, row);
+    std::atomic<bool> stop { false }, finite { true };
+    std::atomic<int> rendered { 0 };
+    std::thread audio([&] {
+        juce::AudioBuffer<float> buffer(2, 256);
+        for (int b = 0; b < 400 && !stop.load(); ++b)
+        {
+            juce::MidiBuffer midi;
+            if (b == 0)
+                midi.addEvent(juce::MidiMessage::noteOn(1, 40, static_cast<juce::uint8>(100)), 0);
+            processor->processBlock(buffer, midi);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 256; ++i)
+                    if (!std::isfinite(buffer.getSample(c, i)))
+                        finite.store(false);
+            rendered.fetch_add(1);
+        }
+    });
+    for (int i = 0; i < 300 || rendered.load() < 60; ++i)
+    {
+        popup.directSlider.setValue(-100.0 + (i * 7) % 200, juce::sendNotificationSync);
+        popup.functionMenu.setSelectedId(1 + i % 13, juce::sendNotificationSync);
+        popup.controllerAmountSlider.setValue((i * 13) % 200 - 100.0, juce::sendNotificationSync);
+        popup.bipolarToggle.setToggleState(i % 2 == 0, juce::dontSendNotification);
+        popup.buttonClicked(&popup.bipolarToggle);
+    }
+    stop.store(true);
+    audio.join();
+    EXPECT_TRUE(finite.load());
 }
 } // namespace
 } // namespace sidepaneltest
