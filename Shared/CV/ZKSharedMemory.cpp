@@ -55,8 +55,8 @@ int64_t ZKSharedMemory::generateId()
 {
     static std::mt19937_64 engine { std::random_device {}() ^ static_cast<uint64_t>(platform::epochMillis()) };
     int64_t id = 0;
-    while (id <= 0)
-        id = static_cast<int64_t>(engine() >> 1);
+    while (id == 0)
+        id = idFromDraw(engine());
     return id;
 }
 

@@ -51,8 +51,16 @@ public:
 
     // Base name + "_" + the host description with spaces as "_", cut to 8 characters.
     static std::string segmentNameFor(const std::string& baseName, const std::string& hostDescription);
-    // A fresh positive id.
+    // A fresh id, at least firstGeneratedId: 1 and 11 to 13 name list sections and the
+    // local sources of a CV input, so no instance may carry them.
+    static constexpr int64_t firstGeneratedId = 14;
     static int64_t generateId();
+    // The id a 64-bit draw gives; 0 when the draw must be repeated.
+    static int64_t idFromDraw(uint64_t draw) noexcept
+    {
+        const auto id = static_cast<int64_t>(draw >> 1);
+        return id >= firstGeneratedId ? id : 0;
+    }
     // Four characters, one per 16-bit group from the lowest up: 64 + group % 26.
     static std::string abbreviateUuid(int64_t id);
 

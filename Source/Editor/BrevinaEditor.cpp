@@ -68,7 +68,7 @@ BrevinaEditor::BrevinaEditor(BrevinaProcessor& p)
     modSelectPanel = std::make_unique<SectionPanelModSelect>(this, modDetails.get(), &p.engine().modulation());
     modSummaryPanel = std::make_unique<SectionPanelModSummary>(this, modDetails.get());
     notificationsPanel = std::make_unique<SectionPanelNotifications>(this);
-    quickHelpPanel = std::make_unique<SectionPanelQuickHelp>();
+    quickHelpPanel = std::make_unique<SectionPanelQuickHelp>(this);
     settingsPanel = std::make_unique<SettingsPanel>(&p, this);
     cvPanel = std::make_unique<SettingsPanelCV>(&p, this);
     topCvPanel = std::make_unique<TopCvPanel>(this);
@@ -101,8 +101,8 @@ BrevinaEditor::BrevinaEditor(BrevinaProcessor& p)
     sizeConstrainer.setFixedAspectRatio(static_cast<double>(designWidth) / designHeight);
     setConstrainer(&sizeConstrainer);
 
-    notificationsPanel->setButton(&topMenu->notificationsButton);
-    topMenu->notificationsButton.count = notificationsPanel->unreadCount();
+    notificationsPanel->badge = &topMenu->notificationsButton;
+    topMenu->notificationsButton.count = notificationsPanel->checker->unreadCount;
     topMenu->notificationsButton.repaint();
 
     for (juce::Component* c : std::initializer_list<juce::Component*> {
@@ -532,14 +532,14 @@ void BrevinaEditor::setModMode(int mode, int sourceKey)
     {
         if (sourceKey != -1)
         {
-            if (modSummaryPanel->groupByDestination)
+            if (modSummaryPanel->byDestination)
             {
-                modSummaryPanel->groupByDestination = false;
-                modSummaryPanel->sourcesToggle.setToggleState(true, juce::dontSendNotification);
-                modSummaryPanel->destinationsToggle.setToggleState(false, juce::dontSendNotification);
+                modSummaryPanel->byDestination = false;
+                modSummaryPanel->sourcesButton.setToggleState(true, juce::dontSendNotification);
+                modSummaryPanel->destinationsButton.setToggleState(false, juce::dontSendNotification);
             }
-            modSummaryPanel->selectedSource = sourceKey;
-            modSummaryPanel->refresh = modSummaryPanel->refreshRoutes = true;
+            modSummaryPanel->focusSourceKey = sourceKey;
+            modSummaryPanel->dirty = modSummaryPanel->rebuildPending = true;
         }
         if (cvPanel->isVisible())
             toggleCvPanel();
@@ -563,7 +563,7 @@ void BrevinaEditor::activePresetChanged(const juce::String&)
     scalePanel->presetChanged();
     keyboardPanel->syncState();
     settingsPanel->advanced.syncState();
-    if (modSelectPanel->isVisible() && modSelectPanel->selectedDestination != -1)
+    if (modSelectPanel->isVisible() && modSelectPanel->destinationKey != -1)
         modDetails->updateValues();
     if (modSummaryPanel->isVisible())
         modDetails->updateValues();
@@ -574,8 +574,8 @@ void BrevinaEditor::activePresetChanged(const juce::String&)
         modProcessor->sourceArmed.exchange(false);
         modProcessor->armedSourceKey = -1;
     }
-    modSummaryPanel->refresh = modSummaryPanel->refreshRoutes = true;
-    modSelectPanel->refresh = true;
+    modSummaryPanel->dirty = modSummaryPanel->rebuildPending = true;
+    modSelectPanel->dirty = true;
     updateKnobResetValues();
 }
 

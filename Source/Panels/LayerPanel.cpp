@@ -204,8 +204,8 @@ void LayerPanel::assignModulationOnRelease(juce::Slider* s, zelk::ZKModProcessor
     }
     if (refreshPanels && editor != nullptr)
     {
-        editor->modSelectPanel->refresh = true;
-        editor->modSummaryPanel->refresh = true;
+        editor->modSelectPanel->dirty = true;
+        editor->modSummaryPanel->dirty = true;
     }
     repaint();
     valueChangedDuringDrag = false;

@@ -2,6 +2,11 @@
 
 #include "BrevinaEditor.h"
 #include "BrevinaProcessor.h"
+#include "ModRoutes.h"
+#include "ProcessorCvLink.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace juce
 {
@@ -41,6 +46,119 @@ struct NoDevices : ZKDeviceSource
     void setAudioOutput(const juce::String&) override {}
 };
 NoDevices noDevices;
+
+// ---- The side panels with content: routes, an open route popup, a help topic, stored
+// notifications, CV routing with a list open.
+void renderOnce(BrevinaEditor& e)
+{
+    juce::AudioBuffer<float> buffer(2, 256);
+    juce::MidiBuffer midi;
+    e.processor.processBlock(buffer, midi);
+}
+
+int keyOf(const zelk::ModEndpoint* table, int count, const std::string& section, const std::string& name)
+{
+    for (int i = 0; i < count; ++i)
+        if ((section.empty() || table[i].section == section) && table[i].name == name)
+            return table[i].portIndex;
+    return -1;
+}
+
+void addRoute(BrevinaEditor& e, const char* section, const char* source, const char* destination, int16_t direct, uint16_t flags)
+{
+    auto& mod = e.processor.engine().modulation();
+    const int s = keyOf(mod.getSources(), mod.getSourceCount(), section, source);
+    const int d = keyOf(mod.getDestinations(), mod.getDestinationCount(), "", destination);
+    auto c = routes::command(zelk::ModCommandType::enableWithSettings, mod.findSourceRow(s), mod.findDestinationColumn(d));
+    c.record.directAmount = direct;
+    c.record.flags = flags;
+    mod.postCommand(c);
+    renderOnce(e);
+}
+
+void addRoutes(BrevinaEditor& e)
+{
+    addRoute(e, "Cntrl 1", "LFO 1", "Synth 1 LPF Cutoff", 5000, 1);
+    addRoute(e, "Global", "Velocity", "Synth 1 LPF Cutoff", 3000, 0);
+    addRoute(e, "Cntrl 1", "Filter Env", "Synth 1 LPF Cutoff", -2500, 0);
+    addRoute(e, "Cntrl 1", "LFO 1", "Synth 1 HPF Cutoff", 2000, 0);
+    addRoute(e, "Cntrl 2", "Random 1", "Synth 2 LPF Res", 7000, 0);
+}
+
+// A click on a row's text, as the listening panel hears it from the desktop.
+void clickRow(SectionPanel& panel, const juce::String& text)
+{
+    for (auto* section : panel.sections)
+        for (auto* row : section->options)
+            if (row->label.getText() == text)
+            {
+                const juce::MouseEvent ev(juce::Desktop::getInstance().getMainMouseSource(), { 100.0f, 20.0f },
+                                          juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &row->label,
+                                          &row->label, juce::Time(1), { 100.0f, 20.0f }, juce::Time(1), 1, false);
+                panel.mouseDown(ev);
+                panel.mouseUp(ev);
+                return;
+            }
+}
+
+void selectWithPopup(BrevinaEditor& e, const char* rowText)
+{
+    addRoutes(e);
+    e.setVisible(true);
+    e.setModMode(BrevinaEditor::MOD_MODE_SELECT, -1);
+    auto& mod = e.processor.engine().modulation();
+    LayerPanel::selectDestination(mod, keyOf(mod.getDestinations(), mod.getDestinationCount(), "", "Synth 1 LPF Cutoff"));
+    e.modSelectPanel->dirty = true;
+    pump();
+    e.timerCallback(BrevinaEditor::UI_REFRESH_TIMER);
+    e.modSelectPanel->createComponentSnapshot(e.modSelectPanel->getLocalBounds()); // lays the groups out
+    clickRow(*e.modSelectPanel, rowText);
+}
+
+void summaryWithPopup(BrevinaEditor& e, bool sources)
+{
+    addRoutes(e);
+    e.setVisible(true);
+    e.setModMode(BrevinaEditor::MOD_MODE_SUMMARY, -1);
+    if (sources)
+        e.modSummaryPanel->showView(true);
+    pump(); // the preset notice of the construction rebuilds the summary once more
+    e.timerCallback(BrevinaEditor::UI_REFRESH_TIMER);
+    clickRow(*e.modSummaryPanel, sources ? "Synth 1 LPF Cutoff" : "Cntrl 1 LFO 1");
+}
+
+void storedNotifications(BrevinaEditor& e)
+{
+    auto& panel = *e.notificationsPanel;
+    panel.checker->store = juce::JSON::parse(
+        R"({"entries": {"n1": {"id": "n1", "title": "Welcome to Brevina", "body": "Thank you for installing Brevina. Open the )"
+        R"(quick help to learn about every control.", "read": true},)"
+        R"( "n2": {"id": "n2", "title": "New preset pack", "body": "Forty new bass presets are waiting in the store, from )"
+        R"(deep subs to screaming acid lines.", "button": "Open the Store", "link": "https://example.com/packs", "read": false}}})");
+    panel.recount();
+    panel.updateBadge();
+    e.setVisible(true);
+    e.toggleNotificationsPanel();
+}
+
+void cvRouting(BrevinaEditor& e)
+{
+    auto* cv = cvProcessorOf(&e.processor);
+    if (cv == nullptr)
+        return;
+    cv->link().output(0).source.exchange(1);
+    cv->link().output(0).enabled.exchange(true);
+    cv->link().output(2).source.exchange(13);
+    cv->link().output(2).enabled.exchange(true);
+    cv->setSelectedCVInput(0, 11, 0);
+    cv->updateWires();
+    cv->requestPublish();
+    renderOnce(e);
+    e.setVisible(true);
+    e.toggleCvPanel();
+    e.cvPanel->update();
+    e.cvPanel->buttonClicked(e.cvPanel->inputButtons[1]);
+}
 
 struct Scene
 {
@@ -105,6 +223,18 @@ const std::vector<Scene>& scenes()
           } },
         { "mode-select", false, [](BrevinaEditor& e) { e.setModMode(BrevinaEditor::MOD_MODE_SELECT, -1); } },
         { "mode-summary", false, [](BrevinaEditor& e) { e.setModMode(BrevinaEditor::MOD_MODE_SUMMARY, -1); } },
+        { "mode-select-popup", false, [](BrevinaEditor& e) { selectWithPopup(e, "LFO 1"); } },
+        { "mode-select-popup-unipolar", false, [](BrevinaEditor& e) { selectWithPopup(e, "Velocity"); } },
+        { "mode-summary-filled", false, [](BrevinaEditor& e) { summaryWithPopup(e, false); } },
+        { "mode-summary-sources", false, [](BrevinaEditor& e) { summaryWithPopup(e, true); } },
+        { "side-notifications-filled", false, storedNotifications },
+        { "side-quickhelp-topic", false,
+          [](BrevinaEditor& e)
+          {
+              e.toggleQuickHelpPanel();
+              e.topicChanged(21);
+          } },
+        { "side-cv-filled", false, cvRouting },
         { "midi-learn", false, [](BrevinaEditor& e) { e.handleCommandMessage(BrevinaEditor::ENTER_MIDI_LEARN); } },
         { "dialog-new-tag", false, [](BrevinaEditor& e) { e.newTagDialog.show(); } },
         { "dialog-save-as", false, [](BrevinaEditor& e) { e.saveAsDialog.show(); } },
@@ -176,7 +306,18 @@ juce::Image render(const Shot& shot)
     const auto* scene = sceneOf(shot.name);
     if (scene == nullptr)
         return {};
+    // The CV link on a segment of this process alone, and a fixed instance id: the CV panel
+    // shows the instance's tag and lists only the instances it finds.
+    static const bool ownSegment = [] {
+        static const std::string name = "/BrevShots_" + std::to_string(::getpid());
+        cv::ProcessorCvLink::useSegmentForTests(name);
+        std::atexit([] { ::shm_unlink(name.c_str()); });
+        return true;
+    }();
+    juce::ignoreUnused(ownSegment);
     BrevinaProcessor processor;
+    if (auto* cv = cvProcessorOf(&processor))
+        cv->link().sharedMemory().setUniqueId(0x0012003400560078);
     processor.preferencesFile().setPrefValue("welcomeShown", scene->intro ? "0" : "1");
     juce::Image image;
     {

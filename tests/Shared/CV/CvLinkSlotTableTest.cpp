@@ -298,3 +298,18 @@ TEST_F(CvLinkSlotTable, AnotherUsersInstanceCannotOpenTheSegmentAndRunsWithoutTh
     EXPECT_TRUE(segmentExists(seg.name));
     mine.decreaseRefCounter();
 }
+
+// Ids 1 and 11 to 13 name list sections and local CV sources: no draw may give them.
+TEST(CvLinkInstanceIds, GeneratedIdsStayClearOfTheSpecialSourceIds)
+{
+    struct Case
+    {
+        uint64_t draw;
+        int64_t id;
+    };
+    for (const Case c : { Case { 0, 0 }, Case { 2, 0 }, Case { 22, 0 }, Case { 26, 0 }, Case { 27, 0 }, Case { 28, 14 },
+                          Case { 29, 14 }, Case { ~0ull, std::numeric_limits<int64_t>::max() } })
+        EXPECT_EQ(ZKSharedMemory::idFromDraw(c.draw), c.id) << c.draw;
+    for (int i = 0; i < 1000; ++i)
+        EXPECT_GE(ZKSharedMemory::generateId(), ZKSharedMemory::firstGeneratedId);
+}

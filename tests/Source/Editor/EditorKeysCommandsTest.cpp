@@ -1,6 +1,7 @@
 // Keys, command messages, timers, attachments and the MIDI echo of control moves.
 
 #include "EditorFixture.h"
+#include "ZKCVProcessor.h"
 
 namespace editortest
 {
@@ -227,7 +228,14 @@ TEST_F(EditorTest, RefreshTimerDrivesThePanels)
     graph().pitchBendRange = 12;
     e.timerCallback(BrevinaEditor::SETTINGS_REFRESH_TIMER); // the overlay's refresh shows it
     EXPECT_EQ(e.settingsPanel->midiControl.rangeCombo.getSelectedId(), 12);
-    EXPECT_EQ(e.cvPanel->updateCalls, 1);
+    // The 1000 ms tick refreshes the visible CV panel's jacks.
+    auto* cvp = brevina::cvProcessorOf(processor.get());
+    ASSERT_NE(cvp, nullptr);
+    cvp->link().output(0).source.exchange(5);
+    cvp->link().output(0).enabled.exchange(true);
+    e.toggleCvPanel();
+    e.timerCallback(BrevinaEditor::SETTINGS_REFRESH_TIMER);
+    EXPECT_EQ(e.cvPanel->outputButtons[0]->getButtonText(), "Synth 1 Env Amp");
     e.timerCallback(77); // nothing
     EXPECT_TRUE(e.isTimerRunning(BrevinaEditor::UI_REFRESH_TIMER));
     EXPECT_EQ(e.getTimerInterval(BrevinaEditor::UI_REFRESH_TIMER), 33);

@@ -212,8 +212,9 @@ TEST_F(EditorTest, ModModeEdgeCases)
     e.setModMode(2, -1);
     e.setModMode(2, 17); // with a source: stays on and selects it
     EXPECT_EQ(e.modMode, 2);
-    EXPECT_EQ(e.modSummaryPanel->selectedSource, 17);
-    EXPECT_TRUE(e.modSummaryPanel->refresh);
+    EXPECT_EQ(e.modSummaryPanel->focusSourceKey, 17);
+    EXPECT_TRUE(e.modSummaryPanel->dirty);
+    EXPECT_FALSE(e.modSummaryPanel->byDestination);
     EXPECT_EQ(e.modDetails->getBounds(), juce::Rectangle<int>(1694 - 378, 64, 394, 574));
 
     e.setModMode(1, -1);
@@ -255,9 +256,9 @@ TEST_F(EditorTest, QuickHelpTopics)
     EXPECT_EQ(e.quickHelpPanel->pendingTopic, 12);
     e.toggleQuickHelpPanel();
     EXPECT_EQ(e.quickHelpPanel->currentTopic, 12);
-    const int updates = e.quickHelpPanel->helpUpdates;
+    const int updates = e.quickHelpPanel->layoutCount;
     e.topicChanged(12); // already shown: no rebuild
-    EXPECT_EQ(e.quickHelpPanel->helpUpdates, updates);
+    EXPECT_EQ(e.quickHelpPanel->layoutCount, updates);
     e.topicChanged(13);
     EXPECT_EQ(e.quickHelpPanel->currentTopic, 13);
 }

@@ -51,8 +51,8 @@ protected:
     }
     void clearFlags()
     {
-        editor->modSelectPanel->refresh = false;
-        editor->modSummaryPanel->refresh = false;
+        editor->modSelectPanel->dirty = false;
+        editor->modSummaryPanel->dirty = false;
     }
 };
 
@@ -142,8 +142,8 @@ TEST_F(ModAssignTest, ReleaseTable)
         EXPECT_EQ(juce::String(mod().selectedDestinationName), c.expectKey == -1 ? juce::String() : nameOf(c.expectKey));
         EXPECT_EQ(mod().sourceArmed.load(), c.expectArmed);
         EXPECT_EQ(mod().armedSourceKey, c.expectArmed ? 255 : -1);
-        EXPECT_EQ(editor->modSelectPanel->refresh, c.expectDirty);
-        EXPECT_EQ(editor->modSummaryPanel->refresh, c.expectDirty);
+        EXPECT_EQ(editor->modSelectPanel->dirty, c.expectDirty);
+        EXPECT_EQ(editor->modSummaryPanel->dirty, c.expectDirty);
         EXPECT_EQ(e.modMode, c.expectModMode);
         renderBlock();
         EXPECT_EQ(enabledCells(), c.expectEnabled);

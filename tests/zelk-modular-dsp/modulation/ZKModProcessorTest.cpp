@@ -692,6 +692,15 @@ TEST_F(MatrixTest, KeyMapsAndControllerList)
     EXPECT_EQ(matrix->destinationColumnForKey(-1), emptyColumn);
     EXPECT_EQ(matrix->destinationColumnForKey(12345), 0);
 
+    // The finding lookups tell a missing key from row or column 0.
+    EXPECT_EQ(matrix->findSourceRow(2), lfo1Row);
+    EXPECT_EQ(matrix->findSourceRow(-2), constantRow);
+    EXPECT_EQ(matrix->findSourceRow(-1), emptySourceRow);
+    EXPECT_EQ(matrix->findSourceRow(999), -1);
+    EXPECT_EQ(matrix->findDestinationColumn(destinationInputPort(level2)), level2);
+    EXPECT_EQ(matrix->findDestinationColumn(-1), emptyColumn);
+    EXPECT_EQ(matrix->findDestinationColumn(12345), -1);
+
     std::vector<int> rows;
     for (const ModEndpoint* e : matrix->getModControllers())
         rows.push_back(static_cast<int>(e - sources.data()));

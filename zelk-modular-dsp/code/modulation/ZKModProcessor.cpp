@@ -145,6 +145,18 @@ int ZKModProcessor::destinationColumnForKey(int key) const
     return found != destinationColumns.end() ? found->second : 0;
 }
 
+int ZKModProcessor::findSourceRow(int key) const noexcept
+{
+    const auto found = sourceRows.find(key);
+    return found != sourceRows.end() ? found->second : -1;
+}
+
+int ZKModProcessor::findDestinationColumn(int key) const noexcept
+{
+    const auto found = destinationColumns.find(key);
+    return found != destinationColumns.end() ? found->second : -1;
+}
+
 const Port& ZKModProcessor::poolPort(int slot) const noexcept
 {
     return pool[static_cast<size_t>(slot < 0 ? 0 : (slot >= poolSize ? poolSize - 1 : slot))].port;

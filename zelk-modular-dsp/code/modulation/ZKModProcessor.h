@@ -79,6 +79,15 @@ public:
     bool postCommand(ModCommandType type, const ModRecord& record) noexcept;
     bool postCommand(const ModCommand& command) noexcept;
     bool hasRoomForCommand() const noexcept;
+    // Bytes of commands waiting for the next process() (diagnostics).
+    int32_t queuedCommandBytes() const noexcept { return commands.fillCount(); }
+    // Hands the waiting commands to `take` in order without applying them (tests; no
+    // audio thread may run meanwhile).
+    template <typename Take>
+    void takeQueuedCommands(Take&& take) noexcept
+    {
+        commands.drain(take, [] { return true; });
+    }
 
     // ---- Route texts and layer copy (message thread).
     std::string getEnabledMods() const;
@@ -108,6 +117,10 @@ public:
     // Key (port index) to row or column; 0 for a key that is not in the table.
     int sourceRowForKey(int key) const;
     int destinationColumnForKey(int key) const;
+    // The same lookups answering -1 for a key that is not in the table, so that a caller
+    // holding a foreign key reaches no cell (row 0 is a real source).
+    int findSourceRow(int key) const noexcept;
+    int findDestinationColumn(int key) const noexcept;
 
     // The pool port of a slot (tests and diagnostics).
     const Port& poolPort(int slot) const noexcept;
