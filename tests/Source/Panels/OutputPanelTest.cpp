@@ -198,11 +198,11 @@ TEST_F(OutputTest, GlobalSourcesNeverReachTheOutputStage)
     arm(global, true);
     for (const char* refused : { "compRatio", "synthVolumeParam" })
     {
-        editor->modSelectPanel->refresh = editor->modSummaryPanel->refresh = false;
+        editor->modSelectPanel->dirty = editor->modSummaryPanel->dirty = false;
         release(refused);
         EXPECT_TRUE(mod().sourceArmed.load()) << refused;
         EXPECT_EQ(mod().armedSourceKey, global) << refused;
-        EXPECT_FALSE(editor->modSummaryPanel->refresh) << refused;
+        EXPECT_FALSE(editor->modSummaryPanel->dirty) << refused;
         renderBlock();
         EXPECT_EQ(enabledCells(), before) << refused;
     }
