@@ -206,6 +206,7 @@ void EngineHost::warmUp() noexcept
     const zelk::RateSmoother gain = graph.outputGain;
     syncHostFrames(dsp, 1);
     graph.firstSubBlock = 1;
+    graph.applyPendingWrites();
     pushRows();
     graph.renderSubBlock(outputBuffer);
     lastRenderedFrames = dsp.blockFrames;
@@ -248,6 +249,7 @@ bool EngineHost::processBlock(float* left, float* right, int frames, const MidiE
         const int m = dsp.hostBlockFrames;
         graph.firstSubBlock = offset == 0 ? 1 : 0;
 
+        graph.applyPendingWrites();
         if (!graph.stateSwitching.load(std::memory_order_relaxed))
         {
             pushRows();

@@ -13,7 +13,6 @@ namespace brevina
 BrevinaProcessor::BrevinaProcessor()
 {
     syncedSources = std::make_unique<SyncedSources>(instrument->patch());
-    instrument->host().addStep({ "state writes", EngineHost::Stage::ownParameters, [this](int) { graphWrites.apply(patch()); } });
     // Inside the build's LV2 helper the preferences stay in memory and no folder is made.
     userPreferencesFile = std::make_unique<UserPreferences>("Brevina", ".prefs", "Zelk");
     presetHost = std::make_unique<ProcessorPresetHost>(*this);
@@ -167,14 +166,10 @@ void midiInputToOmni(BrevinaProcessor& p)
     p.patch().saveSettings();
 }
 
-// The Init sound the note sections start from. One silent block lets the load's graph
-// writes land on the audio thread before a section sets its own.
+// The Init sound the note sections start from.
 void loadInitSound(BrevinaProcessor& p)
 {
     p.loadInitState();
-    juce::AudioBuffer<float> settle(2, juce::jmax(1, p.getBlockSize()));
-    juce::MidiBuffer none;
-    p.processBlock(settle, none);
 }
 
 juce::MidiMessage noteOn(int note)

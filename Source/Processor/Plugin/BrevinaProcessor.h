@@ -70,8 +70,6 @@ public:
     // The scale page's lock: loads keep the scale, the tuning and the scroller.
     bool scaleLocked = false;
     std::unique_ptr<juce::FileChooser> midiMapChooser;
-    // A load's graph-only writes, made by the block loop's "state writes" step.
-    state::DeferredGraphWrites graphWrites;
 
 protected:
     std::unique_ptr<state::ProgramSource> createProgramSource() override;

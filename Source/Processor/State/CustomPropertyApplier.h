@@ -5,15 +5,14 @@
 // modulation processor, scale mask, scroller, scale lock, preferences, preset record) through
 // CustomPropertyTargets, so this works, and is tested, on the engine alone.
 //
-// Runs on the message or host thread, never the audio thread. Keyboard resets go to the
-// audio thread the way the patch's own setters post them; routes go through the modulation
+// Runs on the message or host thread, never the audio thread. The graph-only settings
+// (duophonic play, glide on legato, accent scale, tuning) go through the patch's setters,
+// which hand them to the audio thread while a render runs; routes go through the modulation
 // processor's command ring (reset first, then the state's routes).
 
 #include "CustomProperties.h"
 
-#include <atomic>
 #include <functional>
-#include <limits>
 #include <optional>
 
 namespace zelk
@@ -29,37 +28,6 @@ class BrevinaGraph;
 
 namespace brevina::state
 {
-// Graph writes of a load that the audio thread makes itself at its next sub-block (the block
-// loop runs apply as a step), so that no engine field is written while a node reads it.
-class DeferredGraphWrites
-{
-public:
-    void setTuning (float v) noexcept { tuning.store (v); }
-    void setGlideOnLegato (float v) noexcept
-    {
-        glide.store (v);
-        lastGlide.store (v);
-    }
-    void setAccentScale (float v) noexcept { accent.store (v); }
-    void setPolyphonic (bool on) noexcept
-    {
-        polyphonic.store (on ? 1 : 0);
-        lastPolyphonic.store (on ? 1 : 0);
-    }
-    // What the last load asked for, so that a save need not read what the audio thread
-    // writes: -1 (NaN) before any load.
-    int requestedPolyphonic() const noexcept { return lastPolyphonic.load(); }
-    float requestedGlideOnLegato() const noexcept { return lastGlide.load(); }
-    // Audio thread.
-    void apply (BrevinaGraph& patch) noexcept;
-
-private:
-    static constexpr float none = std::numeric_limits<float>::quiet_NaN();
-    std::atomic<float> tuning { none }, glide { none }, accent { none };
-    std::atomic<int> polyphonic { -1 }, lastPolyphonic { -1 };
-    std::atomic<float> lastGlide { none };
-};
-
 struct CustomPropertyTargets
 {
     CustomPropertyTargets (BrevinaGraph& instrument, zelk::Sugar& front) : patch (instrument), sugar (front) {}
@@ -77,10 +45,9 @@ struct CustomPropertyTargets
     int* presetIndex = nullptr;
     float tempo = 120.0f; // the processor's tempo when the engine does not run
     // With a processor: the legacy hold and correction go to their host parameters (whose
-    // push moves the graph), the graph-only writes to the audio thread.
+    // push moves the graph).
     std::function<float (const char* id)> hostValue;
     std::function<void (const char* id, float plain)> setHostValue;
-    DeferredGraphWrites* deferred = nullptr;
 };
 
 void applyCustomProperties (const CustomPropertiesRead& read, CustomPropertyTargets& targets);
