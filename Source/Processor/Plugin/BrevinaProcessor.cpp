@@ -36,34 +36,35 @@ BrevinaProcessor::~BrevinaProcessor()
     stopTimer(UI_DRAIN_TIMER);
 }
 
+std::unique_ptr<juce::RangedAudioParameter> createOwnHostParameter(int index)
+{
+    if (index < 0 || index >= own::count)
+        return nullptr;
+    const OwnParameter& p = ownParameters()[static_cast<size_t>(index)];
+    const juce::ParameterID id { p.id, 1 };
+    switch (p.kind)
+    {
+        case OwnParameter::Kind::choice:
+            return std::make_unique<juce::AudioParameterInt>(
+                id, p.name, 0, 2, static_cast<int>(p.defaultValue),
+                juce::AudioParameterIntAttributes()
+                    .withStringFromValueFunction([index](int v, int) { return juce::String(ownValueText(index, v)); })
+                    .withValueFromStringFunction([index](const juce::String& t) { return ownValueFromText(index, t.toStdString()); }));
+        case OwnParameter::Kind::toggle:
+            return std::make_unique<juce::AudioParameterBool>(
+                id, p.name, p.defaultValue != 0.0f,
+                juce::AudioParameterBoolAttributes().withStringFromValueFunction([](bool on, int) { return juce::String(on ? "On" : "Off"); }));
+        case OwnParameter::Kind::percent:
+            return std::make_unique<juce::AudioParameterFloat>(id, p.name, juce::NormalisableRange<float>(0.0f, 1.0f, 0.01f), p.defaultValue);
+    }
+    return nullptr;
+}
+
 juce::AudioProcessorValueTreeState::ParameterLayout BrevinaProcessor::createParametersLayout()
 {
     auto layout = SynthBaseProcessor::createParametersLayout();
     for (int i = 0; i < own::count; ++i)
-    {
-        const OwnParameter& p = ownParameters()[static_cast<size_t>(i)];
-        const juce::ParameterID id { p.id, 1 };
-        switch (p.kind)
-        {
-            case OwnParameter::Kind::choice:
-                layout.add(std::make_unique<juce::AudioParameterInt>(
-                    id, p.name, 0, 2, static_cast<int>(p.defaultValue),
-                    juce::AudioParameterIntAttributes()
-                        .withStringFromValueFunction([i](int v, int) { return juce::String(ownValueText(i, v)); })
-                        .withValueFromStringFunction([i](const juce::String& t) { return ownValueFromText(i, t.toStdString()); })));
-                break;
-            case OwnParameter::Kind::toggle:
-                layout.add(std::make_unique<juce::AudioParameterBool>(
-                    id, p.name, p.defaultValue != 0.0f,
-                    juce::AudioParameterBoolAttributes().withStringFromValueFunction(
-                        [](bool on, int) { return juce::String(on ? "On" : "Off"); })));
-                break;
-            case OwnParameter::Kind::percent:
-                layout.add(std::make_unique<juce::AudioParameterFloat>(id, p.name, juce::NormalisableRange<float>(0.0f, 1.0f, 0.01f),
-                                                                       p.defaultValue));
-                break;
-        }
-    }
+        layout.add(createOwnHostParameter(i));
     return layout;
 }
 

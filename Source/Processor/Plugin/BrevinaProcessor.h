@@ -18,6 +18,9 @@
 
 namespace brevina
 {
+// The host parameter of own parameter `index` (0 ... 18).
+std::unique_ptr<juce::RangedAudioParameter> createOwnHostParameter(int index);
+
 class BrevinaProcessor : public SynthBaseProcessor
 {
 public:
