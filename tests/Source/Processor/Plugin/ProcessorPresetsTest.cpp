@@ -104,6 +104,9 @@ TEST_F(ProcessorPresets, TheStartUpSoundIsSilentWithoutANote)
 
 TEST_F(ProcessorPresets, ALoadIsOneNamedTransactionThatUndoesAndRedoes)
 {
+    // The notifications come through the process's one message manager: an earlier test that
+    // posted a quit to it would have it drop them.
+    ASSERT_FALSE(juce::MessageManager::getInstance()->hasStopMessageBeenSent());
     auto& library = processor->presets();
     processor->loadInitState();
     EXPECT_FALSE(processor->undoManager.canUndo());
