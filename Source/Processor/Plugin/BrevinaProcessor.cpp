@@ -10,11 +10,37 @@
 
 namespace brevina
 {
+namespace
+{
+// The processor's preferences on the preferences file.
+class FilePreferences final : public Preferences::Store
+{
+public:
+    explicit FilePreferences(UserPreferences& f) : file(f) {}
+    std::optional<std::string> get(const std::string& key) const override
+    {
+        if (!file.hasPrefValue(juce::String::fromUTF8(key.c_str())))
+            return std::nullopt;
+        return file.getValue(juce::String::fromUTF8(key.c_str())).toStdString();
+    }
+    void set(const std::string& key, const std::string& value) override
+    {
+        file.setPrefValue(juce::String::fromUTF8(key.c_str()), juce::String::fromUTF8(value.c_str()));
+    }
+    void remove(const std::string& key) override { file.removeValue(juce::String::fromUTF8(key.c_str())); }
+
+private:
+    UserPreferences& file;
+};
+} // namespace
+
 BrevinaProcessor::BrevinaProcessor()
 {
     syncedSources = std::make_unique<SyncedSources>(instrument->patch());
     // Inside the build's LV2 helper the preferences stay in memory and no folder is made.
     userPreferencesFile = std::make_unique<UserPreferences>("Brevina", ".prefs", "Zelk");
+    filePreferences = std::make_unique<FilePreferences>(*userPreferencesFile);
+    preferences.useStore(filePreferences.get());
     presetHost = std::make_unique<ProcessorPresetHost>(*this);
     presetManager = std::make_unique<PluginPresetManager>(presetHost.get(), userPreferencesFile.get(),
                                                           PresetFile::extension, PresetFile::formatVersion);
@@ -29,6 +55,7 @@ BrevinaProcessor::BrevinaProcessor()
 BrevinaProcessor::~BrevinaProcessor()
 {
     presetLibrary = nullptr;
+    preferences.useStore(nullptr); // the file goes before the base
     // A running import's dialog goes before the patch; its callback never runs.
     midiMapChooser.reset();
     stopTimer(CV_HEARTBEAT_TIMER);
@@ -75,11 +102,9 @@ std::unique_ptr<state::ProgramSource> BrevinaProcessor::createProgramSource()
 
 void BrevinaProcessor::startUpPreferences()
 {
+    // The preferences are the file's (see the constructor).
     migrateFavourites(*userPreferencesFile, *presetManager);
     writePreferenceDefaults(*userPreferencesFile);
-    // The settings read at start-up come from the file.
-    for (const auto& key : userPreferencesFile->getAllKeys())
-        preferences.set(key.toStdString(), userPreferencesFile->getValue(key).toStdString());
 }
 
 void BrevinaProcessor::hostSequencerStarted(float ppq)

@@ -81,6 +81,7 @@ protected:
 private:
     std::unique_ptr<SyncedSources> syncedSources;
     std::unique_ptr<UserPreferences> userPreferencesFile;
+    std::unique_ptr<Preferences::Store> filePreferences; // userPreferences() on the file
     std::unique_ptr<ProcessorPresetHost> presetHost;
     std::unique_ptr<PluginPresetManager> presetManager;
 };
