@@ -200,6 +200,10 @@ void EngineHost::warmUp() noexcept
     if (warmedUp || !runnable() || !graph.ready.load(std::memory_order_acquire))
         return;
     warmedUp = true;
+    // Prepare runs on the message thread: the warm-up must not leave it marked as the audio
+    // thread, or its posts and changes would take the audio thread's roads until the first
+    // real block while that block may already run.
+    const bool wasAudioThread = graph.onAudioThread();
     platform::ScopedNoDenormals noDenormals;
     auto& dsp = graph.dspGlobals;
     const int restoreFrames = dsp.hostFrames;
@@ -212,6 +216,8 @@ void EngineHost::warmUp() noexcept
     lastRenderedFrames = dsp.blockFrames;
     graph.outputGain = gain;
     syncHostFrames(dsp, restoreFrames);
+    if (!wasAudioThread)
+        graph.releaseAudioThread();
 }
 
 bool EngineHost::processBlock(float* left, float* right, int frames, const MidiEvent* events, int eventCount,
