@@ -9,10 +9,12 @@
 # of each partial, most of the sub's (32.7 Hz with Init's sub two octaves below oscillator A);
 # the release cuts the sound within a cycle and that state falls at 54.6 dB a second, so 40
 # blocks after the note-off of the level test's last phase it is near 0.000015 RMS, not
-# below 0.00001 (and, on some runs, 50 blocks after its mixer level went to 0). Nothing feeds
-# DC after the release (InitLevels.TheTailAfterTheReleaseIsTheDcBlockersOwnDecay). Only
-# levels under 0.00005 count as that tail.
-known_faults='^Synthsynth[12] (note off|mixer level down) - RMS (Left|Right) Level should be silent, instead was 0\.0000[0-4][0-9]*$'
+# below 0.00001 (and, on some runs, 50 blocks after its mixer level went to 0, or 40 blocks
+# after a note-off of the duophonic test: where the tail stands depends on the phases the
+# earlier sections left). Nothing feeds DC after the release
+# (InitLevels.TheTailAfterTheReleaseIsTheDcBlockersOwnDecay). Only levels under 0.00005 count
+# as that tail.
+known_faults='^(Synthsynth[12] (note off|mixer level down)|Duophonic note ?[12] off) - RMS (Left|Right) Level should be silent, instead was 0\.0000[0-4][0-9]*$'
 set -u
 app="$1"
 log="$(dirname "$app")/test-results.log"
