@@ -87,24 +87,26 @@ void BrevinaGraph::changeVoiceAllocationMode(int mode)
 
 bool BrevinaGraph::keyboardIsOurs() const
 {
-    return onAudioThread() || !engineLive();
+    return onAudioThread() || !engineLive() || !ready.load();
 }
 
 void BrevinaGraph::setPolyphonic(bool on)
 {
+    if (!keyboardIsOurs())
+    {
+        polyphonicRequest.store(on ? 1 : 0);
+        return;
+    }
+    polyphonicRequest.store(-1);
+    applyPolyphonic(on);
+}
+
+void BrevinaGraph::applyPolyphonic(bool on)
+{
     if (zelk::KeyBoard* keys = keyBoard())
     {
-        // While a render may run elsewhere the keyboard is not ours to touch: the synth
-        // node resets it at its next block.
-        if (keyboardIsOurs())
-        {
-            keys->resetVoices();
-            keys->voiceOffAll();
-        }
-        else
-        {
-            keys->requestReset();
-        }
+        keys->resetVoices();
+        keys->voiceOffAll();
     }
     zelk::InstrumentGraph::setPolyphonic(on);
 
@@ -124,6 +126,90 @@ void BrevinaGraph::setPolyphonic(bool on)
         second.subChanneler->setConfiguration(configuration);
     if (second.accentChanneler != nullptr)
         second.accentChanneler->setConfiguration(configuration);
+}
+
+void BrevinaGraph::setGlideOnLegato(bool on)
+{
+    if (!keyboardIsOurs())
+    {
+        glideOnLegatoRequest.store(on ? 1 : 0);
+        return;
+    }
+    glideOnLegatoRequest.store(-1);
+    zelk::InstrumentGraph::setGlideOnLegato(on);
+}
+
+void BrevinaGraph::setTuning(float baseTuning)
+{
+    if (!keyboardIsOurs())
+    {
+        tuningRequest.store(baseTuning);
+        return;
+    }
+    tuningRequest.store(noRequest);
+    if (tuningParam != nullptr)
+        tuningParam->setValue(baseTuning);
+}
+
+void BrevinaGraph::setAccentScale(float scale)
+{
+    if (!keyboardIsOurs())
+    {
+        accentScaleRequest.store(scale);
+        return;
+    }
+    accentScaleRequest.store(noRequest);
+    applyAccentScale(scale);
+}
+
+void BrevinaGraph::applyAccentScale(float scale) noexcept
+{
+    for (int layer = 0; layer < plan::layerCount; ++layer)
+    {
+        zelk::Port& accentIn = getPort(plan::portInLayer(plan::layer::accentController.port, layer));
+        accentIn.scaleEnabled = 1.0f;
+        accentIn.scale = scale;
+    }
+}
+
+float BrevinaGraph::accentScale() noexcept
+{
+    return getPort(plan::portInLayer(plan::layer::accentController.port, 0)).scale;
+}
+
+bool BrevinaGraph::requestedPolyphonic()
+{
+    const int r = polyphonicRequest.load();
+    return r >= 0 ? r != 0 : getPolyphonic();
+}
+
+bool BrevinaGraph::requestedGlideOnLegato()
+{
+    const int r = glideOnLegatoRequest.load();
+    return r >= 0 ? r != 0 : glideOnLegatoParam != nullptr && glideOnLegatoParam->value == 1.0f;
+}
+
+float BrevinaGraph::requestedTuning()
+{
+    const float r = tuningRequest.load();
+    return r == r ? r : (tuningParam != nullptr ? tuningParam->value.load() : 0.0f);
+}
+
+void BrevinaGraph::applyPendingWrites() noexcept
+{
+    if (silenceRequest.exchange(false))
+    {
+        silenceForStateSwitch();
+        silenced.store(true);
+    }
+    if (const int on = polyphonicRequest.exchange(-1); on >= 0)
+        applyPolyphonic(on != 0);
+    if (const int on = glideOnLegatoRequest.exchange(-1); on >= 0)
+        zelk::InstrumentGraph::setGlideOnLegato(on != 0);
+    if (const float v = tuningRequest.exchange(noRequest); v == v && tuningParam != nullptr)
+        tuningParam->setValue(v);
+    if (const float v = accentScaleRequest.exchange(noRequest); v == v)
+        applyAccentScale(v);
 }
 
 bool BrevinaGraph::engineLive() const
@@ -147,31 +233,11 @@ void BrevinaGraph::waitForAudio(Done done)
     }
 }
 
-void BrevinaGraph::beginStateSwitch()
+void BrevinaGraph::silenceForStateSwitch() noexcept
 {
-    if (!engineLive() || sugar->silentPresetChanges == 0)
-        return;
-    stateSwitching.exchange(true);
-
-    if (trunk != nullptr)
-        trunk->setFadeTarget(0.0f);
-    waitForAudio([this] { return trunk == nullptr || trunk->fadeLevel() <= 0.0f; });
-
     // With the state switch flag set these jump instead of gliding.
-    static const char* const layerEnvelopeIds[] = {
-        "AmpAttack",    "AmpDecay", "AmpSustain", "AmpRelease", "FilterAttack", "FilterDecay",  "FilterSustain",
-        "FilterRelease", "ModDelay", "ModAttack",  "ModHold",    "ModDecay",     "ModSustain", "ModRelease",
-    };
-    auto silence = [this](const std::string& id) {
-        if (zelk::Param* p = getParam(id))
-            p->setValue(0.0f);
-    };
-    silence("synthVolumeParam");
-    for (const char* prefix : { "synth1", "synth2" })
-        for (const char* id : layerEnvelopeIds)
-            silence(std::string(prefix) + id);
-    silence("synth1DelayMix");
-    silence("synth1DelayFeedback");
+    for (zelk::Param* p : switchSilenced)
+        p->setValue(0.0f);
 
     for (SynthLayerNodes& layer : layers)
     {
@@ -189,6 +255,22 @@ void BrevinaGraph::beginStateSwitch()
                 layer.modEnvelope->releaseStart[lane] = 1;
             }
     }
+}
+
+void BrevinaGraph::beginStateSwitch()
+{
+    if (!engineLive() || sugar->silentPresetChanges == 0)
+        return;
+    stateSwitching.exchange(true);
+
+    if (trunk != nullptr)
+        trunk->setFadeTarget(0.0f);
+    waitForAudio([this] { return trunk == nullptr || trunk->fadeLevel() <= 0.0f; });
+
+    // The audio thread silences the sound itself, before its next sub-block.
+    silenced.store(false);
+    silenceRequest.store(true);
+    waitForAudio([this] { return silenced.load(); });
 
     // Both effect lines are emptied once, so no echo of the old sound reaches the new one.
     if (delay != nullptr)
@@ -214,6 +296,8 @@ void BrevinaGraph::beginStateSwitch()
 
 void BrevinaGraph::endStateSwitch()
 {
+    // A silencing the audio thread never took is not wanted after the load.
+    silenceRequest.store(false);
     if (trunk != nullptr)
         trunk->setFadeTarget(1.0f);
 }

@@ -21,6 +21,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -136,8 +137,28 @@ public:
     int getPortIndexMax() override { return plan::portIndexCount; }
     int getMainOutputPortIndex() override { return plan::mainOutputPort; }
 
+    // Graph-only settings that state loads and the user change off the audio thread. While a
+    // render may run, the latest request of each waits in a slot that the block loop applies
+    // on the audio thread before the next sub-block (applyPendingWrites); on the audio thread,
+    // or with nothing rendering, a change applies at once and drops an older request of the
+    // same setting: the later change always wins.
+    //
     // Duophonic play: the two layers take separate notes (layer 2 follows the second voice).
     void setPolyphonic(bool on) override;
+    void setGlideOnLegato(bool on) override;
+    // "baseTuning" as the tuning parameter holds it.
+    void setTuning(float baseTuning);
+    // The gain of both layers' accent controller inputs: 1 while the default accent is on, else 0.
+    void setAccentScale(float scale);
+    float accentScale() noexcept;
+    // The settings as they are once every waiting request is applied (any thread).
+    bool requestedPolyphonic();
+    bool requestedGlideOnLegato();
+    float requestedTuning();
+    // Audio thread, at the start of every sub-block (also while a state switches): the
+    // waiting requests and a state switch's silencing.
+    void applyPendingWrites() noexcept override;
+
     bool getLegato() override;
     bool getLegatoAux() override;
     bool getGlideOnLegato() override;
@@ -150,7 +171,8 @@ public:
     void changeVoiceAllocationMode(int mode);
 
     // Fades the output out and silences every envelope and the delay before the processor
-    // replaces the whole state (message thread; blocks for about 200 ms at most).
+    // replaces the whole state (message thread; blocks for about 200 ms at most). The audio
+    // thread makes the silencing writes itself; with no render running nothing needs them.
     void beginStateSwitch() override;
     // Brings the output back in.
     void endStateSwitch() override;
@@ -257,6 +279,22 @@ private:
     // Sleeps in 1 ms steps, 99 at most, until done() or the engine stops rendering.
     template <typename Done>
     void waitForAudio(Done done);
+
+    // The settings themselves (the thread that may write them).
+    void applyPolyphonic(bool on);
+    void applyAccentScale(float scale) noexcept;
+    // Volume, envelope times and the delay's mix and feedback at 0, envelopes released.
+    void silenceForStateSwitch() noexcept;
+
+    // Waiting requests: -1 / NaN for none.
+    static constexpr float noRequest = std::numeric_limits<float>::quiet_NaN();
+    std::atomic<int> polyphonicRequest { -1 };
+    std::atomic<int> glideOnLegatoRequest { -1 };
+    std::atomic<float> tuningRequest { noRequest };
+    std::atomic<float> accentScaleRequest { noRequest };
+    std::atomic<bool> silenceRequest { false };
+    std::atomic<bool> silenced { false };
+    std::vector<zelk::Param*> switchSilenced; // filled at the end of the build
 
     std::array<std::unique_ptr<zelk::CVPorts>, plan::cvInputCount> cvRecords;
 };

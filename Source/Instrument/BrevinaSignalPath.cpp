@@ -637,6 +637,19 @@ void BrevinaGraph::writeBuildReport()
 void BrevinaGraph::closeBuild()
 {
     setPolyphonic(false);
+    // What a state switch silences, found once: the audio thread does it by pointer.
+    static const char* const layerEnvelopeIds[] = {
+        "AmpAttack",     "AmpDecay", "AmpSustain", "AmpRelease", "FilterAttack", "FilterDecay", "FilterSustain",
+        "FilterRelease", "ModDelay", "ModAttack",  "ModHold",    "ModDecay",     "ModSustain",  "ModRelease",
+    };
+    std::vector<std::string> silencedIds { "synthVolumeParam", "synth1DelayMix", "synth1DelayFeedback" };
+    for (const char* prefix : { "synth1", "synth2" })
+        for (const char* id : layerEnvelopeIds)
+            silencedIds.push_back(std::string(prefix) + id);
+    switchSilenced.clear();
+    for (const std::string& id : silencedIds)
+        if (Param* p = getParam(id))
+            switchSilenced.push_back(p);
     for (int layer = 0; layer < plan::layerCount; ++layer)
     {
         SynthLayerNodes& l = layers[layer];

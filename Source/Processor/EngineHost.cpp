@@ -200,17 +200,24 @@ void EngineHost::warmUp() noexcept
     if (warmedUp || !runnable() || !graph.ready.load(std::memory_order_acquire))
         return;
     warmedUp = true;
+    // Prepare runs on the message thread: the warm-up must not leave it marked as the audio
+    // thread, or its posts and changes would take the audio thread's roads until the first
+    // real block while that block may already run.
+    const bool wasAudioThread = graph.onAudioThread();
     platform::ScopedNoDenormals noDenormals;
     auto& dsp = graph.dspGlobals;
     const int restoreFrames = dsp.hostFrames;
     const zelk::RateSmoother gain = graph.outputGain;
     syncHostFrames(dsp, 1);
     graph.firstSubBlock = 1;
+    graph.applyPendingWrites();
     pushRows();
     graph.renderSubBlock(outputBuffer);
     lastRenderedFrames = dsp.blockFrames;
     graph.outputGain = gain;
     syncHostFrames(dsp, restoreFrames);
+    if (!wasAudioThread)
+        graph.releaseAudioThread();
 }
 
 bool EngineHost::processBlock(float* left, float* right, int frames, const MidiEvent* events, int eventCount,
@@ -248,6 +255,7 @@ bool EngineHost::processBlock(float* left, float* right, int frames, const MidiE
         const int m = dsp.hostBlockFrames;
         graph.firstSubBlock = offset == 0 ? 1 : 0;
 
+        graph.applyPendingWrites();
         if (!graph.stateSwitching.load(std::memory_order_relaxed))
         {
             pushRows();

@@ -15,6 +15,8 @@ bool Preferences::IgnoringCase::operator()(const std::string& a, const std::stri
 
 std::optional<std::string> Preferences::get(const std::string& key) const
 {
+    if (store != nullptr)
+        return store->get(key);
     const auto it = values.find(key);
     if (it == values.end())
         return std::nullopt;
@@ -23,11 +25,15 @@ std::optional<std::string> Preferences::get(const std::string& key) const
 
 void Preferences::set(const std::string& key, const std::string& value)
 {
+    if (store != nullptr)
+        return store->set(key, value);
     values[key] = value;
 }
 
 void Preferences::remove(const std::string& key)
 {
+    if (store != nullptr)
+        return store->remove(key);
     values.erase(key);
 }
 

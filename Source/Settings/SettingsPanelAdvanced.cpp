@@ -11,7 +11,6 @@ namespace brevina
 {
 namespace
 {
-constexpr int accentPorts[] = { 201, 464 };
 
 bool engineReady(BrevinaProcessor& p)
 {
@@ -171,11 +170,11 @@ void SettingsPanelAdvanced::syncState()
         return;
     auto& patch = processor->patch();
     const bool ready = engineReady(*processor);
-    duophonicToggle.setToggleState(ready && patch.getPolyphonic(), juce::dontSendNotification);
+    // The requested values: a change waiting for the next block already shows.
+    duophonicToggle.setToggleState(ready && patch.requestedPolyphonic(), juce::dontSendNotification);
     accentToggle.setToggleState(patch.accentDefaultEnabled != 0, juce::dontSendNotification);
     holdToggle.setToggleState(holdOn(*processor), juce::dontSendNotification);
-    glideToggle.setToggleState(patch.glideOnLegatoParam != nullptr && patch.glideOnLegatoParam->value.load() == 1.0f,
-                               juce::dontSendNotification);
+    glideToggle.setToggleState(patch.requestedGlideOnLegato(), juce::dontSendNotification);
     tuningSlider.setValue(patch.baseFreq.load(), juce::dontSendNotification);
     const int m = patch.getVoiceAllocationMode();
     if (m != 0 && m != modeCombo.getSelectedId())
@@ -213,23 +212,14 @@ void SettingsPanelAdvanced::applyTuning(BrevinaProcessor& p, float hz)
 {
     auto& patch = p.patch();
     patch.baseFreq = hz;
-    p.graphWrites.dropTuning(); // a load's pending write must not undo this
-    if (patch.tuningParam != nullptr)
-        patch.tuningParam->setValue(baseTuningFor(hz));
+    patch.setTuning(baseTuningFor(hz)); // the later change wins over a load's waiting one
 }
 
 void SettingsPanelAdvanced::applyDefaultAccent(BrevinaProcessor& p, bool on)
 {
     auto& patch = p.patch();
     patch.accentDefaultEnabled = on ? 1 : 0;
-    p.graphWrites.dropAccentScale();
-    for (int index : accentPorts)
-    {
-        // An index beyond the patch lands on the graph's fallback port.
-        zelk::Port& port = patch.getPort(patch.getPortIndexMax() > index ? index : patch.getPortIndexMax());
-        port.scaleEnabled = 1.0f;
-        port.scale = on ? 1.0f : 0.0f;
-    }
+    patch.setAccentScale(on ? 1.0f : 0.0f);
 }
 
 void SettingsPanelAdvanced::applyVoiceAllocationMode(BrevinaProcessor& p, int mode)
@@ -258,14 +248,11 @@ void SettingsPanelAdvanced::ToggleAction::apply(bool on)
     {
         case Switch::duophonic:
             patch.setPolyphonic(on);
-            p.graphWrites.notePolyphonic(on);
             break;
         case Switch::hold: p.setParamValue("syn_hold_t", on ? 1.0f : 0.0f); break;
         case Switch::defaultAccent: applyDefaultAccent(p, on); break;
         case Switch::glideOnLegato:
-            if (patch.glideOnLegatoParam != nullptr)
-                patch.glideOnLegatoParam->setValue(on ? 1.0f : 0.0f);
-            p.graphWrites.noteGlideOnLegato(on ? 1.0f : 0.0f);
+            patch.setGlideOnLegato(on);
             break;
     }
     if (auto* page = pageOf(p))

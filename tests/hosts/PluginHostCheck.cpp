@@ -1,48 +1,25 @@
-// A small JUCE host for the tests, built on JUCE alone (none of the product's code): loads
-// the plug-in as VST3 (by path) or LV2 (by URI, from ~/.lv2), lists its parameters, and
-// renders a few notes at the given rates and block sizes.
-//
-//     brevina-host-check vst3 PATH | lv2 URI
+// The parameter and render check of the one test host (see HostPrograms.h): loads the
+// plug-in as VST3 (by path) or LV2 (by URI, from ~/.lv2), lists its parameters, and renders a
+// few notes at the given rates and block sizes.
 //
 // Output: "PARAM index id|name" lines, then "RENDER rate block peak finite" lines, then "OK".
+
+#include "HostPrograms.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
 #include <iostream>
 
-int main(int argc, char* argv[])
+namespace hosts
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-    if (argc < 3)
-    {
-        std::cerr << "usage: brevina-host-check vst3 PATH | lv2 URI\n";
-        return 2;
-    }
-    const juce::String kind(argv[1]), where(argv[2]);
-    juce::AudioPluginFormatManager formats;
-    formats.addDefaultFormats();
-    juce::AudioPluginFormat* format = nullptr;
-    for (int i = 0; i < formats.getNumFormats(); ++i)
-        if (formats.getFormat(i)->getName().equalsIgnoreCase(kind))
-            format = formats.getFormat(i);
-    if (format == nullptr)
-    {
-        std::cerr << "no format " << kind << "\n";
-        return 2;
-    }
-    juce::OwnedArray<juce::PluginDescription> found;
-    format->findAllTypesForFile(found, where);
-    if (found.isEmpty())
-    {
-        std::cerr << "nothing found at " << where << "\n";
-        return 1;
-    }
+int runHostCheck(juce::AudioPluginFormatManager& formats, const juce::PluginDescription& description)
+{
     for (double rate : { 44100.0, 48000.0 })
         for (int block : { 64, 512, 1000 })
         {
             juce::String error;
-            auto plugin = formats.createPluginInstance(*found[0], rate, block, error);
+            auto plugin = formats.createPluginInstance(description, rate, block, error);
             if (plugin == nullptr)
             {
                 std::cerr << "can't load: " << error << "\n";
@@ -87,3 +64,4 @@ int main(int argc, char* argv[])
     std::cout << "OK\n";
     return 0;
 }
+} // namespace hosts

@@ -1,7 +1,9 @@
-// A console host that saves the state of one hosted instance of the plug-in and restores it
-// into a second one, then compares the two instances' chunks apart from their "date".
-//   brevina-state-host --vst3 PATH | --lv2 URI
+// The state round trip of the one test host (see HostPrograms.h): saves the state of one
+// hosted instance of the plug-in and restores it into a second one, then compares the two
+// instances' chunks apart from their "date".
 // Exit status 0 when the chunks are equal, 1 when not, 2 when the plug-in cannot be loaded.
+
+#include "HostPrograms.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -79,40 +81,14 @@ std::vector<std::string> chunksIn (const juce::MemoryBlock& blob)
 }
 } // namespace
 
-int main (int argc, char** argv)
+namespace hosts
 {
-    if (argc != 3 || (juce::String (argv[1]) != "--vst3" && juce::String (argv[1]) != "--lv2"))
-    {
-        std::cerr << "usage: brevina-state-host --vst3 PATH | --lv2 URI\n";
-        return 2;
-    }
-    juce::ScopedJuceInitialiser_GUI juceInit;
-    const juce::String formatName = juce::String (argv[1]) == "--vst3" ? "VST3" : "LV2";
-    const juce::String identifier (argv[2]);
-
-    juce::AudioPluginFormatManager formats;
-    formats.addDefaultFormats();
-    juce::AudioPluginFormat* format = nullptr;
-    for (int i = 0; i < formats.getNumFormats(); ++i)
-        if (formats.getFormat (i)->getName() == formatName)
-            format = formats.getFormat (i);
-    if (format == nullptr)
-    {
-        std::cerr << "no " << formatName << " hosting in this build\n";
-        return 2;
-    }
-
-    juce::OwnedArray<juce::PluginDescription> types;
-    format->findAllTypesForFile (types, identifier);
-    if (types.isEmpty())
-    {
-        std::cerr << "no plug-in at " << identifier << "\n";
-        return 2;
-    }
-
+int runStateRoundTrip (juce::AudioPluginFormatManager& formats, const juce::PluginDescription& description)
+{
+    const juce::String formatName = description.pluginFormatName;
     juce::String error;
-    auto first = formats.createPluginInstance (*types[0], 44100.0, 512, error);
-    auto second = formats.createPluginInstance (*types[0], 44100.0, 512, error);
+    auto first = formats.createPluginInstance (description, 44100.0, 512, error);
+    auto second = formats.createPluginInstance (description, 44100.0, 512, error);
     if (first == nullptr || second == nullptr)
     {
         std::cerr << "cannot create the plug-in: " << error << "\n";
@@ -162,3 +138,4 @@ int main (int argc, char** argv)
     second->releaseResources();
     return 0;
 }
+} // namespace hosts

@@ -10,10 +10,10 @@ trap 'rm -rf "$home"' EXIT
 export HOME=$home XDG_CONFIG_HOME=$home/.config
 mkdir -p "$XDG_CONFIG_HOME"
 case $format in
-    vst3) exec "$host" --vst3 "$artefacts/VST3/Brevina.vst3" ;;
+    vst3) exec "$host" state vst3 "$artefacts/VST3/Brevina.vst3" ;;
     lv2)
         mkdir -p "$HOME/.lv2"
         cp -r "$artefacts/LV2/Brevina.lv2" "$HOME/.lv2/"
-        exec "$host" --lv2 urn:zelk:brevina
+        exec "$host" state lv2 urn:zelk:brevina
         ;;
 esac

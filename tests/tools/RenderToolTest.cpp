@@ -1,4 +1,5 @@
 #include "MidiFileBytes.h"
+#include "InstrumentEngine.h"
 #include "RenderJob.h"
 #include "dsp/SharedLaneRandom.h"
 #include "support/AllocationCounter.h"
@@ -69,6 +70,12 @@ TEST(RenderTool, ArgumentsAreReadAndCheckedStrictly)
         { { "--seed", "-1" }, false },
         { { "--seed", "1.5" }, false },
         { { "--seed", "4294967296" }, false },
+        { { "--property", "duophonicEnabled=1" }, true },
+        { { "--property", "midiMap=" }, true },
+        { { "--property", "baseFreq=432" }, true },
+        { { "--property", "noSuchProperty=1" }, false },
+        { { "--property", "=1" }, false },
+        { { "--property", "scale" }, false },
     };
     for (const Case& c : cases)
     {
@@ -351,4 +358,37 @@ TEST(RenderTool, SetTakesTheOwnParametersToo)
     EXPECT_TRUE(result.ok) << result.error;
     EXPECT_GT(result.rms, 0.01);
     juce::File(job.outputFile).deleteFile();
+}
+
+// --property goes through the state code a load takes: the same keys, the same mending, the
+// same settings in the instrument; the first sound's own properties stay where not given.
+TEST(RenderTool, PropertiesReachTheInstrumentAsAStateLoadSetsThem)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        bool duophonic;
+        int voiceMode;
+        float baseFreq;
+    };
+    const std::vector<Case> cases = {
+        { {}, false, 1, 440.0f },
+        { { "--property", "duophonicEnabled=1" }, true, 1, 440.0f },
+        { { "--property", "voiceAllocationMode=3", "--property", "baseFreq=432" }, false, 3, 432.0f },
+        { { "--property", "voiceAllocationMode=7" }, false, 1, 440.0f }, // outside 0...3: 1
+        { { "--property", "baseFreq=-5" }, false, 1, 440.0f },           // not above 0: 440
+    };
+    for (const Case& c : cases)
+    {
+        RenderJob job;
+        std::string error;
+        ASSERT_TRUE(brevina::tools::parseRenderArguments(c.args, job, error)) << error;
+        auto engine = brevina::tools::makeRenderEngine(job, error);
+        ASSERT_NE(engine, nullptr) << error;
+        brevina::BrevinaGraph& g = engine->patch();
+        const std::string name = c.args.empty() ? "first sound" : c.args[1];
+        EXPECT_EQ(g.requestedPolyphonic(), c.duophonic) << name;
+        EXPECT_EQ(g.getVoiceAllocationMode(), c.voiceMode) << name;
+        EXPECT_FLOAT_EQ(g.baseFreq, c.baseFreq) << name;
+    }
 }

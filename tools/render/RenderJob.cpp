@@ -1,5 +1,9 @@
 #include "RenderJob.h"
 
+#include "BrevinaProcessor.h"
+#include "CustomProperties.h"
+#include "CustomPropertyApplier.h"
+#include "FactoryPresets.h"
 #include "InstrumentEngine.h"
 #include "MidiFileReader.h"
 
@@ -23,6 +27,53 @@ bool readNumber(const std::string& text, double& value)
     char* end = nullptr;
     value = std::strtod(text.c_str(), &end);
     return end != nullptr && *end == '\0' && std::isfinite(value);
+}
+
+// The processor's first sound: the program through the state code a load takes. Host values
+// as the parameter state holds them (a stored value that is no finite number gives the
+// default, a missing one keeps it), then the custom properties, with the legacy hold and
+// correction going to their host values as in the processor.
+void loadFirstSound(InstrumentEngine& engine, const RenderJob& job)
+{
+    const FactoryProgramSource programs;
+    juce::ValueTree tree("Brev");
+    if (const auto element = state::parseProgram(programs, programs.firstSoundIndex()))
+        tree = juce::ValueTree::fromXml(*element);
+
+    std::vector<std::unique_ptr<juce::RangedAudioParameter>> parameters;
+    for (int i = 0; i < engine.valueCount(); ++i)
+    {
+        std::unique_ptr<juce::RangedAudioParameter> p;
+        if (i < engine.rowCount())
+            p = createRowHostParameter(*engine.patch().parameterDefinitions[static_cast<size_t>(i)]);
+        else
+            p = createOwnHostParameter(i - engine.rowCount());
+        if (p == nullptr)
+        {
+            parameters.push_back(nullptr);
+            continue;
+        }
+        float plain = p->convertFrom0to1(p->getDefaultValue());
+        const auto child = tree.getChildWithProperty("id", juce::String(engine.valueId(i)));
+        if (child.isValid() && child.hasProperty("value"))
+        {
+            const auto stored = state::readParameterValue(child.getProperty("value"));
+            plain = stored ? static_cast<float>(*stored) : p->convertFrom0to1(p->getDefaultValue());
+        }
+        engine.setValue(i, hostHeldValue(*p, plain));
+        parameters.push_back(std::move(p));
+    }
+
+    for (const auto& [key, value] : job.properties)
+        tree.setProperty(juce::String(key), juce::String(value), nullptr);
+    state::CustomPropertyTargets targets(engine.patch(), engine.front());
+    targets.hostValue = [&engine](const char* id) { return engine.getValue(engine.valueIndex(id)); };
+    targets.setHostValue = [&engine, &parameters](const char* id, float plain) {
+        const int i = engine.valueIndex(id);
+        if (i >= 0 && parameters[static_cast<size_t>(i)] != nullptr)
+            engine.setValue(i, hostHeldValue(*parameters[static_cast<size_t>(i)], plain));
+    };
+    state::applyCustomProperties(state::readCustomProperties(tree), targets);
 }
 
 // One timed MIDI message at a host frame.
@@ -111,9 +162,11 @@ private:
 std::string renderUsage()
 {
     return "usage: brevina-render [--midi FILE.mid | --note N --velocity V --seconds S] [--tail S]\n"
-           "                      [--rate HZ] [--block FRAMES] [--set ID=VALUE]... [--seed N] [--out FILE.wav]\n"
-           "                      [--max-seconds S]\n"
-           "Renders the instrument offline, as a host would drive it, into a 24-bit stereo WAV file.\n"
+           "                      [--rate HZ] [--block FRAMES] [--set ID=VALUE]... [--property KEY=VALUE]...\n"
+           "                      [--seed N] [--out FILE.wav] [--max-seconds S]\n"
+           "Renders the instrument offline, as a host would drive it, into a 24-bit stereo WAV file,\n"
+           "starting from the plug-in's first sound. --set takes a host parameter's plain value,\n"
+           "--property a custom state property as a saved state writes it (duophonicEnabled=1).\n"
            "A MIDI file longer than --max-seconds (3600 unless given) is refused with exit status 2.\n";
 }
 
@@ -147,6 +200,16 @@ bool parseRenderArguments(const std::vector<std::string>& args, RenderJob& job, 
             }
             job.settings.emplace_back(v.substr(0, eq), static_cast<float>(number));
         }
+        else if (a == "--property")
+        {
+            const auto eq = v.find('=');
+            if (eq == std::string::npos || eq == 0 || !state::isCustomPropertyKey(juce::String(v.substr(0, eq))))
+            {
+                error = "--property expects KEY=VALUE with a custom state property as KEY, not " + v;
+                return false;
+            }
+            job.properties.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+        }
         else if (!readNumber(v, number))
         {
             error = a + " expects a number, not " + v;
@@ -177,6 +240,23 @@ bool parseRenderArguments(const std::vector<std::string>& args, RenderJob& job, 
     return true;
 }
 
+std::unique_ptr<InstrumentEngine> makeRenderEngine(const RenderJob& job, std::string& error)
+{
+    // Every system draw of the engine comes from this sequence: the render repeats exactly.
+    platform::setRandomSeedSequence(job.seed);
+    // The block timing is the engine's own sample count: a render never reads the wall clock.
+    auto engine = std::make_unique<InstrumentEngine>();
+    loadFirstSound(*engine, job);
+    engine->prepare(static_cast<float>(job.sampleRate), job.blockSize);
+    for (const auto& [id, value] : job.settings)
+        if (!engine->setValue(id, value))
+        {
+            error = "no parameter with the id " + id;
+            return nullptr;
+        }
+    return engine;
+}
+
 RenderResult runRender(const RenderJob& job)
 {
     RenderResult result;
@@ -202,17 +282,9 @@ RenderResult runRender(const RenderJob& job)
     const long long lastFrame = events.empty() ? 0 : events.back().frame;
     const long long total = lastFrame + static_cast<long long>(std::llround(job.tailSeconds * job.sampleRate));
 
-    // Every system draw of the engine comes from this sequence: the render repeats exactly.
-    platform::setRandomSeedSequence(job.seed);
-    // The block timing is the engine's own sample count: a render never reads the wall clock.
-    auto engine = std::make_unique<InstrumentEngine>();
-    engine->prepare(static_cast<float>(job.sampleRate), job.blockSize);
-    for (const auto& [id, value] : job.settings)
-        if (!engine->setValue(id, value))
-        {
-            result.error = "no parameter with the id " + id;
-            return result;
-        }
+    auto engine = makeRenderEngine(job, result.error);
+    if (engine == nullptr)
+        return result;
 
     WavStream wav;
     if (!wav.open(job, result.error))

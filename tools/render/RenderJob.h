@@ -5,9 +5,15 @@
 // a WAV file.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace brevina
+{
+class InstrumentEngine;
+}
 
 namespace brevina::tools
 {
@@ -23,6 +29,7 @@ struct RenderJob
     double maxSeconds = 3600.0; // a longer MIDI file is refused
     std::string outputFile = "brevina-render.wav";
     std::vector<std::pair<std::string, float>> settings; // parameter id = value
+    std::vector<std::pair<std::string, std::string>> properties; // custom state property = text
     uint32_t seed = 1; // starts the platform seed source: the same seed renders the same take
 };
 
@@ -40,6 +47,12 @@ struct RenderResult
 bool parseRenderArguments(const std::vector<std::string>& args, RenderJob& job, std::string& error);
 
 std::string renderUsage();
+
+// The instrument as the render plays it: the seed started, the plug-in's first sound loaded as
+// the processor loads it (its host values as host parameters hold them, its custom properties
+// with the job's over them, through the same state code), prepared, the job's values set.
+// Null, with `error` filled, for an unknown parameter id.
+std::unique_ptr<InstrumentEngine> makeRenderEngine(const RenderJob& job, std::string& error);
 
 RenderResult runRender(const RenderJob& job);
 } // namespace brevina::tools

@@ -10,12 +10,37 @@
 
 namespace brevina
 {
+namespace
+{
+// The processor's preferences on the preferences file.
+class FilePreferences final : public Preferences::Store
+{
+public:
+    explicit FilePreferences(UserPreferences& f) : file(f) {}
+    std::optional<std::string> get(const std::string& key) const override
+    {
+        if (!file.hasPrefValue(juce::String::fromUTF8(key.c_str())))
+            return std::nullopt;
+        return file.getValue(juce::String::fromUTF8(key.c_str())).toStdString();
+    }
+    void set(const std::string& key, const std::string& value) override
+    {
+        file.setPrefValue(juce::String::fromUTF8(key.c_str()), juce::String::fromUTF8(value.c_str()));
+    }
+    void remove(const std::string& key) override { file.removeValue(juce::String::fromUTF8(key.c_str())); }
+
+private:
+    UserPreferences& file;
+};
+} // namespace
+
 BrevinaProcessor::BrevinaProcessor()
 {
     syncedSources = std::make_unique<SyncedSources>(instrument->patch());
-    instrument->host().addStep({ "state writes", EngineHost::Stage::ownParameters, [this](int) { graphWrites.apply(patch()); } });
     // Inside the build's LV2 helper the preferences stay in memory and no folder is made.
     userPreferencesFile = std::make_unique<UserPreferences>("Brevina", ".prefs", "Zelk");
+    filePreferences = std::make_unique<FilePreferences>(*userPreferencesFile);
+    preferences.useStore(filePreferences.get());
     presetHost = std::make_unique<ProcessorPresetHost>(*this);
     presetManager = std::make_unique<PluginPresetManager>(presetHost.get(), userPreferencesFile.get(),
                                                           PresetFile::extension, PresetFile::formatVersion);
@@ -30,6 +55,7 @@ BrevinaProcessor::BrevinaProcessor()
 BrevinaProcessor::~BrevinaProcessor()
 {
     presetLibrary = nullptr;
+    preferences.useStore(nullptr); // the file goes before the base
     // A running import's dialog goes before the patch; its callback never runs.
     midiMapChooser.reset();
     stopTimer(CV_HEARTBEAT_TIMER);
@@ -37,34 +63,35 @@ BrevinaProcessor::~BrevinaProcessor()
     stopTimer(UI_DRAIN_TIMER);
 }
 
+std::unique_ptr<juce::RangedAudioParameter> createOwnHostParameter(int index)
+{
+    if (index < 0 || index >= own::count)
+        return nullptr;
+    const OwnParameter& p = ownParameters()[static_cast<size_t>(index)];
+    const juce::ParameterID id { p.id, 1 };
+    switch (p.kind)
+    {
+        case OwnParameter::Kind::choice:
+            return std::make_unique<juce::AudioParameterInt>(
+                id, p.name, 0, 2, static_cast<int>(p.defaultValue),
+                juce::AudioParameterIntAttributes()
+                    .withStringFromValueFunction([index](int v, int) { return juce::String(ownValueText(index, v)); })
+                    .withValueFromStringFunction([index](const juce::String& t) { return ownValueFromText(index, t.toStdString()); }));
+        case OwnParameter::Kind::toggle:
+            return std::make_unique<juce::AudioParameterBool>(
+                id, p.name, p.defaultValue != 0.0f,
+                juce::AudioParameterBoolAttributes().withStringFromValueFunction([](bool on, int) { return juce::String(on ? "On" : "Off"); }));
+        case OwnParameter::Kind::percent:
+            return std::make_unique<juce::AudioParameterFloat>(id, p.name, juce::NormalisableRange<float>(0.0f, 1.0f, 0.01f), p.defaultValue);
+    }
+    return nullptr;
+}
+
 juce::AudioProcessorValueTreeState::ParameterLayout BrevinaProcessor::createParametersLayout()
 {
     auto layout = SynthBaseProcessor::createParametersLayout();
     for (int i = 0; i < own::count; ++i)
-    {
-        const OwnParameter& p = ownParameters()[static_cast<size_t>(i)];
-        const juce::ParameterID id { p.id, 1 };
-        switch (p.kind)
-        {
-            case OwnParameter::Kind::choice:
-                layout.add(std::make_unique<juce::AudioParameterInt>(
-                    id, p.name, 0, 2, static_cast<int>(p.defaultValue),
-                    juce::AudioParameterIntAttributes()
-                        .withStringFromValueFunction([i](int v, int) { return juce::String(ownValueText(i, v)); })
-                        .withValueFromStringFunction([i](const juce::String& t) { return ownValueFromText(i, t.toStdString()); })));
-                break;
-            case OwnParameter::Kind::toggle:
-                layout.add(std::make_unique<juce::AudioParameterBool>(
-                    id, p.name, p.defaultValue != 0.0f,
-                    juce::AudioParameterBoolAttributes().withStringFromValueFunction(
-                        [](bool on, int) { return juce::String(on ? "On" : "Off"); })));
-                break;
-            case OwnParameter::Kind::percent:
-                layout.add(std::make_unique<juce::AudioParameterFloat>(id, p.name, juce::NormalisableRange<float>(0.0f, 1.0f, 0.01f),
-                                                                       p.defaultValue));
-                break;
-        }
-    }
+        layout.add(createOwnHostParameter(i));
     return layout;
 }
 
@@ -75,11 +102,9 @@ std::unique_ptr<state::ProgramSource> BrevinaProcessor::createProgramSource()
 
 void BrevinaProcessor::startUpPreferences()
 {
+    // The preferences are the file's (see the constructor).
     migrateFavourites(*userPreferencesFile, *presetManager);
     writePreferenceDefaults(*userPreferencesFile);
-    // The settings read at start-up come from the file.
-    for (const auto& key : userPreferencesFile->getAllKeys())
-        preferences.set(key.toStdString(), userPreferencesFile->getValue(key).toStdString());
 }
 
 void BrevinaProcessor::hostSequencerStarted(float ppq)
@@ -167,14 +192,10 @@ void midiInputToOmni(BrevinaProcessor& p)
     p.patch().saveSettings();
 }
 
-// The Init sound the note sections start from. One silent block lets the load's graph
-// writes land on the audio thread before a section sets its own.
+// The Init sound the note sections start from.
 void loadInitSound(BrevinaProcessor& p)
 {
     p.loadInitState();
-    juce::AudioBuffer<float> settle(2, juce::jmax(1, p.getBlockSize()));
-    juce::MidiBuffer none;
-    p.processBlock(settle, none);
 }
 
 juce::MidiMessage noteOn(int note)

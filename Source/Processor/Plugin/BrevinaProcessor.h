@@ -18,6 +18,9 @@
 
 namespace brevina
 {
+// The host parameter of own parameter `index` (0 ... 18).
+std::unique_ptr<juce::RangedAudioParameter> createOwnHostParameter(int index);
+
 class BrevinaProcessor : public SynthBaseProcessor
 {
 public:
@@ -93,8 +96,6 @@ public:
     // The scale page's lock: loads keep the scale, the tuning and the scroller.
     zelk::RelaxedAtomic<bool> scaleLocked { false };
     std::unique_ptr<juce::FileChooser> midiMapChooser;
-    // A load's graph-only writes, made by the block loop's "state writes" step.
-    state::DeferredGraphWrites graphWrites;
 
 protected:
     std::unique_ptr<state::ProgramSource> createProgramSource() override;
@@ -103,6 +104,7 @@ protected:
 private:
     std::unique_ptr<SyncedSources> syncedSources;
     std::unique_ptr<UserPreferences> userPreferencesFile;
+    std::unique_ptr<Preferences::Store> filePreferences; // userPreferences() on the file
     std::unique_ptr<ProcessorPresetHost> presetHost;
     std::unique_ptr<PluginPresetManager> presetManager;
 };

@@ -35,7 +35,6 @@ state::CustomPropertyTargets targetsOf(BrevinaProcessor& p)
         return param != nullptr ? param->convertFrom0to1(param->getValue()) : 0.0f;
     };
     t.setHostValue = [&p](const char* id, float plain) { p.setParamValue(id, plain); };
-    t.deferred = &p.graphWrites;
     return t;
 }
 } // namespace

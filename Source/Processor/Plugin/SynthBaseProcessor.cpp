@@ -113,25 +113,29 @@ SynthBaseProcessor::~SynthBaseProcessor()
     instrument->device().setSynthUIProtocol(nullptr);
 }
 
+std::unique_ptr<juce::RangedAudioParameter> createRowHostParameter(const zelk::ModularParameterDefinition& row)
+{
+    switch (row.type)
+    {
+        case zelk::Linear: return std::make_unique<LinearRowParameter>(static_cast<const ModularLinearParameter&>(row));
+        case zelk::Stepped: return std::make_unique<SteppedRowParameter>(static_cast<const ModularSteppedParameter&>(row));
+        case zelk::Toggle: return std::make_unique<ToggleRowParameter>(static_cast<const ModularToggleParameter&>(row));
+        default: return nullptr; // no host parameter
+    }
+}
+
+float hostHeldValue(const juce::RangedAudioParameter& parameter, float plain)
+{
+    // The parameter state's road from a stored value to the atomic the block loop reads.
+    return parameter.convertFrom0to1(parameter.convertTo0to1(plain));
+}
+
 juce::AudioProcessorValueTreeState::ParameterLayout SynthBaseProcessor::createParametersLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     for (const auto& row : instrument->patch().parameterDefinitions)
-    {
-        switch (row->type)
-        {
-            case zelk::Linear:
-                layout.add(std::make_unique<LinearRowParameter>(static_cast<const ModularLinearParameter&>(*row)));
-                break;
-            case zelk::Stepped:
-                layout.add(std::make_unique<SteppedRowParameter>(static_cast<const ModularSteppedParameter&>(*row)));
-                break;
-            case zelk::Toggle:
-                layout.add(std::make_unique<ToggleRowParameter>(static_cast<const ModularToggleParameter&>(*row)));
-                break;
-            default: break; // no host parameter
-        }
-    }
+        if (auto parameter = createRowHostParameter(*row))
+            layout.add(std::move(parameter));
     return layout;
 }
 

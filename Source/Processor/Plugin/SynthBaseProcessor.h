@@ -45,9 +45,19 @@
 #include <memory>
 #include <vector>
 
+namespace zelk
+{
+class ModularParameterDefinition;
+}
+
 namespace brevina
 {
 class PluginPresetManager; // the preset library, set by the product's processor
+
+// The host parameter of a definition row (null for a row without one).
+std::unique_ptr<juce::RangedAudioParameter> createRowHostParameter(const zelk::ModularParameterDefinition& row);
+// The value the parameter state holds, and the block loop reads, for a stored plain value.
+float hostHeldValue(const juce::RangedAudioParameter& parameter, float plain);
 
 class SynthBaseProcessor : public zelk::SynthUIProtocol,
                            public juce::AudioProcessor,

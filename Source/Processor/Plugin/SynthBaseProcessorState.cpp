@@ -8,6 +8,7 @@
 #include "CustomProperties.h"
 #include "ProcessorCvLink.h"
 #include "PreviewState.h"
+#include "ScopedStateSwitch.h"
 #include "StateUpgrade.h"
 #include "StateChunk.h"
 #include "StateIntake.h"
@@ -20,33 +21,6 @@ namespace brevina
 namespace
 {
 const juce::Identifier idId ("id"), idValue ("value"), idUniqueId ("uniqueId"), idVersion ("version");
-
-// The engine side of a state switch: queued engine events wait, the patch fades the output
-// out (when presets change silently) and the block loop stops pushing host values; all of it
-// is undone when the scope ends, also by an exception.
-class StateSwitch
-{
-public:
-    explicit StateSwitch (zelk::InstrumentGraph& g) : graph (g)
-    {
-        graph.messagesEnabled.exchange (false);
-        graph.beginStateSwitch();
-        graph.stateSwitching.exchange (true);
-    }
-
-    ~StateSwitch()
-    {
-        graph.stateSwitching.exchange (false);
-        graph.endStateSwitch();
-        graph.messagesEnabled.exchange (true);
-    }
-
-    StateSwitch (const StateSwitch&) = delete;
-    StateSwitch& operator= (const StateSwitch&) = delete;
-
-private:
-    zelk::InstrumentGraph& graph;
-};
 
 zelk::SynthMessage engineMessage (zelk::SynthMessageType type, float a, float b)
 {
@@ -108,7 +82,7 @@ void SynthBaseProcessor::replaceState (juce::ValueTree& tree)
     zelk::InstrumentGraph& g = instrument->patch();
     zelk::Sugar& front = instrument->front();
 
-    StateSwitch stateSwitch (g);
+    ScopedStateSwitch stateSwitch (g);
 
     if (front.silentPresetChanges != 0 && g.ready.load())
         g.postSynthMessage (engineMessage (zelk::SynthMessageType::ALL_VOICES_OFF, 0.0f, 0.0f));

@@ -86,6 +86,16 @@ const juce::Identifier idMidiIn ("midiInChannel"), idMidiOut ("midiOutChannel"),
     idTempo ("tempo");
 } // namespace
 
+bool isCustomPropertyKey (const juce::String& key)
+{
+    for (const auto* id : { &idMidiIn, &idMidiOut, &idLoadMapping, &idLoadBend, &idActive, &idStored, &idDuo, &idAccent,
+                            &idGlide, &idVoiceMode, &idHold, &idCorrection, &idUuid, &idIndex, &idScale, &idBaseFreq,
+                            &idScrollerPos, &idScrollerWidth, &idBendRange, &idMidiMap })
+        if (id->toString() == key)
+            return true;
+    return false;
+}
+
 CustomPropertiesRead readCustomProperties (const juce::ValueTree& tree)
 {
     CustomPropertiesRead r;

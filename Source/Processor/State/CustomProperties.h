@@ -48,6 +48,8 @@ struct CustomPropertiesRead
 };
 
 CustomPropertiesRead readCustomProperties (const juce::ValueTree& tree);
+// A key that readCustomProperties reads.
+bool isCustomPropertyKey (const juce::String& key);
 
 // The live settings the writer takes them from.
 struct CustomPropertiesLive

@@ -13,8 +13,6 @@ namespace brevina::state
 {
 namespace
 {
-constexpr int accentControllerPorts[2] = { 201, 464 };
-
 void setParam (BrevinaGraph& patch, const char* id, float value)
 {
     if (zelk::Param* p = patch.getParam (id))
@@ -68,26 +66,6 @@ void applyMidiChannels (const CustomPropertiesRead& r, CustomPropertyTargets& t)
 }
 } // namespace
 
-void DeferredGraphWrites::apply (BrevinaGraph& patch) noexcept
-{
-    if (const int on = polyphonic.exchange (-1); on >= 0)
-        patch.setPolyphonic (on != 0);
-    if (const float v = tuning.exchange (none); v == v)
-        if (patch.tuningParam != nullptr)
-            patch.tuningParam->setValue (v);
-    if (const float v = glide.exchange (none); v == v)
-        if (patch.glideOnLegatoParam != nullptr)
-            patch.glideOnLegatoParam->setValue (v);
-    if (const float v = accent.exchange (none); v == v)
-        for (int port : accentControllerPorts)
-            if (port < patch.getPortIndexMax())
-            {
-                zelk::Port& p = patch.getPort (port);
-                p.scaleEnabled = 1.0f;
-                p.scale = v;
-            }
-}
-
 void installDefaultControllerMap (zelk::Sugar& sugar)
 {
     if (sugar.midi != nullptr)
@@ -121,13 +99,10 @@ void applyCustomProperties (const CustomPropertiesRead& r, CustomPropertyTargets
             t.mods->setStoredMods (r.storedMods.toStdString());
     }
 
-    DeferredGraphWrites direct;
-    DeferredGraphWrites& writes = t.deferred != nullptr ? *t.deferred : direct;
-    writes.setPolyphonic (r.duophonicEnabled);
-
+    patch.setPolyphonic (r.duophonicEnabled);
     patch.accentDefaultEnabled = r.accentDefaultEnabled ? 1 : 0;
-    writes.setAccentScale (r.accentDefaultEnabled ? 1.0f : 0.0f);
-    writes.setGlideOnLegato (r.glideOnLegatoEnabled ? 1.0f : 0.0f);
+    patch.setAccentScale (r.accentDefaultEnabled ? 1.0f : 0.0f);
+    patch.setGlideOnLegato (r.glideOnLegatoEnabled);
 
     // A changed mode switches the voices off and reorders them on the audio thread.
     patch.changeVoiceAllocationMode (r.voiceAllocationMode);
@@ -161,15 +136,12 @@ void applyCustomProperties (const CustomPropertiesRead& r, CustomPropertyTargets
         if (t.scaleMask != nullptr && *t.scaleMask != r.scale)
             *t.scaleMask = r.scale;
         patch.baseFreq = r.baseFreq;
-        writes.setTuning (r.baseTuning);
+        patch.setTuning (r.baseTuning);
         if (t.keyboardScrollerPos != nullptr && *t.keyboardScrollerPos != r.keyboardScrollerPos)
             *t.keyboardScrollerPos = r.keyboardScrollerPos;
         if (t.keyboardScrollerWidth != nullptr && *t.keyboardScrollerWidth != r.keyboardScrollerWidth)
             *t.keyboardScrollerWidth = r.keyboardScrollerWidth;
     }
-
-    if (&writes == &direct)
-        direct.apply (patch);
 
     if (t.sugar.loadPitchBendFromPreset != 0)
     {
@@ -209,14 +181,9 @@ CustomPropertiesLive captureCustomProperties (const CustomPropertyTargets& t)
         live.activeMods = t.mods->getEnabledMods();
         live.storedMods = t.mods->getStoredMods();
     }
-    const int duo = t.deferred != nullptr ? t.deferred->requestedPolyphonic() : -1;
-    live.duophonicEnabled = duo >= 0 ? duo != 0 : patch.getPolyphonic();
+    live.duophonicEnabled = patch.requestedPolyphonic();
     live.accentDefaultEnabled = patch.accentDefaultEnabled != 0;
-    const float glide = t.deferred != nullptr ? t.deferred->requestedGlideOnLegato() : std::nanf ("");
-    if (glide == glide)
-        live.glideOnLegatoEnabled = glide == 1.0f;
-    else if (patch.glideOnLegatoParam != nullptr)
-        live.glideOnLegatoEnabled = patch.glideOnLegatoParam->value == 1.0f;
+    live.glideOnLegatoEnabled = patch.requestedGlideOnLegato();
     live.voiceAllocationMode = patch.getVoiceAllocationMode();
     live.scale = t.scaleMask != nullptr ? *t.scaleMask : 4095;
     live.keyboardScrollerPos = t.keyboardScrollerPos != nullptr ? *t.keyboardScrollerPos : 0.21f;

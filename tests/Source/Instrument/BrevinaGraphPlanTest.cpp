@@ -450,12 +450,16 @@ TEST(BrevinaGraphPlan, DuophonicPlaySwitchesOnlyLayerTwo)
     rig.noteOn(45);
     rig.render(0.05);
     EXPECT_NE(rig.graph.getPort(769).main[0][0] + rig.graph.getPort(769).main[0][1], 0.0f);
-    // From another thread the keyboard is reset by the synth node in the next block.
+    // From another thread the change waits for the audio thread, which makes it before its
+    // next sub-block; what it will be is known at once.
     std::thread([&g] { g.setPolyphonic(false); }).join();
+    EXPECT_EQ(g.monoPolyParam->value, 1.0f);
+    EXPECT_EQ(lanes(1), (std::vector<int> { 1, 1, 1, 1 }));
+    EXPECT_FALSE(g.requestedPolyphonic());
+    rig.render(0.01);
     EXPECT_EQ(g.monoPolyParam->value, 0.0f);
     EXPECT_EQ(lanes(1), (std::vector<int> { 0, 0, 0, 0 }));
     EXPECT_EQ(configurations(1), (std::vector<int> { 5, 5 }));
-    rig.render(0.01);
     EXPECT_EQ(rig.graph.getPort(769).main[0][0], 0.0f);
     EXPECT_EQ(rig.graph.getPort(769).main[0][1], 0.0f);
 }

@@ -74,10 +74,10 @@ TEST_F(AdvancedTest, SwitchesAreNamedTransactionsThatUndoAndRedo)
     };
     auto& patch = processor->patch();
     const Case cases[] = {
-        { "duophonic", &a.duophonicToggle, [&patch] { return patch.getPolyphonic(); } },
+        { "duophonic", &a.duophonicToggle, [&patch] { return patch.requestedPolyphonic(); } },
         { "hold", &a.holdToggle, [this] { return holdValue(*processor) != 0.0f; } },
         { "defaultAccent", &a.accentToggle, [&patch] { return patch.accentDefaultEnabled.load() != 0; } },
-        { "glideOnLegato", &a.glideToggle, [&patch] { return patch.glideOnLegatoParam->value.load() == 1.0f; } },
+        { "glideOnLegato", &a.glideToggle, [&patch] { return patch.requestedGlideOnLegato(); } },
     };
     for (const auto& c : cases)
     {
@@ -122,6 +122,7 @@ TEST_F(AdvancedTest, AccentOffCutsBothAccentPorts)
     ASSERT_TRUE(a.accentToggle.getToggleState());
     click(a.accentToggle);
     EXPECT_EQ(lastName(), "set defaultAccent to off");
+    renderBlock(*processor); // the graph takes the change at its next block
     for (int port : { 201, 464 })
     {
         EXPECT_EQ(patch.getPort(port).scaleEnabled.load(), 1.0f) << port;
@@ -129,6 +130,7 @@ TEST_F(AdvancedTest, AccentOffCutsBothAccentPorts)
     }
     EXPECT_EQ(patch.accentDefaultEnabled.load(), 0);
     processor->undoManager.undo();
+    renderBlock(*processor);
     for (int port : { 201, 464 })
         EXPECT_EQ(patch.getPort(port).scale.load(), 1.0f) << port;
     EXPECT_EQ(patch.accentDefaultEnabled.load(), 1);
@@ -148,16 +150,20 @@ TEST_F(AdvancedTest, TuningDragsAreOneTransactionEach)
     EXPECT_EQ(lastName(), "set tuning to 445");
     EXPECT_FLOAT_EQ(patch.baseFreq.load(), 445.0f);
     processor->undoManager.undo();
+    renderBlock(*processor); // the tuning parameter follows at the next block
     EXPECT_FLOAT_EQ(patch.baseFreq.load(), 440.0f);
     EXPECT_EQ(baseTuning(*processor), 0.0f);
     EXPECT_EQ(a.tuningSlider.getTextFromValue(a.tuningSlider.getValue()), "440.00 Hz");
 
     drag(450.0);
     EXPECT_EQ(lastName(), "set tuning to 450");
+    renderBlock(*processor);
     EXPECT_NEAR(baseTuning(*processor), 0.016210794f, 1e-7f);
     processor->undoManager.undo();
+    renderBlock(*processor);
     EXPECT_EQ(baseTuning(*processor), 0.0f);
     processor->undoManager.redo();
+    renderBlock(*processor);
     EXPECT_FLOAT_EQ(patch.baseFreq.load(), 450.0f);
     EXPECT_NEAR(baseTuning(*processor), 0.016210794f, 1e-7f);
 
@@ -246,14 +252,15 @@ TEST_F(AdvancedTest, TheSameModeLeavesTheVoicesSounding)
 TEST_F(AdvancedTest, UndoAfterTheEditorClosed)
 {
     click(page().duophonicToggle);
-    ASSERT_TRUE(processor->patch().getPolyphonic());
+    ASSERT_TRUE(processor->patch().requestedPolyphonic());
     close();
     ASSERT_TRUE(processor->undoManager.undo());
-    EXPECT_FALSE(processor->patch().getPolyphonic());
+    EXPECT_FALSE(processor->patch().requestedPolyphonic());
     open();
     auto& fresh = page();
     EXPECT_FALSE(fresh.duophonicToggle.getToggleState());
     ASSERT_TRUE(processor->undoManager.redo());
+    renderBlock(*processor);
     EXPECT_TRUE(processor->patch().getPolyphonic());
     EXPECT_TRUE(fresh.duophonicToggle.getToggleState());
 }

@@ -236,6 +236,12 @@ void Graph::markAudioThread() noexcept
     wireCommands.markAudioThread();
 }
 
+void Graph::releaseAudioThread() noexcept
+{
+    synthMessages.releaseAudioThread();
+    wireCommands.releaseAudioThread();
+}
+
 bool Graph::postSynthMessage(const SynthMessage& message) noexcept
 {
     if (front == nullptr || !front->frontRunning())

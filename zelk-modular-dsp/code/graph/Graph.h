@@ -134,6 +134,8 @@ public:
     void requestUnwire(Port& destination, Port& source);
     // The calling thread is the audio thread from now on (called at the top of each host block).
     void markAudioThread() noexcept;
+    // A render made outside the audio callbacks (a warm-up at prepare) hands the mark back.
+    void releaseAudioThread() noexcept;
     bool onAudioThread() const noexcept { return synthMessages.onAudioThread(); }
 
     // Allocates the node, parameter and port tables (called by the engine front, which hands

@@ -48,6 +48,8 @@ public:
 
     // The calling thread becomes the rendering thread whose posts need no lock.
     void markAudioThread() noexcept { audioThread.store(std::this_thread::get_id(), std::memory_order_relaxed); }
+    // No thread renders for now: every thread posts through the lock until the next mark.
+    void releaseAudioThread() noexcept { audioThread.store(std::thread::id(), std::memory_order_relaxed); }
     bool onAudioThread() const noexcept { return audioThread.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
 
     // Posts one record from whichever thread calls; false when it was dropped.

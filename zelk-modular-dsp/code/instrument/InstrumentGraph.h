@@ -45,6 +45,9 @@ public:
     bool isArpOn() override { return false; }
     void beginStateSwitch() override {}
     void endStateSwitch() override {}
+    // Writes that other threads asked of the instrument, made by the block loop on the audio
+    // thread before each sub-block.
+    virtual void applyPendingWrites() noexcept {}
     int readPreset(const std::string&, std::string&, std::string&, std::string&, bool, bool) override { return 0; }
     int writePreset(const std::string&, const std::string&, const std::string&, const std::string&) override { return 0; }
     void saveSettings() override {}

@@ -5,6 +5,7 @@
 #include "FactoryPresets.h"
 #include "PresetText.h"
 #include "support/InstrumentRig.h"
+#include "modules/output/TrunkNode.h"
 
 #include <gtest/gtest.h>
 
@@ -161,12 +162,42 @@ TEST_P(InitLevels, EveryPhaseMeetsItsBounds)
     runPhases(false);
 }
 
-// Forty blocks after the release the output is not yet below 0.00001 (about 1.5e-5: a slow
-// exponential tail of about 54 dB a second in the engine's output path, the same with the
-// factory data's switches and own parameters left out). Enable once the engine's tail is fixed.
+// Forty blocks after the release the output is not yet below 0.00001 (about 1.5e-5 and 1.2e-5
+// for the two layers). The cause is the trunk's DC blocker as built (a one-pole high-pass at
+// 1 Hz): its state carries about A fc / f of every partial, and the release cuts the last
+// phase's sound (the sub two octaves below oscillator A, 32.7 Hz, at about 0.22) within a
+// cycle, leaving up to 0.0067 (0.01 after the soft clip's slope of 1.5) to decay at 2 pi fc
+// nepers a second, 54.6 dB: 50.7 dB in 40 blocks, not the 60 this bound needs. Nothing feeds
+// DC after the release (see below).
 TEST_P(InitLevels, DISABLED_SilentFortyBlocksAfterTheRelease)
 {
     runPhases(true);
+}
+
+// What the tail after the release is: the trunk's input is silent, and the output falls block
+// by block exactly as the DC blocker's state does with nothing coming in.
+TEST_P(InitLevels, TheTailAfterTheReleaseIsTheDcBlockersOwnDecay)
+{
+    runPhases(false); // the note-off, then 45 blocks
+    double loudestInput = 0.0;
+    rig.host->addStep({ "trunk input", brevina::EngineHost::Stage::cvOut, [this, &loudestInput](int) {
+        const zelk::Port& in = rig.graph.getPort(rig.graph.trunk->firstClaimedPort + zelk::TrunkNode::leftPort);
+        const zelk::Port& source = *in.sources[0];
+        for (int f = 0; f < rig.graph.dspGlobals.blockFrames; ++f)
+            loudestInput = std::max(loudestInput, static_cast<double>(std::fabs(source.main[f][0])));
+    } });
+    // One block of 1024 host frames lets a one-pole at 1 Hz fall by exp(-2 pi 1024 / 44100).
+    const double perBlock = std::exp(-2.0 * 3.14159265358979 * 1024.0 / 44100.0);
+    Levels previous = render(1);
+    ASSERT_GT(previous.left, 1e-7f) << "a tail to measure";
+    for (int b = 0; b < 10; ++b)
+    {
+        const Levels l = render(1);
+        EXPECT_NEAR(l.left / previous.left, perBlock, 0.002) << layer << " block " << b;
+        EXPECT_NEAR(l.right / previous.right, perBlock, 0.002) << layer << " block " << b;
+        previous = l;
+    }
+    EXPECT_LT(loudestInput, 1e-30) << "nothing reaches the trunk after the release";
 }
 
 

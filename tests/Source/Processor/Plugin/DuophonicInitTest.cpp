@@ -58,12 +58,6 @@ void runSteps(bool checkSilence)
     auto processor = std::make_unique<BrevinaProcessor>();
     processor->prepareToPlay(44100.0, 1024);
     processor->loadInitState();
-    {
-        // The load's graph writes land on the audio thread first, before the steps' own.
-        juce::AudioBuffer<float> settle(2, 1024);
-        juce::MidiBuffer none;
-        processor->processBlock(settle, none);
-    }
     const auto set = [&](const char* id, float value) {
         auto* p = processor->state().getParameter(id);
         p->setValueNotifyingHost(p->convertTo0to1(value));

@@ -5,7 +5,7 @@
 #include "InstrumentEngine.h"
 #include "Platform/Random.h"
 #include "dsp/SharedLaneRandom.h"
-#include "CustomPropertyApplier.h"
+#include "RenderJob.h"
 #include "support/SignalAnalysis.h"
 #include "Source/Processor/Plugin/ProcessorRig.h"
 #include "support/AllocationCounter.h"
@@ -150,47 +150,36 @@ TEST(ProcessorPush, ANonFiniteHostValueCountsAsTheDefault)
 
 namespace
 {
-// The processor's and the owner's render of one note in host blocks of `frames`, same seed.
-// The processor starts on its first sound (host values and custom properties); the owner is
-// given the same.
-struct FirstSound
-{
-    std::vector<std::pair<std::string, float>> values;
-    juce::ValueTree tree;
-};
-
-std::vector<float> processorNote(int frames, int total, FirstSound& sound)
+// The processor's and the render tool's take of one note in host blocks of `frames`, same
+// seed: both start on the plug-in's first sound, host values and custom properties.
+std::vector<float> processorNote(int frames, int total)
 {
     zelk::restartSharedGeneratorsForTesting(); // both renders start the per-class generators alike
     platform::setRandomSeedSequence(7u);
     ProcessorRig rig(44100.0, 4096);
     platform::setRandomSeedSequence(std::nullopt);
-    sound.values.clear();
-    sound.tree = rig.processor->state().copyState();
-    for (auto* p : rig.processor->getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(p))
-            sound.values.emplace_back(ranged->getParameterID().toStdString(),
-                                      rig.processor->state().getRawParameterValue(ranged->getParameterID())->load());
     rig.noteOn(40);
     return rig.render(total, frames);
 }
 
-std::vector<float> ownerNote(int frames, int total, const FirstSound& sound)
+std::vector<float> toolNote(int frames, int total)
 {
     zelk::restartSharedGeneratorsForTesting();
-    platform::setRandomSeedSequence(7u);
-    brevina::InstrumentEngine engine;
+    brevina::tools::RenderJob job;
+    job.seed = 7u;
+    job.sampleRate = 44100.0;
+    job.blockSize = 4096;
+    std::string error;
+    auto engine = brevina::tools::makeRenderEngine(job, error);
     platform::setRandomSeedSequence(std::nullopt);
-    for (const auto& [id, value] : sound.values)
-        engine.setValue(id, value);
-    brevina::state::CustomPropertyTargets targets(engine.patch(), engine.front());
-    brevina::state::applyCustomProperties(brevina::state::readCustomProperties(sound.tree), targets);
-    engine.prepare(44100.0f, 4096);
+    EXPECT_NE(engine, nullptr) << error;
     std::vector<float> out(static_cast<size_t>(total)), right(static_cast<size_t>(total));
+    if (engine == nullptr)
+        return out;
     const brevina::InstrumentEngine::MidiEvent on { 0, 3, { 0x90, 40, 100 } };
     for (int done = 0; done < total; done += frames)
-        engine.processBlock(out.data() + done, right.data() + done, std::min(frames, total - done), done == 0 ? &on : nullptr,
-                            done == 0 ? 1 : 0);
+        engine->processBlock(out.data() + done, right.data() + done, std::min(frames, total - done), done == 0 ? &on : nullptr,
+                             done == 0 ? 1 : 0);
     return out;
 }
 
@@ -203,25 +192,20 @@ size_t firstSound(const std::vector<float>& x)
 }
 } // namespace
 
-// Loading the first sound takes the processor through its state switch and fade, which the
-// owner alone does not go through, so after the attack the two renders are compared by level
-// per 50 ms window; across block sizes the processor's note starts on the same sample.
-TEST(ProcessorBlocks, EveryBlockSizeRendersAsTheOwnerRendersItAndANoteStartsOnTheSameSample)
+TEST(ProcessorBlocks, EveryBlockSizeRendersAsTheRenderToolRendersItAndANoteStartsOnTheSameSample)
 {
     const int total = 8192;
-    const size_t window = 2205;
     size_t start = 0;
     for (int frames : { 1, 37, 100, 512, 1000, 4096 })
     {
-        FirstSound sound;
-        const auto viaProcessor = processorNote(frames, total, sound);
-        const auto viaOwner = ownerNote(frames, total, sound);
-        for (size_t from = 2 * window; from + window <= viaOwner.size(); from += window)
-        {
-            const double a = testsupport::rms(viaProcessor, from, from + window);
-            const double b = testsupport::rms(viaOwner, from, from + window);
-            EXPECT_NEAR(20.0 * std::log10((a + 1e-9) / (b + 1e-9)), 0.0, 1.0) << "block " << frames << " window at " << from;
-        }
+        const auto viaProcessor = processorNote(frames, total);
+        const auto viaTool = toolNote(frames, total);
+        size_t differing = 0, first = viaTool.size();
+        for (size_t i = 0; i < viaTool.size(); ++i)
+            if (viaProcessor[i] != viaTool[i] && differing++ == 0)
+                first = i;
+        EXPECT_EQ(differing, 0u) << "block " << frames << ", first at " << first;
+        EXPECT_GT(testsupport::rms(viaTool, 0, viaTool.size()), 0.01) << "block " << frames;
         const size_t s = firstSound(viaProcessor);
         if (frames == 1)
             start = s;

@@ -13,16 +13,26 @@
 
 using namespace testsupport;
 
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace
 {
 void pumpMessages(int milliseconds)
 {
-    // The drain timer runs on the message thread: let the loop run a while.
-    auto* mm = juce::MessageManager::getInstance();
+    // The drain timer runs on the message thread: dispatch its messages a while. Never
+    // through stopDispatchLoop: the process keeps one message manager for every test, and
+    // once a quit is posted it drops every message posted after it.
     const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(milliseconds);
-    juce::Timer::callAfterDelay(milliseconds, [mm] { mm->stopDispatchLoop(); });
-    mm->runDispatchLoop();
-    (void) end;
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        while (juce::dispatchNextMessageOnSystemQueue(true))
+        {
+        }
+        juce::Thread::sleep(1);
+    }
 }
 } // namespace
 

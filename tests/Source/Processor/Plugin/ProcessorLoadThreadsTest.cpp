@@ -4,6 +4,7 @@
 #include "BrevinaProcessor.h"
 
 #include "StateChunk.h"
+#include "modules/output/PanSpreadNode.h"
 
 #include <gtest/gtest.h>
 
@@ -218,4 +219,31 @@ TEST_F(LoadThreads, ConcurrentLoadsPreviewsAndSavesStayWhole)
     EXPECT_FALSE(processor->isPreviewing());
     for (auto* p : processor->getParameters())
         EXPECT_TRUE(std::isfinite(p->getValue()));
+}
+
+// A load made while another thread renders leaves its graph-only settings for the audio
+// thread; the user's duophonic switch right after it, before the next block, is what holds,
+// in the graph and in the saved state.
+TEST_F(LoadThreads, ADuophonicChangeRightAfterALoadHoldsOverTheLoadsOwn)
+{
+    processor->prepareToPlay(rate, block);
+    auto renderOneBlock = [this] {
+        std::thread([this] {
+            juce::AudioBuffer<float> buffer(2, block);
+            juce::MidiBuffer midi;
+            processor->processBlock(buffer, midi);
+        }).join();
+    };
+    renderOneBlock(); // the audio thread is another thread from now on
+
+    processor->loadInitState(); // Init plays both layers on one note
+    processor->patch().setPolyphonic(true);
+    renderOneBlock();
+    EXPECT_TRUE(processor->patch().getPolyphonic());
+    EXPECT_EQ(processor->patch().layers[1].spread->getSourceLane(), 1);
+
+    juce::MemoryBlock saved;
+    processor->getStateInformation(saved);
+    const auto tree = brevina::state::readChunk(saved.getData(), (int) saved.getSize());
+    EXPECT_TRUE((bool) tree.getProperty("duophonicEnabled")) << tree.toXmlString();
 }

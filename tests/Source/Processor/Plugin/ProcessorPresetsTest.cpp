@@ -104,6 +104,9 @@ TEST_F(ProcessorPresets, TheStartUpSoundIsSilentWithoutANote)
 
 TEST_F(ProcessorPresets, ALoadIsOneNamedTransactionThatUndoesAndRedoes)
 {
+    // The notifications come through the process's one message manager: an earlier test that
+    // posted a quit to it would have it drop them.
+    ASSERT_FALSE(juce::MessageManager::getInstance()->hasStopMessageBeenSent());
     auto& library = processor->presets();
     processor->loadInitState();
     EXPECT_FALSE(processor->undoManager.canUndo());
@@ -251,5 +254,38 @@ TEST_F(ProcessorPresets, TheFreshPreferencesFileHoldsTheStartUpKeys)
     for (const char* key : { "version", "loadMappingFromPreset", "ccMapActive", "pitchBendRange" })
         EXPECT_TRUE(keys.contains(key)) << key;
     EXPECT_EQ(processor->preferencesFile().getValue("version"), "2");
+}
+
+// What the processor writes into its preferences after the start-up (settings, the last map
+// import folder, favourites) reaches the preferences file and a later instance.
+TEST_F(ProcessorPresets, LaterPreferenceWritesReachTheFile)
+{
+    auto& preferences = processor->userPreferences();
+    preferences.set("showOutputVu", "1");
+    preferences.set("lastImportDirectory", "/maps/here");
+    preferences.set("sendNotes", "1");
+    preferences.remove("sendNotes");
+    const auto favourite = processor->presets().getPresetAt(processor->presets().findPreset("Acid Bass 1", true)).uniqueId;
+    ASSERT_TRUE(favourite.isNotEmpty());
+    processor->presets().toggleFavorite(favourite);
+    EXPECT_EQ(preferences.getText("lastImportDirectory"), "/maps/here");
+    ASSERT_TRUE(processor->preferencesFile().saveIfNeeded());
+
+    const auto xml = juce::parseXML(processor->preferencesFile().getFile());
+    ASSERT_NE(xml, nullptr);
+    juce::StringPairArray stored;
+    for (auto* v : xml->getChildWithTagNameIterator("VALUE"))
+        stored.set(v->getStringAttribute("name"), v->getStringAttribute("val"));
+    EXPECT_EQ(stored["showOutputVu"], "1");
+    EXPECT_EQ(stored["lastImportDirectory"], "/maps/here");
+    EXPECT_FALSE(stored.containsKey("sendNotes"));
+    EXPECT_TRUE(stored["favorites"].contains(favourite)) << stored["favorites"];
+
+    // A later instance reads them and plays by them.
+    processor.reset();
+    processor = std::make_unique<BrevinaProcessor>();
+    EXPECT_EQ(processor->userPreferences().getText("lastImportDirectory"), "/maps/here");
+    EXPECT_EQ(processor->patch().outputMeterSwitch, 1);
+    EXPECT_TRUE(processor->presets().isFavorite(favourite));
 }
 } // namespace

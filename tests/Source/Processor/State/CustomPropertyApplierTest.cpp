@@ -39,14 +39,19 @@ struct Applied
         };
         t.presetUniqueId = &uuid;
         t.presetIndex = &index;
+        // The legacy hold and correction go to the host values, as the processor's do.
+        t.hostValue = [this] (const char* id) { return rig.engine->getValue (rig.engine->valueIndex (id)); };
+        t.setHostValue = [this] (const char* id, float plain) { rig.engine->setValue (id, plain); };
         return t;
     }
 
+    // A load off the audio thread; its graph-only settings land at the next block.
     void apply (const juce::ValueTree& tree, bool scaleLocked = false)
     {
         auto t = targets();
         t.scaleLocked = scaleLocked;
         applyCustomProperties (readCustomProperties (tree), t);
+        rig.renderBlock();
     }
 
     float param (const char* id) { return rig.param (id)->value; }
@@ -211,7 +216,6 @@ TEST (CustomPropertyApplier, MidiChannels)
 TEST (CustomPropertyApplier, LegacyHoldAndCorrectionAndVoicing)
 {
     Applied a;
-    a.rig.param ("syn_hold_t")->setValue (0.0f);
     ASSERT_FALSE (a.rig.graph.isSynthHeld());
     a.apply (treeWith ({ { "version", 4 }, { "hold", "1" }, { "keyboardCorrection", "0.5" } }));
     EXPECT_TRUE (a.rig.graph.isSynthHeld());
