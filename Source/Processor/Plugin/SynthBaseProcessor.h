@@ -118,6 +118,7 @@ public:
 
     // ---- State (host thread or message thread).
     virtual void saveState(juce::MemoryBlock& destination);
+    juce::ValueTree copyParameterTreeForHost() const;
     virtual void loadState(const void* data, int size);
     // Makes `tree` the current state (its CV-link identity is taken out of it). Both state
     // flags are restored and the fade undone even when a step throws.

@@ -36,12 +36,28 @@ zelk::SynthMessage engineMessage (zelk::SynthMessageType type, float a, float b)
 
 // ---- State chunk.
 
+// The parameter tree with every parameter's current value, written into the copy only: the
+// framework's copyState() flushes the values into the live tree through the undo manager,
+// which belongs to the message thread, and hosts ask for the state on threads of their own.
+juce::ValueTree SynthBaseProcessor::copyParameterTreeForHost() const
+{
+    auto copy = parameterState->state.createCopy();
+    for (auto child : copy)
+    {
+        if (! child.hasType ("PARAM"))
+            continue;
+        if (auto* raw = parameterState->getRawParameterValue (child.getProperty ("id").toString()))
+            child.setProperty ("value", raw->load(), nullptr);
+    }
+    return copy;
+}
+
 void SynthBaseProcessor::saveState (juce::MemoryBlock& destination)
 {
     juce::ValueTree copy;
     {
         const juce::ScopedLock sl (stateLoadLock);
-        copy = parameterState->copyState();
+        copy = copyParameterTreeForHost();
         if (presetLibrary != nullptr)
         {
             const auto record = presetLibrary->getCurrentPreset();

@@ -180,6 +180,23 @@ TEST_F(State, SaveThenRestoreIntoAFreshInstance)
     EXPECT_TRUE(strip(save(*fresh)).isEquivalentTo(strip(block)));
 }
 
+// Hosts save on threads of their own: the save must not write the live tree through the
+// undo manager (the message thread's), and still carries the values just set.
+TEST_F(State, ASaveLeavesTheUndoManagerAlone)
+{
+    processor->undoManager.clearUndoHistory();
+    processor->undoManager.beginNewTransaction("edit");
+    auto* cutoff = processor->state().getParameter("synth1LowPassCutoff");
+    cutoff->setValueNotifyingHost(0.3f);
+    const int before = processor->undoManager.getNumActionsInCurrentTransaction();
+    const auto block = save(*processor);
+    EXPECT_EQ(processor->undoManager.getNumActionsInCurrentTransaction(), before);
+    const auto tree = brevina::state::readChunk(block.getData(), (int) block.getSize());
+    const auto saved = tree.getChildWithProperty("id", "synth1LowPassCutoff");
+    ASSERT_TRUE(saved.isValid());
+    EXPECT_FLOAT_EQ((float) saved.getProperty("value"), cutoff->convertFrom0to1(0.3f));
+}
+
 TEST_F(State, HostileChunksChangeNothingOrTakeDefaults)
 {
     scramble(*processor);
