@@ -11,42 +11,19 @@ work="$3"
 write="${4:-}"
 limit="0.02"
 
-rm -rf "$work"
-mkdir -p "$work/home/.config"
-export HOME="$work/home"
-export XDG_CONFIG_HOME="$work/home/.config"
+. "$(dirname "$0")/standalone-common.sh"
+click_pause=0.6
+fresh_home "$work"
 
-"$app" > "$work/app.log" 2>&1 &
-pid=$!
-cleanup() { kill "$pid" 2> /dev/null; }
+start_app "$app" "$work/app.log"
+cleanup() { kill "$app_pid" 2> /dev/null; }
 trap cleanup EXIT
 
-window=""
-for _ in $(seq 1 100); do
-    window=$(xdotool search --onlyvisible --name "Brevina" 2> /dev/null | head -n 1)
-    [ -n "$window" ] && break
-    sleep 0.2
-done
-[ -n "$window" ] || { echo "no Brevina window"; cat "$work/app.log"; exit 1; }
-sleep 1.5
-
-eval "$(xdotool getwindowgeometry --shell "$window")"
-border=$(( (WIDTH - 1024) / 2 ))
-ex=$(( X + border ))
-ey=$(( Y + HEIGHT - 605 - border ))
-click() {
-    xdotool mousemove $(( ex + $1 )) $(( ey + $2 ))
-    sleep 0.2
-    xdotool click 1
-    sleep 0.6
-}
+find_editor "$work/app.log" || exit 1
 # The preset bar of the top bar, in window units of the 1024 x 605 editor.
 bar="240x24+$(( ex + 392 ))+$(( ey + 4 ))"
 shot() { import -window root -crop "$bar" +repage "$work/$1.png" || exit 1; }
-differs() {
-    compare -metric MAE "$work/$1.png" "$2" "$work/diff-$1.png" 2>&1 | sed -E 's/.*\((.*)\).*/\1/'
-}
-below() { awk -v d="$1" -v l="$limit" 'BEGIN { exit !(d < l) }'; }
+differs() { mean_difference "$work/$1.png" "$2" "$work/diff-$1.png"; }
 
 click 419 515 # Skip intro
 xdotool mousemove $(( ex + 700 )) $(( ey + 400 ))
@@ -64,25 +41,19 @@ if [ "$write" = "--write-reference" ]; then
 fi
 d=$(differs loaded "$reference")
 echo "after the click: mean difference $d from $reference (limit $limit)"
-below "$d" || { echo "the preset bar does not show the loaded preset"; exit 1; }
+below "$d" "$limit" || { echo "the preset bar does not show the loaded preset"; exit 1; }
 d=$(differs loaded "$work/before.png")
 echo "after the click: mean difference $d from before"
-below "$d" && { echo "the click loaded nothing"; exit 1; }
+below "$d" "$limit" && { echo "the click loaded nothing"; exit 1; }
 
 xdotool key --window "$window" ctrl+z
 sleep 1
 shot undone
 d=$(differs undone "$work/before.png")
 echo "after undo: mean difference $d from before (limit $limit)"
-below "$d" || { echo "undo did not bring back the previous preset"; exit 1; }
+below "$d" "$limit" || { echo "undo did not bring back the previous preset"; exit 1; }
 
-xdotool key --window "$window" alt+F4
-for _ in $(seq 1 50); do
-    kill -0 "$pid" 2> /dev/null || break
-    sleep 0.2
-done
-kill -0 "$pid" 2> /dev/null && { echo "the Standalone did not quit"; exit 1; }
-wait "$pid"
+quit_app
 status=$?
 trap - EXIT
 echo "exit status $status"

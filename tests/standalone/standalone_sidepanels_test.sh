@@ -12,27 +12,13 @@ work="$3"
 # Mean absolute difference allowed: the route's ring and the knob's value differ from the picture.
 limit="0.05"
 
-rm -rf "$work"
-mkdir -p "$work/home/.config"
-export HOME="$work/home"
-export XDG_CONFIG_HOME="$work/home/.config"
+. "$(dirname "$0")/standalone-common.sh"
+click_pause=0.6
+fresh_home "$work"
 
 # Route commands reach the engine only while audio runs: JACK on its dummy driver.
-# A stable name per build, so that JACK reuses its registry slot (it has only a few).
-server="brevina-sp-$(printf %s "$app" | md5sum | cut -c1-8)"
-export JACK_DEFAULT_SERVER=$server JACK_NO_AUDIO_RESERVATION=1
-cat > "$HOME/.config/Brevina.settings" << 'XML'
-<?xml version="1.0" encoding="UTF-8"?>
-<PROPERTIES>
-  <VALUE name="audioSetup">
-    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="Auto-connect ON" audioInputDeviceName=""
-                 audioDeviceRate="48000.0" audioDeviceBufferSize="512"/>
-  </VALUE>
-</PROPERTIES>
-XML
-jackd --no-realtime -n "$server" -d dummy -r 48000 -p 512 > "$work/jackd.log" 2>&1 &
-jack=$!
-for _ in $(seq 300); do jack_lsp > /dev/null 2>&1 && break; sleep 0.1; done
+start_jack sp "$app" "$work/jackd.log"
+jack=$jack_pid
 have_jack=1
 if ! jack_lsp > /dev/null 2>&1; then
     # JACK has few registry slots on a shared machine: go on without audio, check all but the route.
@@ -41,32 +27,13 @@ if ! jack_lsp > /dev/null 2>&1; then
     rm -f "$HOME/.config/Brevina.settings"
 fi
 
-"$app" > "$work/app.log" 2>&1 &
-pid=$!
+start_app "$app" "$work/app.log"
+pid=$app_pid
 cleanup() { kill "$pid" 2> /dev/null; kill "$jack" 2> /dev/null; }
 trap cleanup EXIT
 
-window=""
-for _ in $(seq 1 100); do
-    window=$(xdotool search --onlyvisible --name "Brevina" 2> /dev/null | head -n 1)
-    [ -n "$window" ] && break
-    sleep 0.2
-done
-[ -n "$window" ] || { echo "no Brevina window"; cat "$work/app.log"; exit 1; }
-sleep 1.5
+find_editor "$work/app.log" || exit 1
 
-eval "$(xdotool getwindowgeometry --shell "$window")"
-border=$(( (WIDTH - 1024) / 2 ))
-ex=$(( X + border ))
-ey=$(( Y + HEIGHT - 605 - border ))
-echo "window ${WIDTH}x${HEIGHT} at ${X},${Y}; editor at ${ex},${ey}"
-
-click() {
-    xdotool mousemove $(( ex + $1 )) $(( ey + $2 ))
-    sleep 0.2
-    xdotool click 1
-    sleep 0.6
-}
 click 419 515 # Skip intro
 xdotool mousemove $(( ex + 700 )) $(( ey + 560 ))
 xdotool key --window "$window" 9 # modulation select mode
@@ -77,21 +44,9 @@ click 955 16  # quick help
 click 510 190 # a press on the cutoff knob, now left of the quick help
 sleep 0.5
 
-import -window root -crop "1024x605+${ex}+${ey}" +repage "$work/shot.png" || exit 1
-difference=$(compare -metric MAE "$work/shot.png" "$reference" "$work/diff.png" 2>&1 | sed -E 's/.*\((.*)\).*/\1/')
-echo "mean difference $difference (limit $limit)"
-awk -v d="$difference" -v l="$limit" 'BEGIN { exit !(d < l) }' || { echo "the editor differs from $reference"; exit 1; }
+editor_matches "$work/shot.png" "$reference" "$work/diff.png" || exit 1
 
-xdotool key --window "$window" alt+F4
-for _ in $(seq 1 50); do
-    kill -0 "$pid" 2> /dev/null || break
-    sleep 0.2
-done
-if kill -0 "$pid" 2> /dev/null; then
-    echo "the Standalone did not quit"
-    exit 1
-fi
-wait "$pid"
+quit_app
 status=$?
 kill "$jack" 2> /dev/null
 wait "$jack" 2> /dev/null
@@ -106,18 +61,10 @@ fi
 # The saved plug-in state (the framework's base64 of the chunk) holds a route in "activeMods".
 settings=$(grep -rl "filterState" "$HOME/.config" 2> /dev/null | head -n 1)
 [ -n "$settings" ] || { echo "no saved plug-in state"; exit 1; }
-python3 - "$settings" << 'EOF' || exit 1
+saved_state "$settings" "$work/state.bin" || { echo "no filterState value"; exit 1; }
+python3 - "$work/state.bin" << 'EOF' || exit 1
 import re, sys
-text = open(sys.argv[1], encoding="utf-8", errors="replace").read()
-m = re.search(r'name="filterState" val="(\d+)\.([^"]*)"', text)
-if not m:
-    print("no filterState value"); sys.exit(1)
-size, chars = int(m.group(1)), m.group(2)
-table = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
-bits = 0
-for i, c in enumerate(chars):
-    bits |= table.index(c) << (6 * i)
-data = bits.to_bytes((6 * len(chars) + 7) // 8, "little")[:size]
+data = open(sys.argv[1], "rb").read()
 found = re.search(rb'activeMods="([0-9a-fA-F]*)"', data)
 routes = found.group(1).decode().lower() if found else ""
 # 16-byte records: source row 7 (layer 1's LFO 1) to destination column 8 (layer 1's cutoff).

@@ -23,20 +23,12 @@
 using brevina::cv::ZKPluginsTypes;
 using brevina::cv::ZKSharedMemory;
 using cvtest::Peer;
+using cvtest::segmentExists;
 using State = ZKSharedMemory::State;
 using OnDestroy = ZKSharedMemory::OnDestroy;
 
 namespace
 {
-bool segmentExists(const std::string& name)
-{
-    const int fd = ::shm_open(name.c_str(), O_RDONLY, 0600);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
-}
-
 long long segmentSize(const std::string& name)
 {
     const int fd = ::shm_open(name.c_str(), O_RDONLY, 0600);

@@ -54,6 +54,15 @@ void removeStaleTestSegments()
     ::closedir(dir);
 }
 
+bool segmentExists(const std::string& name)
+{
+    const int fd = ::shm_open(name.c_str(), O_RDONLY, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
 Peer::Peer() : Peer(false) {}
 
 Peer::Peer(bool asOtherUser)

@@ -26,6 +26,8 @@ struct SegmentName
 };
 // Removes test segments of this user that no running process owns any more.
 void removeStaleTestSegments();
+// Whether a segment of that name exists (opened read-only and closed again).
+bool segmentExists(const std::string& name);
 
 // The wall clock plus an offset tests move.
 extern std::atomic<int64_t> clockOffsetMs;

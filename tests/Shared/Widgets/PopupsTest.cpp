@@ -68,18 +68,7 @@ public:
     int reviews = 0;
 };
 
-// Pumps the message loop until the condition holds (or two seconds pass).
-bool waitUntil(const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 400; ++i)
-    {
-        testsupport::pumpMessages();
-        if (condition())
-            return true;
-        juce::Thread::sleep(5);
-    }
-    return condition();
-}
+using testsupport::waitUntil;
 
 struct Dialogs
 {

@@ -14,17 +14,7 @@ namespace
 {
 using juce::KeyPress;
 
-bool waitUntil(const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 400; ++i)
-    {
-        testsupport::pumpMessages();
-        if (condition())
-            return true;
-        juce::Thread::sleep(5);
-    }
-    return condition();
-}
+using testsupport::waitUntil;
 
 juce::MemoryBlock bytesOf(const juce::File& file)
 {

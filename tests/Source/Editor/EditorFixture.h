@@ -60,6 +60,22 @@ protected:
         return *editor;
     }
     zelk::Graph& graph() { return *processor->engine().front().graph; }
+    zelk::ZKModProcessor& mod() { return processor->engine().modulation(); }
+    // One block through the processor: what the editor queued reaches the engine.
+    void renderBlock(int frames = 256)
+    {
+        juce::AudioBuffer<float> buffer(2, frames);
+        juce::MidiBuffer midi;
+        processor->processBlock(buffer, midi);
+    }
+    // Modulation routes switched on.
+    int enabledCells()
+    {
+        int n = 0;
+        for (int i = 0; i < mod().getCellCount(); ++i)
+            n += mod().getCell(i)->enabled.load() != 0 ? 1 : 0;
+        return n;
+    }
     std::vector<zelk::SynthMessage> drainQueue()
     {
         std::vector<zelk::SynthMessage> records;

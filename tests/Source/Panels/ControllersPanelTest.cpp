@@ -12,12 +12,6 @@ class ControllersTest : public EditorTest
 protected:
     brevina::ControllersPanel& page(int layer) { return layer == 0 ? *editor->controllers1Panel : *editor->controllers2Panel; }
     juce::RangedAudioParameter& param(const juce::String& id) { return *processor->state().getParameter(id); }
-    void renderBlock()
-    {
-        juce::AudioBuffer<float> buffer(2, 256);
-        juce::MidiBuffer midi;
-        processor->processBlock(buffer, midi);
-    }
     int litMode(brevina::ControllersPanel& p, int random)
     {
         int row = -1;

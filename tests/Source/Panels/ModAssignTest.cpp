@@ -12,7 +12,6 @@ namespace editortest
 class ModAssignTest : public EditorTest
 {
 protected:
-    zelk::ZKModProcessor& mod() { return processor->engine().modulation(); }
     ZKJuceKnobMod& knob(int layer, const char* suffix)
     {
         return *(layer == 0 ? editor->synth1Panel : editor->synth2Panel)->knob(suffix);
@@ -35,19 +34,6 @@ protected:
         mod().sourceArmed.exchange(true);
         mod().armedSourceKey = sourceKey;
         mod().armedSourceIsGlobal.exchange(global);
-    }
-    void renderBlock()
-    {
-        juce::AudioBuffer<float> buffer(2, 256);
-        juce::MidiBuffer midi;
-        processor->processBlock(buffer, midi);
-    }
-    int enabledCells()
-    {
-        int n = 0;
-        for (int i = 0; i < mod().getCellCount(); ++i)
-            n += mod().getCell(i)->enabled.load() != 0 ? 1 : 0;
-        return n;
     }
     void clearFlags()
     {

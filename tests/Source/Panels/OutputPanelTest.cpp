@@ -20,26 +20,12 @@ class OutputTest : public EditorTest
 {
 protected:
     brevina::OutputPanel& page() { return *editor->outputPanel; }
-    zelk::ZKModProcessor& mod() { return processor->engine().modulation(); }
     juce::RangedAudioParameter& param(const juce::String& id) { return *processor->state().getParameter(id); }
     BrevinaEditor& show()
     {
         auto& e = open();
         e.switchToPanel(BrevinaEditor::OUTPUT_PANEL);
         return e;
-    }
-    void renderBlock()
-    {
-        juce::AudioBuffer<float> buffer(2, 256);
-        juce::MidiBuffer midi;
-        processor->processBlock(buffer, midi);
-    }
-    int enabledCells()
-    {
-        int n = 0;
-        for (int i = 0; i < mod().getCellCount(); ++i)
-            n += mod().getCell(i)->enabled.load() != 0 ? 1 : 0;
-        return n;
     }
     double meter(brevina::OutputPanel::Meter m) { return page().meters[static_cast<size_t>(m)].getValue(); }
     void settle(int ms = 200)

@@ -14,13 +14,6 @@ namespace
 float holdValue(BrevinaProcessor& p) { return p.state().getRawParameterValue("syn_hold_t")->load(); }
 bool holdParamOn(BrevinaProcessor& p) { return p.patch().holdParam->value.load() != 0.0f; }
 float baseTuning(BrevinaProcessor& p) { return p.patch().tuningParam->value.load(); }
-
-void renderBlock(BrevinaProcessor& p, int frames = 256)
-{
-    juce::AudioBuffer<float> buffer(2, frames);
-    juce::MidiBuffer midi;
-    p.processBlock(buffer, midi);
-}
 } // namespace
 
 class AdvancedTest : public SettingsTest
@@ -102,15 +95,15 @@ TEST_F(AdvancedTest, HoldUndoStaysOffAtTheNextBlock)
 {
     auto& a = page();
     click(a.holdToggle);
-    renderBlock(*processor);
+    renderBlock();
     EXPECT_TRUE(holdParamOn(*processor));
     processor->undoManager.undo();
-    renderBlock(*processor);
+    renderBlock();
     EXPECT_EQ(holdValue(*processor), 0.0f);
     EXPECT_FALSE(holdParamOn(*processor));
     EXPECT_FALSE(a.holdToggle.getToggleState());
     processor->undoManager.redo();
-    renderBlock(*processor);
+    renderBlock();
     EXPECT_TRUE(holdParamOn(*processor));
     EXPECT_TRUE(a.holdToggle.getToggleState());
 }
@@ -122,7 +115,7 @@ TEST_F(AdvancedTest, AccentOffCutsBothAccentPorts)
     ASSERT_TRUE(a.accentToggle.getToggleState());
     click(a.accentToggle);
     EXPECT_EQ(lastName(), "set defaultAccent to off");
-    renderBlock(*processor); // the graph takes the change at its next block
+    renderBlock(); // the graph takes the change at its next block
     for (int port : { 201, 464 })
     {
         EXPECT_EQ(patch.getPort(port).scaleEnabled.load(), 1.0f) << port;
@@ -130,7 +123,7 @@ TEST_F(AdvancedTest, AccentOffCutsBothAccentPorts)
     }
     EXPECT_EQ(patch.accentDefaultEnabled.load(), 0);
     processor->undoManager.undo();
-    renderBlock(*processor);
+    renderBlock();
     for (int port : { 201, 464 })
         EXPECT_EQ(patch.getPort(port).scale.load(), 1.0f) << port;
     EXPECT_EQ(patch.accentDefaultEnabled.load(), 1);
@@ -150,20 +143,20 @@ TEST_F(AdvancedTest, TuningDragsAreOneTransactionEach)
     EXPECT_EQ(lastName(), "set tuning to 445");
     EXPECT_FLOAT_EQ(patch.baseFreq.load(), 445.0f);
     processor->undoManager.undo();
-    renderBlock(*processor); // the tuning parameter follows at the next block
+    renderBlock(); // the tuning parameter follows at the next block
     EXPECT_FLOAT_EQ(patch.baseFreq.load(), 440.0f);
     EXPECT_EQ(baseTuning(*processor), 0.0f);
     EXPECT_EQ(a.tuningSlider.getTextFromValue(a.tuningSlider.getValue()), "440.00 Hz");
 
     drag(450.0);
     EXPECT_EQ(lastName(), "set tuning to 450");
-    renderBlock(*processor);
+    renderBlock();
     EXPECT_NEAR(baseTuning(*processor), 0.016210794f, 1e-7f);
     processor->undoManager.undo();
-    renderBlock(*processor);
+    renderBlock();
     EXPECT_EQ(baseTuning(*processor), 0.0f);
     processor->undoManager.redo();
-    renderBlock(*processor);
+    renderBlock();
     EXPECT_FLOAT_EQ(patch.baseFreq.load(), 450.0f);
     EXPECT_NEAR(baseTuning(*processor), 0.016210794f, 1e-7f);
 
@@ -240,11 +233,11 @@ TEST_F(AdvancedTest, TheSameModeLeavesTheVoicesSounding)
     ASSERT_GT(gate(), 0.0f);
     Page::SetVoiceAllocationModeAction same(processor.get(), 1, 1);
     same.perform();
-    renderBlock(*processor);
+    renderBlock();
     EXPECT_GT(gate(), 0.0f);
     Page::SetVoiceAllocationModeAction change(processor.get(), 3, 1);
     change.perform();
-    renderBlock(*processor);
+    renderBlock();
     EXPECT_EQ(gate(), 0.0f) << "a real change switches them off";
 }
 
@@ -260,7 +253,7 @@ TEST_F(AdvancedTest, UndoAfterTheEditorClosed)
     auto& fresh = page();
     EXPECT_FALSE(fresh.duophonicToggle.getToggleState());
     ASSERT_TRUE(processor->undoManager.redo());
-    renderBlock(*processor);
+    renderBlock();
     EXPECT_TRUE(processor->patch().getPolyphonic());
     EXPECT_TRUE(fresh.duophonicToggle.getToggleState());
 }
@@ -269,11 +262,11 @@ TEST_F(AdvancedTest, UndoAfterTheEditorClosed)
 TEST_F(AdvancedTest, ASaveReportsThePagesChangeNotTheLastLoad)
 {
     processor->loadInitState();
-    renderBlock(*processor);
+    renderBlock();
     auto& a = page();
     click(a.duophonicToggle);
     click(a.glideToggle);
-    renderBlock(*processor);
+    renderBlock();
     EXPECT_TRUE(processor->patch().getPolyphonic()) << "the load's pending write does not undo it";
     const auto saved = processor->getStateForSaving();
     EXPECT_TRUE(static_cast<bool>(saved.getProperty("duophonicEnabled"))) << saved.toXmlString();

@@ -3,41 +3,18 @@
 // The settings overlay on a real processor and its editor, made the way a host makes it (so
 // that the processor knows its active editor), in the temporary home of the GUI test main.
 
-#include "BrevinaEditor.h"
-#include "BrevinaProcessor.h"
-#include "GuiTestSupport.h"
-#include "Launcher.h"
-
-#include "front/Midi.h"
-#include "graph/Graph.h"
-
-#include <gtest/gtest.h>
+#include "../Editor/EditorFixture.h"
 
 #include <memory>
-#include <vector>
 
 namespace settingstest
 {
 using brevina::BrevinaEditor;
 using brevina::BrevinaProcessor;
 using brevina::SettingsPanel;
+using editortest::RecordingLauncher;
 
-struct RecordingLauncher : brevina::Launcher
-{
-    bool openAddress(const juce::String& address) override
-    {
-        opened.add(address);
-        return true;
-    }
-    bool revealFolder(const juce::File& folder) override
-    {
-        opened.add("folder:" + folder.getFullPathName());
-        return true;
-    }
-    juce::StringArray opened;
-};
-
-class SettingsTest : public ::testing::Test
+class SettingsTest : public editortest::EditorTest
 {
 protected:
     void SetUp() override
@@ -51,9 +28,7 @@ protected:
     void TearDown() override
     {
         close();
-        brevina::Launcher::setForTesting(nullptr);
-        testsupport::pumpMessages();
-        processor.reset();
+        EditorTest::TearDown();
     }
     BrevinaEditor& open()
     {
@@ -85,7 +60,6 @@ protected:
         return overlay();
     }
     static void click(juce::Component& c) { testsupport::Mouse(c).click(c.getLocalBounds().getCentre().toFloat()); }
-    zelk::Graph& graph() { return *processor->engine().front().graph; }
     brevina::UserPreferences& prefs() { return processor->preferencesFile(); }
     juce::String pref(const char* key) { return prefs().getValue(key, "<none>"); }
     // Every stored key with its value, to see that nothing was written.
@@ -96,11 +70,5 @@ protected:
             all.set(key, prefs().getValue(key));
         return all;
     }
-    void pump() { testsupport::pumpMessages(); }
-
-    testsupport::ScopedDefaultLook look;
-    RecordingLauncher launcher;
-    std::unique_ptr<BrevinaProcessor> processor;
-    std::unique_ptr<BrevinaEditor> editor;
 };
 } // namespace settingstest

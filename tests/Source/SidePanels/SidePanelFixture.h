@@ -55,7 +55,6 @@ inline void tick(CVSectionOption& row)
 class SidePanelTest : public EditorTest
 {
 protected:
-    zelk::ZKModProcessor& mod() { return processor->engine().modulation(); }
     // The editor as a host shows it (hit tests need a visible editor), with the commands
     // queued by its construction applied.
     BrevinaEditor& openShown()
@@ -64,12 +63,6 @@ protected:
         editor->setVisible(true);
         renderBlock();
         return *editor;
-    }
-    void renderBlock()
-    {
-        juce::AudioBuffer<float> buffer(2, 256);
-        juce::MidiBuffer midi;
-        processor->processBlock(buffer, midi);
     }
     // One 33 ms tick, then the paint that follows it (the selector lays out at its paint).
     void tickTimer()

@@ -167,4 +167,16 @@ void pumpMessages()
     {
     }
 }
+
+bool waitUntil(const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 400; ++i)
+    {
+        pumpMessages();
+        if (condition())
+            return true;
+        juce::Thread::sleep(5);
+    }
+    return condition();
+}
 } // namespace testsupport

@@ -83,4 +83,6 @@ bool pressKey(juce::Component&, const juce::KeyPress&);
 
 // Runs the messages already posted (asynchronous clicks and change notifications).
 void pumpMessages();
+// Pumps the message loop until the condition holds (or two seconds pass).
+bool waitUntil(const std::function<bool()>& condition);
 } // namespace testsupport

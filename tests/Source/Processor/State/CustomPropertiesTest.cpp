@@ -1,6 +1,7 @@
 // Reading and writing the custom root properties of the parameter state tree.
 
 #include "CustomProperties.h"
+#include "TreeWith.h"
 
 #include <gtest/gtest.h>
 
@@ -9,16 +10,7 @@
 
 using namespace brevina::state;
 
-namespace
-{
-juce::ValueTree treeWith (std::initializer_list<std::pair<const char*, juce::var>> properties)
-{
-    juce::ValueTree tree ("Brev");
-    for (const auto& [key, value] : properties)
-        tree.setProperty (key, value, nullptr);
-    return tree;
-}
-} // namespace
+using statetest::treeWith;
 
 TEST (CustomProperties, BareTreeGivesTheDefaults)
 {

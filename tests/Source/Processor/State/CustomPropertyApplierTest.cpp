@@ -3,6 +3,7 @@
 #include "CustomPropertyApplier.h"
 
 #include "ControllerMapFile.h"
+#include "TreeWith.h"
 #include "front/Midi.h"
 #include "modulation/ZKModProcessor.h"
 #include "support/InstrumentRig.h"
@@ -12,6 +13,7 @@
 #include <map>
 
 using namespace brevina::state;
+using statetest::treeWith;
 
 namespace
 {
@@ -57,14 +59,6 @@ struct Applied
     float param (const char* id) { return rig.param (id)->value; }
     zelk::Midi& midi() { return *rig.sugar->midi; }
 };
-
-juce::ValueTree treeWith (std::initializer_list<std::pair<const char*, juce::var>> properties)
-{
-    juce::ValueTree tree ("Brev");
-    for (const auto& [key, value] : properties)
-        tree.setProperty (key, value, nullptr);
-    return tree;
-}
 } // namespace
 
 TEST (CustomPropertyApplier, BareTreeTakesTheDefaults)
