@@ -65,6 +65,23 @@ public:
     static juce::Image knobPointer(bool on);
     // Marks a knob whose destination key names an output-stage column of its processor.
     static void markOutputDestination(ZKJuceKnobMod& knob);
+    // The control of `controls` whose spec (specs[i] belongs to controls[i]) names `name`;
+    // null when none does.
+    template <typename Controls, typename Spec>
+    static auto namedControl(const Controls& controls, const Spec* specs, const char* Spec::*field, const juce::String& name)
+        -> decltype(controls[0].get())
+    {
+        for (size_t i = 0; i < controls.size(); ++i)
+            if (name == specs[i].*field)
+                return controls[i].get();
+        return nullptr;
+    }
+    // Places a ringed knob so that its face fills `face`, the rings standing around it.
+    static void placeRingedKnob(ZKJuceKnobMod& knob, juce::Rectangle<int> face);
+    // Sets the modulation destination a knob assigns and its ring's scale.
+    static void setModDestination(ZKJuceKnobMod& knob, int key, int ring);
+    // Adds a picture that lies under or over the controls without taking their clicks.
+    void addPicture(juce::Component& picture);
     // Takes the looks off the registered sliders: the pages call it in their destructors,
     // while the sliders they own still exist.
     void releaseSliderLooks();
