@@ -139,19 +139,16 @@ ControllersPanel::ControllersPanel(BrevinaEditor* e, const juce::String& pageNam
     for (auto& b : sourceButtons)
         b = std::make_unique<ZKJuceButton>(BrevinaImages::get("source_button.png"), this);
 
-    for (const char* suffix : knobOrder)
-    {
-        juce::Slider* s = nullptr;
-        if (auto* k = knob(suffix))
-            s = &k->knob;
-        else if (auto* n = snap(suffix))
-            s = n;
-        else
-            s = threeStage(suffix);
-        registerKnob(synthPrefix + suffix, *s);
-    }
-    for (const char* suffix : buttonOrder)
-        registerButton(synthPrefix + suffix, *toggle(suffix));
+    registerControls(
+        synthPrefix, knobOrder,
+        [this](const juce::String& suffix) -> juce::Slider* {
+            if (auto* k = knob(suffix))
+                return &k->knob;
+            if (auto* n = snap(suffix))
+                return n;
+            return threeStage(suffix);
+        },
+        buttonOrder, [this](const juce::String& suffix) { return toggle(suffix); });
 
     addPicture(background);
     for (auto& o : overlays)

@@ -11,7 +11,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace brevina
@@ -32,6 +34,12 @@ public:
 
     void registerKnob(const juce::String& paramId, juce::Slider& slider);
     void registerButton(const juce::String& paramId, juce::Button& button);
+    // Registers the sliders, then the buttons, named in the given orders under prefix + name;
+    // sliderOf and buttonOf find the page's control of a name.
+    void registerControls(const juce::String& prefix, std::span<const char* const> sliderNames,
+                          const std::function<juce::Slider*(const juce::String&)>& sliderOf,
+                          std::span<const char* const> buttonNames,
+                          const std::function<juce::Button*(const juce::String&)>& buttonOf);
     void clearAttachments();
     void updateDefaultKnobsValues(bool usePreset);
     // Enters controls into the editor's MIDI-learn overlay (offsets 0, 0), which gives each

@@ -131,17 +131,14 @@ OutputPanel::OutputPanel(BrevinaEditor* e, const juce::String& pageName, zelk::S
         m.setTextBoxStyle(juce::Slider::NoTextBox, true, 0, 0);
     }
 
-    for (const char* id : registerOrder)
-    {
-        juce::Slider* s = nullptr;
-        if (auto* k = knob(id))
-            s = &k->knob;
-        else
-            s = snap(id);
-        registerKnob(id, *s);
-    }
-    for (const char* id : buttonOrder)
-        registerButton(id, *toggle(id));
+    registerControls(
+        {}, registerOrder,
+        [this](const juce::String& id) -> juce::Slider* {
+            if (auto* k = knob(id))
+                return &k->knob;
+            return snap(id);
+        },
+        buttonOrder, [this](const juce::String& id) { return toggle(id); });
 
     addPicture(background);
     addPicture(meterBackground);

@@ -129,19 +129,16 @@ SynthPanel::SynthPanel(BrevinaEditor* e, const juce::String& pageName, const juc
     for (auto& l : leds)
         l = std::make_unique<ZKJuceLedGlow>(BrevinaImages::get("led_mode.png"), BrevinaImages::get("led_mode_glow.png"), 2);
 
-    for (const char* suffix : knobOrder)
-    {
-        juce::Slider* s = nullptr;
-        if (auto* k = knob(suffix))
-            s = &k->knob;
-        else if (auto* n = snap(suffix))
-            s = n;
-        else
-            s = threeStage(suffix);
-        registerKnob(synthPrefix + suffix, *s);
-    }
-    for (const char* suffix : buttonOrder)
-        registerButton(synthPrefix + suffix, *toggle(suffix));
+    registerControls(
+        synthPrefix, knobOrder,
+        [this](const juce::String& suffix) -> juce::Slider* {
+            if (auto* k = knob(suffix))
+                return &k->knob;
+            if (auto* n = snap(suffix))
+                return n;
+            return threeStage(suffix);
+        },
+        buttonOrder, [this](const juce::String& suffix) { return toggle(suffix); });
 
     addPicture(background);
     for (auto& s : shadows)
