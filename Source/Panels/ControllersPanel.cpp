@@ -139,16 +139,7 @@ ControllersPanel::ControllersPanel(BrevinaEditor* e, const juce::String& pageNam
     for (auto& b : sourceButtons)
         b = std::make_unique<ZKJuceButton>(BrevinaImages::get("source_button.png"), this);
 
-    registerControls(
-        synthPrefix, knobOrder,
-        [this](const juce::String& suffix) -> juce::Slider* {
-            if (auto* k = knob(suffix))
-                return &k->knob;
-            if (auto* n = snap(suffix))
-                return n;
-            return threeStage(suffix);
-        },
-        buttonOrder, [this](const juce::String& suffix) { return toggle(suffix); });
+    registerControls(*this, synthPrefix, knobOrder, buttonOrder);
 
     addPicture(background);
     for (auto& o : overlays)

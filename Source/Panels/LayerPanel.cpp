@@ -58,17 +58,6 @@ void LayerPanel::registerButton(const juce::String& paramId, juce::Button& butto
     button.setComponentID(paramId);
 }
 
-void LayerPanel::registerControls(const juce::String& prefix, std::span<const char* const> sliderNames,
-                                  const std::function<juce::Slider*(const juce::String&)>& sliderOf,
-                                  std::span<const char* const> buttonNames,
-                                  const std::function<juce::Button*(const juce::String&)>& buttonOf)
-{
-    for (const char* name : sliderNames)
-        registerKnob(prefix + name, *sliderOf(name));
-    for (const char* name : buttonNames)
-        registerButton(prefix + name, *buttonOf(name));
-}
-
 void LayerPanel::enterIntoMidiLearn(const std::vector<std::pair<juce::String, juce::Component*>>& controls)
 {
     if (editor == nullptr || editor->midiLearnOverlay == nullptr)

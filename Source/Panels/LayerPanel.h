@@ -11,7 +11,6 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -34,12 +33,33 @@ public:
 
     void registerKnob(const juce::String& paramId, juce::Slider& slider);
     void registerButton(const juce::String& paramId, juce::Button& button);
-    // Registers the sliders, then the buttons, named in the given orders under prefix + name;
-    // sliderOf and buttonOf find the page's control of a name.
-    void registerControls(const juce::String& prefix, std::span<const char* const> sliderNames,
-                          const std::function<juce::Slider*(const juce::String&)>& sliderOf,
-                          std::span<const char* const> buttonNames,
-                          const std::function<juce::Button*(const juce::String&)>& buttonOf);
+    // Registers a page's sliders, then its buttons (its toggles), named in the given orders
+    // under prefix + name.
+    template <typename Page>
+    void registerControls(const Page& page, const juce::String& prefix, std::span<const char* const> sliderNames,
+                          std::span<const char* const> buttonNames)
+    {
+        for (const char* name : sliderNames)
+            registerKnob(prefix + name, *sliderNamed(page, name));
+        for (const char* name : buttonNames)
+            registerButton(prefix + name, *page.toggle(name));
+    }
+    // A page's slider of a name: a ringed knob's own knob, else a snap knob, else (on pages
+    // with switches) a switch.
+    template <typename Page>
+    static juce::Slider* sliderNamed(const Page& page, const juce::String& name)
+    {
+        if (auto* k = page.knob(name))
+            return &k->knob;
+        if constexpr (requires { page.threeStage(name); })
+        {
+            if (auto* n = page.snap(name))
+                return n;
+            return page.threeStage(name);
+        }
+        else
+            return page.snap(name);
+    }
     void clearAttachments();
     void updateDefaultKnobsValues(bool usePreset);
     // Enters controls into the editor's MIDI-learn overlay (offsets 0, 0), which gives each

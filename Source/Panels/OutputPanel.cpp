@@ -131,14 +131,7 @@ OutputPanel::OutputPanel(BrevinaEditor* e, const juce::String& pageName, zelk::S
         m.setTextBoxStyle(juce::Slider::NoTextBox, true, 0, 0);
     }
 
-    registerControls(
-        {}, registerOrder,
-        [this](const juce::String& id) -> juce::Slider* {
-            if (auto* k = knob(id))
-                return &k->knob;
-            return snap(id);
-        },
-        buttonOrder, [this](const juce::String& id) { return toggle(id); });
+    registerControls(*this, {}, registerOrder, buttonOrder);
 
     addPicture(background);
     addPicture(meterBackground);

@@ -129,16 +129,7 @@ SynthPanel::SynthPanel(BrevinaEditor* e, const juce::String& pageName, const juc
     for (auto& l : leds)
         l = std::make_unique<ZKJuceLedGlow>(BrevinaImages::get("led_mode.png"), BrevinaImages::get("led_mode_glow.png"), 2);
 
-    registerControls(
-        synthPrefix, knobOrder,
-        [this](const juce::String& suffix) -> juce::Slider* {
-            if (auto* k = knob(suffix))
-                return &k->knob;
-            if (auto* n = snap(suffix))
-                return n;
-            return threeStage(suffix);
-        },
-        buttonOrder, [this](const juce::String& suffix) { return toggle(suffix); });
+    registerControls(*this, synthPrefix, knobOrder, buttonOrder);
 
     addPicture(background);
     for (auto& s : shadows)
