@@ -142,13 +142,7 @@ void CVSection::mouseDown(const juce::MouseEvent& e)
 
 CVSectionPanel::CVSectionPanel(BrevinaEditor* e) : editor(e)
 {
-    menusection::setTextColours(look);
-    setLookAndFeel(&look);
-    viewport.setViewedComponent(&content, false);
-    viewport.setScrollBarsShown(true, false, false, false);
-    viewport.setScrollOnDragMode(juce::Viewport::ScrollOnDragMode::nonHover);
-    addAndMakeVisible(viewport);
-    content.addComponentListener(this);
+    menusection::setUpPanel(*this, look, viewport, content);
 }
 
 CVSectionPanel::~CVSectionPanel()

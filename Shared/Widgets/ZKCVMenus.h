@@ -19,6 +19,18 @@ class BrevinaEditor;
 namespace menusection
 {
 void setTextColours(PresetsMenuLookAndFeel& look);
+// Gives a menu panel its look and its vertically scrolling content, whose moves `panel` hears.
+template <typename Panel>
+void setUpPanel(Panel& panel, PresetsMenuLookAndFeel& look, juce::Viewport& viewport, juce::Component& content)
+{
+    setTextColours(look);
+    panel.setLookAndFeel(&look);
+    viewport.setViewedComponent(&content, false);
+    viewport.setScrollBarsShown(true, false, false, false);
+    viewport.setScrollOnDragMode(juce::Viewport::ScrollOnDragMode::nonHover);
+    panel.addAndMakeVisible(viewport);
+    content.addComponentListener(&panel);
+}
 // The title row and each row are rowHeight high; collapsed rows are hidden and take no room.
 template <typename Rows>
 void layOut(int width, juce::Label& titleLabel, bool titled, bool collapsed, int rowHeight, juce::Rectangle<int>& chevronBounds,

@@ -195,13 +195,7 @@ void Section::mouseDown(const juce::MouseEvent& e)
 
 SectionPanel::SectionPanel(BrevinaEditor* e) : editor(e)
 {
-    menusection::setTextColours(look);
-    setLookAndFeel(&look);
-    viewport.setViewedComponent(&content, false);
-    viewport.setScrollBarsShown(true, false, false, false);
-    viewport.setScrollOnDragMode(juce::Viewport::ScrollOnDragMode::nonHover);
-    addAndMakeVisible(viewport);
-    content.addComponentListener(this);
+    menusection::setUpPanel(*this, look, viewport, content);
 }
 
 SectionPanel::~SectionPanel()
