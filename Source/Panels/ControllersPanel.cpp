@@ -166,16 +166,7 @@ ControllersPanel::ControllersPanel(BrevinaEditor* e, const juce::String& pageNam
         setModDestination(*knobs[i], knobSpecs[i].key1 + offset, knobSpecs[i].ring);
     resized();
     for (const char* suffix : learnOrder)
-    {
-        juce::Component* c = knob(suffix);
-        if (c == nullptr)
-            c = snap(suffix);
-        if (c == nullptr)
-            c = toggle(suffix);
-        if (c == nullptr)
-            c = threeStage(suffix);
-        learnable.emplace_back(synthPrefix + suffix, c);
-    }
+        learnable.emplace_back(synthPrefix + suffix, controlNamed(*this, suffix));
     enterIntoMidiLearn(learnable);
     syncState();
 }

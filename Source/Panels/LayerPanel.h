@@ -60,6 +60,22 @@ public:
         else
             return page.snap(name);
     }
+    // A page's control of a name: a ringed knob, a snap knob, a toggle or (on pages with
+    // switches) a switch; null when none has it.
+    template <typename Page>
+    static juce::Component* controlNamed(const Page& page, const juce::String& name)
+    {
+        if (auto* k = page.knob(name))
+            return k;
+        if (auto* n = page.snap(name))
+            return n;
+        if (auto* t = page.toggle(name))
+            return t;
+        if constexpr (requires { page.threeStage(name); })
+            return page.threeStage(name);
+        else
+            return nullptr;
+    }
     void clearAttachments();
     void updateDefaultKnobsValues(bool usePreset);
     // Enters controls into the editor's MIDI-learn overlay (offsets 0, 0), which gives each

@@ -166,11 +166,7 @@ OutputPanel::OutputPanel(BrevinaEditor* e, const juce::String& pageName, zelk::S
 
     for (const char* id : learnOrder)
     {
-        juce::Component* c = knob(id);
-        if (c == nullptr)
-            c = snap(id);
-        if (c == nullptr)
-            c = toggle(id);
+        juce::Component* c = controlNamed(*this, id);
         const bool volume = juce::String(id) == "synthVolumeParam";
         learnable.push_back({ id, c, volume ? -7.0f : 0.0f, volume ? 4.0f : 0.0f });
     }

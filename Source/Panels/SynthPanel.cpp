@@ -150,14 +150,7 @@ SynthPanel::SynthPanel(BrevinaEditor* e, const juce::String& pageName, const juc
         setModDestination(*knobs[i], first ? knobSpecs[i].key1 : knobSpecs[i].key2, knobSpecs[i].ring);
     resized();
     for (const char* suffix : learnOrder)
-    {
-        juce::Component* c = knob(suffix);
-        if (c == nullptr)
-            c = snap(suffix);
-        if (c == nullptr)
-            c = toggle(suffix);
-        learnable.emplace_back(synthPrefix + suffix, c);
-    }
+        learnable.emplace_back(synthPrefix + suffix, controlNamed(*this, suffix));
     enterIntoMidiLearn(learnable);
     syncState();
 }
