@@ -1,13 +1,56 @@
 #include "ZKCVMenus.h"
 
-namespace
+namespace menusection
 {
-void setMenuTextColours(PresetsMenuLookAndFeel& look)
+void setTextColours(PresetsMenuLookAndFeel& look)
 {
     look.setColour(juce::TextButton::textColourOnId, ZKLookAndFeel::FOREGROUND.withAlpha(static_cast<juce::uint8>(0x80)));
     look.setColour(juce::TextButton::textColourOffId, ZKLookAndFeel::FOREGROUND);
 }
-} // namespace
+
+void paintFrame(juce::Graphics& g, juce::Rectangle<int> area, bool separator, int separatorThickness, bool chevron,
+                bool collapsed, juce::Rectangle<int> chevronBounds)
+{
+    const float W = static_cast<float>(area.getWidth()), H = static_cast<float>(area.getHeight());
+    if (separator)
+    {
+        const float t = static_cast<float>(separatorThickness);
+        g.setColour(ZKLookAndFeel::MENU_SEPARATOR);
+        g.drawLine(0.0f, H - t / 2.0f, W, H - t / 2.0f, t);
+    }
+    if (!chevron)
+        return;
+    const float cx = static_cast<float>(chevronBounds.getCentreX()), cy = static_cast<float>(chevronBounds.getCentreY());
+    juce::Path p;
+    if (!collapsed)
+    {
+        p.startNewSubPath(cx - 9.75f, cy - 5.5f);
+        p.lineTo(cx, cy + 6.0f);
+        p.lineTo(cx + 9.75f, cy - 5.5f);
+    }
+    else
+    {
+        p.startNewSubPath(cx + 9.75f, cy + 5.5f);
+        p.lineTo(cx, cy - 6.0f);
+        p.lineTo(cx - 9.75f, cy + 5.5f);
+    }
+    g.setColour(ZKLookAndFeel::BASE_FONT_COLOR);
+    g.strokePath(p, juce::PathStrokeType(2.25f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+}
+
+void clickChevron(juce::Component& section, juce::Component* owner, const juce::MouseEvent& e,
+                  juce::Rectangle<int> chevronBounds, bool& collapsed)
+{
+    if (!chevronBounds.contains(e.getEventRelativeTo(&section).getPosition()))
+        return;
+    collapsed = !collapsed;
+    if (owner != nullptr)
+        owner->resized();
+    else
+        section.resized();
+    section.repaint();
+}
+} // namespace menusection
 
 void BrevinaCVMenuCheckboxLookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool)
 {
@@ -61,7 +104,7 @@ void CVSectionOption::setToggleFunc(std::function<void()> f)
 
 CVSection::CVSection(juce::Component* o) : owner(o)
 {
-    setMenuTextColours(look);
+    menusection::setTextColours(look);
     setLookAndFeel(&look);
     titleLabel.setFont(ZKLookAndFeel::getNimbusSansFont("Regular", 28.0f));
     titleLabel.setColour(juce::Label::textColourId, ZKLookAndFeel::INACTIVE_FONT_COLOR);
@@ -81,78 +124,25 @@ int CVSection::wantedHeight() const
 
 void CVSection::resized()
 {
-    const int W = getWidth();
-    int y = 0;
-    if (title.isNotEmpty())
-    {
-        titleLabel.setBounds(10, 0, W - 55, 42);
-        y = 42;
-    }
-    chevronBounds = { W - 45, titleLabel.getY() + titleLabel.getHeight() / 2 - 12, 25, 25 };
-    for (auto* row : options)
-    {
-        row->setVisible(!collapsed);
-        row->setBounds(0, y, W, 42);
-        if (!collapsed)
-            y += 42;
-    }
+    menusection::layOut(getWidth(), titleLabel, title.isNotEmpty(), collapsed, 42, chevronBounds, options);
 }
 
 void CVSection::paint(juce::Graphics& g)
 {
-    const float W = static_cast<float>(getWidth()), H = static_cast<float>(getHeight());
-    if (showSeparator)
-    {
-        const float t = static_cast<float>(separatorThickness);
-        g.setColour(ZKLookAndFeel::MENU_SEPARATOR);
-        g.drawLine(0.0f, H - t / 2.0f, W, H - t / 2.0f, t);
-    }
-    if (showChevron && title.isNotEmpty())
-    {
-        g.setColour(ZKLookAndFeel::BASE_FONT_COLOR);
-        const float cx = static_cast<float>(chevronBounds.getX() + chevronBounds.getWidth() / 2);
-        const float cy = static_cast<float>(chevronBounds.getY() + chevronBounds.getHeight() / 2);
-        juce::Path p;
-        if (!collapsed)
-        {
-            p.startNewSubPath(cx - 9.75f, cy - 5.5f);
-            p.lineTo(cx, cy + 6.0f);
-            p.lineTo(cx + 9.75f, cy - 5.5f);
-        }
-        else
-        {
-            p.startNewSubPath(cx + 9.75f, cy + 5.5f);
-            p.lineTo(cx, cy - 6.0f);
-            p.lineTo(cx - 9.75f, cy + 5.5f);
-        }
-        g.strokePath(p, juce::PathStrokeType(2.25f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
-    }
+    menusection::paintFrame(g, getLocalBounds(), showSeparator, separatorThickness, showChevron && title.isNotEmpty(), collapsed,
+                            chevronBounds);
 }
 
 void CVSection::mouseDown(const juce::MouseEvent& e)
 {
-    const auto p = e.getEventRelativeTo(this).getPosition();
-    if (!chevronBounds.contains(p))
-        return;
-    collapsed = !collapsed;
-    if (owner != nullptr)
-        owner->resized();
-    else
-        resized();
-    repaint();
+    menusection::clickChevron(*this, owner, e, chevronBounds, collapsed);
 }
 
 // ---------------------------------------------------------------------------------------------
 
 CVSectionPanel::CVSectionPanel(BrevinaEditor* e) : editor(e)
 {
-    setMenuTextColours(look);
-    setLookAndFeel(&look);
-    viewport.setViewedComponent(&content, false);
-    viewport.setScrollBarsShown(true, false, false, false);
-    viewport.setScrollOnDragMode(juce::Viewport::ScrollOnDragMode::nonHover);
-    addAndMakeVisible(viewport);
-    content.addComponentListener(this);
+    menusection::setUpPanel(*this, look, viewport, content);
 }
 
 CVSectionPanel::~CVSectionPanel()

@@ -14,6 +14,53 @@
 
 class BrevinaEditor;
 
+// What every collapsible menu section shares: its text colours, the layout of its title row
+// and rows, its separator and chevron, and the chevron's click.
+namespace menusection
+{
+void setTextColours(PresetsMenuLookAndFeel& look);
+// Gives a menu panel its look and its vertically scrolling content, whose moves `panel` hears.
+template <typename Panel>
+void setUpPanel(Panel& panel, PresetsMenuLookAndFeel& look, juce::Viewport& viewport, juce::Component& content)
+{
+    setTextColours(look);
+    panel.setLookAndFeel(&look);
+    viewport.setViewedComponent(&content, false);
+    viewport.setScrollBarsShown(true, false, false, false);
+    viewport.setScrollOnDragMode(juce::Viewport::ScrollOnDragMode::nonHover);
+    panel.addAndMakeVisible(viewport);
+    content.addComponentListener(&panel);
+}
+// The title row and each row are rowHeight high; collapsed rows are hidden and take no room.
+template <typename Rows>
+void layOut(int width, juce::Label& titleLabel, bool titled, bool collapsed, int rowHeight, juce::Rectangle<int>& chevronBounds,
+            Rows& rows)
+{
+    int y = 0;
+    if (titled)
+    {
+        titleLabel.setBounds(10, 0, width - 55, rowHeight);
+        y = rowHeight;
+    }
+    chevronBounds = { width - 45, titleLabel.getY() + titleLabel.getHeight() / 2 - 12, 25, 25 };
+    for (auto* row : rows)
+    {
+        row->setVisible(!collapsed);
+        row->setBounds(0, y, width, rowHeight);
+        if (!collapsed)
+            y += rowHeight;
+    }
+}
+// The separator along the bottom when `separator` and, when `chevron`, the chevron pointing
+// down while expanded.
+void paintFrame(juce::Graphics& g, juce::Rectangle<int> area, bool separator, int separatorThickness, bool chevron,
+                bool collapsed, juce::Rectangle<int> chevronBounds);
+// Flips `collapsed` on a click on the chevron and lays out again (through the owner when there
+// is one).
+void clickChevron(juce::Component& section, juce::Component* owner, const juce::MouseEvent& e,
+                  juce::Rectangle<int> chevronBounds, bool& collapsed);
+} // namespace menusection
+
 class BrevinaCVMenuCheckboxLookAndFeel : public ZKLookAndFeel
 {
 public:

@@ -139,32 +139,13 @@ ControllersPanel::ControllersPanel(BrevinaEditor* e, const juce::String& pageNam
     for (auto& b : sourceButtons)
         b = std::make_unique<ZKJuceButton>(BrevinaImages::get("source_button.png"), this);
 
-    for (const char* suffix : knobOrder)
-    {
-        juce::Slider* s = nullptr;
-        if (auto* k = knob(suffix))
-            s = &k->knob;
-        else if (auto* n = snap(suffix))
-            s = n;
-        else
-            s = threeStage(suffix);
-        registerKnob(synthPrefix + suffix, *s);
-    }
-    for (const char* suffix : buttonOrder)
-        registerButton(synthPrefix + suffix, *toggle(suffix));
+    registerControls(*this, synthPrefix, knobOrder, buttonOrder);
 
-    background.setInterceptsMouseClicks(false, false);
-    addAndMakeVisible(background);
+    addPicture(background);
     for (auto& o : overlays)
-    {
-        o.setInterceptsMouseClicks(false, false);
-        addAndMakeVisible(o);
-    }
+        addPicture(o);
     for (auto& s : shadows)
-    {
-        s.setInterceptsMouseClicks(false, false);
-        addAndMakeVisible(s);
-    }
+        addPicture(s);
     for (auto& k : knobs)
         addAndMakeVisible(*k);
     for (auto& s : snaps)
@@ -182,24 +163,10 @@ ControllersPanel::ControllersPanel(BrevinaEditor* e, const juce::String& pageNam
 
     const int offset = prefix.equalsIgnoreCase("synth1") ? 0 : layerKeyOffset;
     for (size_t i = 0; i < knobs.size(); ++i)
-    {
-        auto& k = *knobs[i];
-        k.modDestinationKey = knobSpecs[i].key1 + offset;
-        k.modScaleKind = knobSpecs[i].ring;
-        markOutputDestination(k);
-    }
+        setModDestination(*knobs[i], knobSpecs[i].key1 + offset, knobSpecs[i].ring);
     resized();
     for (const char* suffix : learnOrder)
-    {
-        juce::Component* c = knob(suffix);
-        if (c == nullptr)
-            c = snap(suffix);
-        if (c == nullptr)
-            c = toggle(suffix);
-        if (c == nullptr)
-            c = threeStage(suffix);
-        learnable.emplace_back(synthPrefix + suffix, c);
-    }
+        learnable.emplace_back(synthPrefix + suffix, controlNamed(*this, suffix));
     enterIntoMidiLearn(learnable);
     syncState();
 }
@@ -216,45 +183,29 @@ int ControllersPanel::sourceKey(int button) const
 
 ZKJuceKnobMod* ControllersPanel::knob(const juce::String& suffix) const
 {
-    for (size_t i = 0; i < knobs.size(); ++i)
-        if (suffix == knobSpecs[i].suffix)
-            return knobs[i].get();
-    return nullptr;
+    return namedControl(knobs, knobSpecs, &KnobSpec::suffix, suffix);
 }
 
 ZKJuceKnobSnap* ControllersPanel::snap(const juce::String& suffix) const
 {
-    for (size_t i = 0; i < snaps.size(); ++i)
-        if (suffix == snapSpecs[i].suffix)
-            return snaps[i].get();
-    return nullptr;
+    return namedControl(snaps, snapSpecs, &SnapSpec::suffix, suffix);
 }
 
 ZKJuceButtonToggle* ControllersPanel::toggle(const juce::String& suffix) const
 {
-    for (size_t i = 0; i < toggles.size(); ++i)
-        if (suffix == toggleSpecs[i].suffix)
-            return toggles[i].get();
-    return nullptr;
+    return namedControl(toggles, toggleSpecs, &ToggleSpec::suffix, suffix);
 }
 
 ZKJuceButtonThreeStage* ControllersPanel::threeStage(const juce::String& suffix) const
 {
-    for (size_t i = 0; i < switches.size(); ++i)
-        if (suffix == switchSpecs[i].suffix)
-            return switches[i].get();
-    return nullptr;
+    return namedControl(switches, switchSpecs, &ToggleSpec::suffix, suffix);
 }
 
 void ControllersPanel::resized()
 {
     background.setBounds(getLocalBounds());
     for (size_t i = 0; i < knobs.size(); ++i)
-    {
-        auto& k = *knobs[i];
-        const int m = static_cast<int>((k.ringThickness + k.ringGap) * 8.0f + k.ringThickness);
-        k.setBounds(knobSpecs[i].x - m / 2, knobSpecs[i].y - m / 2, 100 + m, 100 + m);
-    }
+        placeRingedKnob(*knobs[i], { knobSpecs[i].x, knobSpecs[i].y, 100, 100 });
     for (size_t i = 0; i < snaps.size(); ++i)
         snaps[i]->setBounds(snapSpecs[i].x, snapSpecs[i].y, 100, 100);
     for (size_t i = 0; i < toggles.size(); ++i)

@@ -3,6 +3,7 @@
 #include "BrevinaEditor.h"
 #include "BrevinaImages.h"
 #include "BrevinaProcessor.h"
+#include "ModRoutes.h"
 #include "ZKJuceKnobMod.h"
 
 #include <cmath>
@@ -132,6 +133,25 @@ void LayerPanel::setKnobPosHighlight(bool on)
 
 juce::Image LayerPanel::knobPointer(bool on) { return on ? BrevinaImages::pointer() : juce::Image(); }
 
+void LayerPanel::placeRingedKnob(ZKJuceKnobMod& k, juce::Rectangle<int> face)
+{
+    const int m = static_cast<int>((k.ringThickness + k.ringGap) * 8.0f + k.ringThickness);
+    k.setBounds(face.getX() - m / 2, face.getY() - m / 2, face.getWidth() + m, face.getHeight() + m);
+}
+
+void LayerPanel::setModDestination(ZKJuceKnobMod& k, int key, int ring)
+{
+    k.modDestinationKey = key;
+    k.modScaleKind = ring;
+    markOutputDestination(k);
+}
+
+void LayerPanel::addPicture(juce::Component& picture)
+{
+    picture.setInterceptsMouseClicks(false, false);
+    addAndMakeVisible(picture);
+}
+
 int LayerPanel::stageOf(const juce::Slider& s)
 {
     const double v = s.getValue();
@@ -149,17 +169,8 @@ void LayerPanel::selectDestination(zelk::ZKModProcessor& mod, int key)
 
 zelk::ModCommand LayerPanel::enableCommand(const zelk::ZKModProcessor& mod, int sourceKey, int destinationKey)
 {
-    zelk::ModCommand c;
-    c.type = static_cast<uint16_t>(zelk::ModCommandType::enable);
-    c.record.sourceRow = static_cast<int16_t>(mod.sourceRowForKey(sourceKey));
-    c.record.destinationColumn = static_cast<int16_t>(mod.destinationColumnForKey(destinationKey));
-    c.record.directAmount = zelk::ModRecord::fullAmount;
-    c.record.controllerAmount = 0;
-    c.record.functionAmount = 0;
-    c.record.controller = -1;
-    c.record.function = -1;
-    c.record.flags = 0;
-    return c;
+    return routes::command(zelk::ModCommandType::enable, mod.sourceRowForKey(sourceKey),
+                           mod.destinationColumnForKey(destinationKey));
 }
 
 void LayerPanel::assignModulationOnRelease(juce::Slider* s, zelk::ZKModProcessor* mod)

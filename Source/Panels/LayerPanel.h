@@ -12,6 +12,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace brevina
@@ -32,6 +33,49 @@ public:
 
     void registerKnob(const juce::String& paramId, juce::Slider& slider);
     void registerButton(const juce::String& paramId, juce::Button& button);
+    // Registers a page's sliders, then its buttons (its toggles), named in the given orders
+    // under prefix + name.
+    template <typename Page>
+    void registerControls(const Page& page, const juce::String& prefix, std::span<const char* const> sliderNames,
+                          std::span<const char* const> buttonNames)
+    {
+        for (const char* name : sliderNames)
+            registerKnob(prefix + name, *sliderNamed(page, name));
+        for (const char* name : buttonNames)
+            registerButton(prefix + name, *page.toggle(name));
+    }
+    // A page's slider of a name: a ringed knob's own knob, else a snap knob, else (on pages
+    // with switches) a switch.
+    template <typename Page>
+    static juce::Slider* sliderNamed(const Page& page, const juce::String& name)
+    {
+        if (auto* k = page.knob(name))
+            return &k->knob;
+        if constexpr (requires { page.threeStage(name); })
+        {
+            if (auto* n = page.snap(name))
+                return n;
+            return page.threeStage(name);
+        }
+        else
+            return page.snap(name);
+    }
+    // A page's control of a name: a ringed knob, a snap knob, a toggle or (on pages with
+    // switches) a switch; null when none has it.
+    template <typename Page>
+    static juce::Component* controlNamed(const Page& page, const juce::String& name)
+    {
+        if (auto* k = page.knob(name))
+            return k;
+        if (auto* n = page.snap(name))
+            return n;
+        if (auto* t = page.toggle(name))
+            return t;
+        if constexpr (requires { page.threeStage(name); })
+            return page.threeStage(name);
+        else
+            return nullptr;
+    }
     void clearAttachments();
     void updateDefaultKnobsValues(bool usePreset);
     // Enters controls into the editor's MIDI-learn overlay (offsets 0, 0), which gives each
@@ -65,6 +109,23 @@ public:
     static juce::Image knobPointer(bool on);
     // Marks a knob whose destination key names an output-stage column of its processor.
     static void markOutputDestination(ZKJuceKnobMod& knob);
+    // The control of `controls` whose spec (specs[i] belongs to controls[i]) names `name`;
+    // null when none does.
+    template <typename Controls, typename Spec>
+    static auto namedControl(const Controls& controls, const Spec* specs, const char* Spec::*field, const juce::String& name)
+        -> decltype(controls[0].get())
+    {
+        for (size_t i = 0; i < controls.size(); ++i)
+            if (name == specs[i].*field)
+                return controls[i].get();
+        return nullptr;
+    }
+    // Places a ringed knob so that its face fills `face`, the rings standing around it.
+    static void placeRingedKnob(ZKJuceKnobMod& knob, juce::Rectangle<int> face);
+    // Sets the modulation destination a knob assigns and its ring's scale.
+    static void setModDestination(ZKJuceKnobMod& knob, int key, int ring);
+    // Adds a picture that lies under or over the controls without taking their clicks.
+    void addPicture(juce::Component& picture);
     // Takes the looks off the registered sliders: the pages call it in their destructors,
     // while the sliders they own still exist.
     void releaseSliderLooks();

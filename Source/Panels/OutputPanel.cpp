@@ -131,32 +131,14 @@ OutputPanel::OutputPanel(BrevinaEditor* e, const juce::String& pageName, zelk::S
         m.setTextBoxStyle(juce::Slider::NoTextBox, true, 0, 0);
     }
 
-    for (const char* id : registerOrder)
-    {
-        juce::Slider* s = nullptr;
-        if (auto* k = knob(id))
-            s = &k->knob;
-        else
-            s = snap(id);
-        registerKnob(id, *s);
-    }
-    for (const char* id : buttonOrder)
-        registerButton(id, *toggle(id));
+    registerControls(*this, {}, registerOrder, buttonOrder);
 
-    background.setInterceptsMouseClicks(false, false);
-    addAndMakeVisible(background);
-    meterBackground.setInterceptsMouseClicks(false, false);
-    addAndMakeVisible(meterBackground);
+    addPicture(background);
+    addPicture(meterBackground);
     for (auto& o : overlays)
-    {
-        o.setInterceptsMouseClicks(false, false);
-        addAndMakeVisible(o);
-    }
+        addPicture(o);
     for (auto& s : shadows)
-    {
-        s.setInterceptsMouseClicks(false, false);
-        addAndMakeVisible(s);
-    }
+        addPicture(s);
     for (auto& k : knobs)
         addAndMakeVisible(*k);
     for (auto& s : snaps)
@@ -179,21 +161,12 @@ OutputPanel::OutputPanel(BrevinaEditor* e, const juce::String& pageName, zelk::S
     addAndMakeVisible(*meterSwitchB);
 
     for (size_t i = 0; i < knobs.size(); ++i)
-    {
-        auto& k = *knobs[i];
-        k.modDestinationKey = knobSpecs[i].key;
-        k.modScaleKind = knobSpecs[i].ring;
-        markOutputDestination(k);
-    }
+        setModDestination(*knobs[i], knobSpecs[i].key, knobSpecs[i].ring);
     fader().displayMode = 1;
 
     for (const char* id : learnOrder)
     {
-        juce::Component* c = knob(id);
-        if (c == nullptr)
-            c = snap(id);
-        if (c == nullptr)
-            c = toggle(id);
+        juce::Component* c = controlNamed(*this, id);
         const bool volume = juce::String(id) == "synthVolumeParam";
         learnable.push_back({ id, c, volume ? -7.0f : 0.0f, volume ? 4.0f : 0.0f });
     }
@@ -210,41 +183,25 @@ OutputPanel::~OutputPanel()
 
 ZKJuceKnobMod* OutputPanel::knob(const juce::String& id) const
 {
-    for (size_t i = 0; i < knobs.size(); ++i)
-        if (id == knobSpecs[i].id)
-            return knobs[i].get();
-    return nullptr;
+    return namedControl(knobs, knobSpecs, &KnobSpec::id, id);
 }
 
 ZKJuceKnobSnap* OutputPanel::snap(const juce::String& id) const
 {
-    for (size_t i = 0; i < snaps.size(); ++i)
-        if (id == snapSpecs[i].id)
-            return snaps[i].get();
-    return nullptr;
+    return namedControl(snaps, snapSpecs, &SnapSpec::id, id);
 }
 
 ZKJuceButtonToggle* OutputPanel::toggle(const juce::String& id) const
 {
-    for (size_t i = 0; i < toggles.size(); ++i)
-        if (id == toggleSpecs[i].id)
-            return toggles[i].get();
-    return nullptr;
+    return namedControl(toggles, toggleSpecs, &ToggleSpec::id, id);
 }
 
 void OutputPanel::resized()
 {
     background.setBounds(getLocalBounds());
     for (size_t i = 0; i < knobs.size(); ++i)
-    {
-        auto& k = *knobs[i];
-        const int m = static_cast<int>((k.ringThickness + k.ringGap) * 8.0f + k.ringThickness);
-        if (i + 1 < knobs.size())
-            k.setBounds(knobSpecs[i].x - m / 2, knobSpecs[i].y - m / 2, 100 + m, 100 + m);
-        else
-            k.setBounds(faderBounds.getX() - m / 2, faderBounds.getY() - m / 2, faderBounds.getWidth() + m,
-                        faderBounds.getHeight() + m);
-    }
+        placeRingedKnob(*knobs[i], i + 1 < knobs.size() ? juce::Rectangle<int>(knobSpecs[i].x, knobSpecs[i].y, 100, 100)
+                                                         : faderBounds);
     auto& f = fader().knob;
     f.setSliderStyle(juce::Slider::LinearVertical);
     f.setSliderSnapsToMousePosition(false);

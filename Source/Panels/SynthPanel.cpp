@@ -129,27 +129,11 @@ SynthPanel::SynthPanel(BrevinaEditor* e, const juce::String& pageName, const juc
     for (auto& l : leds)
         l = std::make_unique<ZKJuceLedGlow>(BrevinaImages::get("led_mode.png"), BrevinaImages::get("led_mode_glow.png"), 2);
 
-    for (const char* suffix : knobOrder)
-    {
-        juce::Slider* s = nullptr;
-        if (auto* k = knob(suffix))
-            s = &k->knob;
-        else if (auto* n = snap(suffix))
-            s = n;
-        else
-            s = threeStage(suffix);
-        registerKnob(synthPrefix + suffix, *s);
-    }
-    for (const char* suffix : buttonOrder)
-        registerButton(synthPrefix + suffix, *toggle(suffix));
+    registerControls(*this, synthPrefix, knobOrder, buttonOrder);
 
-    addAndMakeVisible(background);
-    background.setInterceptsMouseClicks(false, false);
+    addPicture(background);
     for (auto& s : shadows)
-    {
-        s.setInterceptsMouseClicks(false, false);
-        addAndMakeVisible(s);
-    }
+        addPicture(s);
     for (auto& k : knobs)
         addAndMakeVisible(*k);
     for (auto& s : snaps)
@@ -163,23 +147,10 @@ SynthPanel::SynthPanel(BrevinaEditor* e, const juce::String& pageName, const juc
 
     const bool first = synthPrefix.equalsIgnoreCase("synth1");
     for (size_t i = 0; i < knobs.size(); ++i)
-    {
-        const auto& spec = knobSpecs[i];
-        auto& k = *knobs[i];
-        k.modDestinationKey = first ? spec.key1 : spec.key2;
-        k.modScaleKind = spec.ring;
-        markOutputDestination(k);
-    }
+        setModDestination(*knobs[i], first ? knobSpecs[i].key1 : knobSpecs[i].key2, knobSpecs[i].ring);
     resized();
     for (const char* suffix : learnOrder)
-    {
-        juce::Component* c = knob(suffix);
-        if (c == nullptr)
-            c = snap(suffix);
-        if (c == nullptr)
-            c = toggle(suffix);
-        learnable.emplace_back(synthPrefix + suffix, c);
-    }
+        learnable.emplace_back(synthPrefix + suffix, controlNamed(*this, suffix));
     enterIntoMidiLearn(learnable);
     syncState();
 }
@@ -191,45 +162,29 @@ SynthPanel::~SynthPanel()
 
 ZKJuceKnobMod* SynthPanel::knob(const juce::String& suffix) const
 {
-    for (size_t i = 0; i < knobs.size(); ++i)
-        if (suffix == knobSpecs[i].suffix)
-            return knobs[i].get();
-    return nullptr;
+    return namedControl(knobs, knobSpecs, &KnobSpec::suffix, suffix);
 }
 
 ZKJuceKnobSnap* SynthPanel::snap(const juce::String& suffix) const
 {
-    for (size_t i = 0; i < snaps.size(); ++i)
-        if (suffix == snapSpecs[i].suffix)
-            return snaps[i].get();
-    return nullptr;
+    return namedControl(snaps, snapSpecs, &SnapSpec::suffix, suffix);
 }
 
 ZKJuceButtonThreeStage* SynthPanel::threeStage(const juce::String& suffix) const
 {
-    for (size_t i = 0; i < switches.size(); ++i)
-        if (suffix == switchSpecs[i].suffix)
-            return switches[i].get();
-    return nullptr;
+    return namedControl(switches, switchSpecs, &SwitchSpec::suffix, suffix);
 }
 
 ZKJuceButtonToggle* SynthPanel::toggle(const juce::String& suffix) const
 {
-    for (size_t i = 0; i < toggles.size(); ++i)
-        if (suffix == toggleSpecs[i].suffix)
-            return toggles[i].get();
-    return nullptr;
+    return namedControl(toggles, toggleSpecs, &ToggleSpec::suffix, suffix);
 }
 
 void SynthPanel::resized()
 {
     background.setBounds(getLocalBounds());
     for (size_t i = 0; i < knobs.size(); ++i)
-    {
-        auto& k = *knobs[i];
-        const int m = static_cast<int>(k.ringThickness + 8.0f * (k.ringThickness + k.ringGap));
-        k.setBounds(knobSpecs[i].x - m / 2, knobSpecs[i].y - m / 2, m + 100, m + 100);
-    }
+        placeRingedKnob(*knobs[i], { knobSpecs[i].x, knobSpecs[i].y, 100, 100 });
     for (size_t i = 0; i < snaps.size(); ++i)
         snaps[i]->setBounds(snapSpecs[i].x, snapSpecs[i].y, 100, 100);
     for (size_t i = 0; i < switches.size(); ++i)

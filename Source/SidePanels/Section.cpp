@@ -1,20 +1,13 @@
 #include "Section.h"
 
+#include "ZKCVMenus.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
 
 namespace brevina
 {
-namespace
-{
-void setMenuTextColours(PresetsMenuLookAndFeel& look)
-{
-    look.setColour(juce::TextButton::textColourOnId, ZKLookAndFeel::FOREGROUND.withAlpha(static_cast<juce::uint8>(0x80)));
-    look.setColour(juce::TextButton::textColourOffId, ZKLookAndFeel::FOREGROUND);
-}
-} // namespace
-
 bool isEventInOwnEditor(const juce::MouseEvent& e, const juce::Component* self)
 {
     if (self == nullptr || e.eventComponent == nullptr)
@@ -152,7 +145,7 @@ void SectionOptionMod::paint(juce::Graphics& g)
 
 Section::Section(juce::Component* o) : owner(o)
 {
-    setMenuTextColours(look);
+    menusection::setTextColours(look);
     setLookAndFeel(&look);
     titleLabel.setFont(ZKLookAndFeel::getNimbusSansFont("Regular", 26.0f));
 }
@@ -184,75 +177,25 @@ int Section::sectionHeight() const
 
 void Section::resized()
 {
-    const int W = getWidth();
-    int y = 0;
-    if (title.isNotEmpty())
-    {
-        titleLabel.setBounds(10, 0, W - 55, 55);
-        y = 55;
-    }
-    chevronBounds = { W - 45, titleLabel.getY() + titleLabel.getHeight() / 2 - 12, 25, 25 };
-    for (auto* row : options)
-    {
-        row->setVisible(!collapsed);
-        row->setBounds(0, y, W, 55);
-        if (!collapsed)
-            y += 55;
-    }
+    menusection::layOut(getWidth(), titleLabel, title.isNotEmpty(), collapsed, 55, chevronBounds, options);
 }
 
 void Section::paint(juce::Graphics& g)
 {
-    const float W = static_cast<float>(getWidth()), H = static_cast<float>(getHeight());
-    if (showSeparator)
-    {
-        const float t = static_cast<float>(separatorThickness);
-        g.setColour(ZKLookAndFeel::MENU_SEPARATOR);
-        g.drawLine(0.0f, H - t / 2.0f, W, H - t / 2.0f, t);
-    }
-    if (!showChevron || title.isEmpty())
-        return;
-    const float cx = static_cast<float>(chevronBounds.getCentreX()), cy = static_cast<float>(chevronBounds.getCentreY());
-    juce::Path p;
-    if (!collapsed)
-    {
-        p.startNewSubPath(cx - 9.75f, cy - 5.5f);
-        p.lineTo(cx, cy + 6.0f);
-        p.lineTo(cx + 9.75f, cy - 5.5f);
-    }
-    else
-    {
-        p.startNewSubPath(cx + 9.75f, cy + 5.5f);
-        p.lineTo(cx, cy - 6.0f);
-        p.lineTo(cx - 9.75f, cy + 5.5f);
-    }
-    g.setColour(ZKLookAndFeel::BASE_FONT_COLOR);
-    g.strokePath(p, juce::PathStrokeType(2.25f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    menusection::paintFrame(g, getLocalBounds(), showSeparator, separatorThickness, showChevron && title.isNotEmpty(), collapsed,
+                            chevronBounds);
 }
 
 void Section::mouseDown(const juce::MouseEvent& e)
 {
-    if (!chevronBounds.contains(e.getEventRelativeTo(this).getPosition()))
-        return;
-    collapsed = !collapsed;
-    if (owner != nullptr)
-        owner->resized();
-    else
-        resized();
-    repaint();
+    menusection::clickChevron(*this, owner, e, chevronBounds, collapsed);
 }
 
 // ---------------------------------------------------------------- panel
 
 SectionPanel::SectionPanel(BrevinaEditor* e) : editor(e)
 {
-    setMenuTextColours(look);
-    setLookAndFeel(&look);
-    viewport.setViewedComponent(&content, false);
-    viewport.setScrollBarsShown(true, false, false, false);
-    viewport.setScrollOnDragMode(juce::Viewport::ScrollOnDragMode::nonHover);
-    addAndMakeVisible(viewport);
-    content.addComponentListener(this);
+    menusection::setUpPanel(*this, look, viewport, content);
 }
 
 SectionPanel::~SectionPanel()

@@ -105,6 +105,36 @@ SectionOption* applyClick(juce::OwnedArray<Section>& sections, const juce::Mouse
         }
     return chosen;
 }
+
+void notePress(const juce::MouseEvent& e, const juce::Component* panel, juce::int64& lastDownTime, bool& skipNextMouseUp)
+{
+    if (!isEventInOwnEditor(e, panel) || e.eventTime.toMilliseconds() == lastDownTime)
+        return;
+    lastDownTime = e.eventTime.toMilliseconds();
+    skipNextMouseUp = false;
+}
+
+bool takeRelease(const juce::MouseEvent& e, const juce::Component* panel, SectionDetailsMod* popup, juce::int64& lastUpTime,
+                 bool& skipNextMouseUp)
+{
+    if (!isEventInOwnEditor(e, panel) || e.eventTime.toMilliseconds() == lastUpTime)
+        return false;
+    lastUpTime = e.eventTime.toMilliseconds();
+    if (isExcluded(e, popup))
+        return false;
+    if (skipNextMouseUp)
+    {
+        skipNextMouseUp = false;
+        return false;
+    }
+    return true;
+}
+
+void followContent(SectionPanel& panel, juce::Component& moved, bool wasMoved, SectionDetailsMod* popup)
+{
+    if (&moved == &panel.content && wasMoved && popup != nullptr)
+        popup->updatePosition(panel.viewport.getPosition());
+}
 } // namespace rowselection
 
 // ---------------------------------------------------------------- panel
@@ -274,31 +304,18 @@ void SectionPanelModSelect::resized()
 
 void SectionPanelModSelect::componentMovedOrResized(juce::Component& c, bool wasMoved, bool)
 {
-    if (&c == &content && wasMoved && routePopup != nullptr)
-        routePopup->updatePosition(viewport.getPosition());
+    rowselection::followContent(*this, c, wasMoved, routePopup);
 }
 
 void SectionPanelModSelect::mouseDown(const juce::MouseEvent& e)
 {
-    if (!isEventInOwnEditor(e, this) || e.eventTime.toMilliseconds() == lastDownTime)
-        return;
-    lastDownTime = e.eventTime.toMilliseconds();
-    skipNextMouseUp = false;
+    rowselection::notePress(e, this, lastDownTime, skipNextMouseUp);
 }
 
 void SectionPanelModSelect::mouseUp(const juce::MouseEvent& e)
 {
-    // A global listener hears its own events twice (directly and from the desktop).
-    if (!isEventInOwnEditor(e, this) || e.eventTime.toMilliseconds() == lastUpTime)
+    if (!rowselection::takeRelease(e, this, routePopup, lastUpTime, skipNextMouseUp))
         return;
-    lastUpTime = e.eventTime.toMilliseconds();
-    if (rowselection::isExcluded(e, routePopup))
-        return;
-    if (skipNextMouseUp)
-    {
-        skipNextMouseUp = false;
-        return;
-    }
     SectionOption* chosen = rowselection::applyClick(sections, e, nullptr);
     if (routePopup != nullptr)
     {

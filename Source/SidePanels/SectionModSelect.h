@@ -39,6 +39,15 @@ bool isExcluded(const juce::MouseEvent& e, SectionDetailsMod* popup);
 // Deselects every row but the one under the pointer, whose selection is set (pointer left of
 // x 40 in the receiving component) or flipped; returns the row that ends selected.
 SectionOption* applyClick(juce::OwnedArray<Section>& sections, const juce::MouseEvent& e, Section** sectionOfRow);
+// A global listener hears its own events twice (directly and from the desktop). A press new to
+// the panel and in its own editor clears the skip of the next release.
+void notePress(const juce::MouseEvent& e, const juce::Component* panel, juce::int64& lastDownTime, bool& skipNextMouseUp);
+// True for a release the panel acts on: new, in its own editor, not excluded and not the one
+// to skip (whose skip it clears).
+bool takeRelease(const juce::MouseEvent& e, const juce::Component* panel, SectionDetailsMod* popup, juce::int64& lastUpTime,
+                 bool& skipNextMouseUp);
+// Keeps the route popup beside its row while the panel's content scrolls.
+void followContent(SectionPanel& panel, juce::Component& moved, bool wasMoved, SectionDetailsMod* popup);
 } // namespace rowselection
 
 class SectionPanelModSelect : public SectionPanel

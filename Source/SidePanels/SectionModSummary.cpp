@@ -282,24 +282,13 @@ void SectionPanelModSummary::buttonClicked(juce::Button* b)
 
 void SectionPanelModSummary::mouseDown(const juce::MouseEvent& e)
 {
-    if (!isEventInOwnEditor(e, this) || e.eventTime.toMilliseconds() == lastDownTime)
-        return;
-    lastDownTime = e.eventTime.toMilliseconds();
-    skipNextMouseUp = false;
+    rowselection::notePress(e, this, lastDownTime, skipNextMouseUp);
 }
 
 void SectionPanelModSummary::mouseUp(const juce::MouseEvent& e)
 {
-    if (!isEventInOwnEditor(e, this) || e.eventTime.toMilliseconds() == lastUpTime)
+    if (!rowselection::takeRelease(e, this, routePopup, lastUpTime, skipNextMouseUp))
         return;
-    lastUpTime = e.eventTime.toMilliseconds();
-    if (rowselection::isExcluded(e, routePopup))
-        return;
-    if (skipNextMouseUp)
-    {
-        skipNextMouseUp = false;
-        return;
-    }
     Section* owner = nullptr;
     SectionOption* chosen = rowselection::applyClick(sections, e, &owner);
     auto* group = dynamic_cast<SectionModSummary*>(owner);
@@ -367,7 +356,6 @@ void SectionPanelModSummary::resized()
 
 void SectionPanelModSummary::componentMovedOrResized(juce::Component& c, bool wasMoved, bool)
 {
-    if (&c == &content && wasMoved && routePopup != nullptr)
-        routePopup->updatePosition(viewport.getPosition());
+    rowselection::followContent(*this, c, wasMoved, routePopup);
 }
 } // namespace brevina

@@ -29,8 +29,7 @@ cv::ZKCVProcessor* cvProcessorOf(BrevinaProcessor* processor)
 
 // ---------------------------------------------------------------- sections
 
-SectionCVIn::SectionCVIn(juce::Component* o, cv::ZKCVProcessor* p, const juce::String& t, const juce::StringArray& rows, int ch,
-                         juce::int64 id)
+SectionCVChannel::SectionCVChannel(juce::Component* o, cv::ZKCVProcessor* p, const juce::String& t, int ch, juce::int64 id)
     : CVSection(o), cvProcessor(p), channel(ch), uuid(id)
 {
     title = t;
@@ -40,6 +39,12 @@ SectionCVIn::SectionCVIn(juce::Component* o, cv::ZKCVProcessor* p, const juce::S
         titleLabel.setEnabled(true);
         addAndMakeVisible(titleLabel);
     }
+}
+
+SectionCVIn::SectionCVIn(juce::Component* o, cv::ZKCVProcessor* p, const juce::String& t, const juce::StringArray& rows, int ch,
+                         juce::int64 id)
+    : SectionCVChannel(o, p, t, ch, id)
+{
     juce::int64 source = 0;
     int output = 0;
     if (cvProcessor != nullptr)
@@ -59,15 +64,8 @@ SectionCVIn::SectionCVIn(juce::Component* o, cv::ZKCVProcessor* p, const juce::S
 
 SectionCVOut::SectionCVOut(juce::Component* o, cv::ZKCVProcessor* p, const juce::String& t, const juce::StringArray& rows, int ch,
                            juce::int64 id)
-    : CVSection(o), cvProcessor(p), channel(ch), uuid(id)
+    : SectionCVChannel(o, p, t, ch, id)
 {
-    title = t;
-    if (title.isNotEmpty())
-    {
-        titleLabel.setText(title, juce::dontSendNotification);
-        titleLabel.setEnabled(true);
-        addAndMakeVisible(titleLabel);
-    }
     // What the jack reads: an output that is off ticks "None".
     int shown = 0;
     if (cvProcessor != nullptr)
@@ -97,6 +95,14 @@ void SectionPanelCVList::clearSections()
     sections.clear();
     content.deleteAllChildren();
     cvProcessor = owner != nullptr ? cvProcessorOf(&owner->processor) : cvProcessor;
+}
+
+CVSection* SectionPanelCVList::sectionOf(CVSectionOption* row, int& index) const
+{
+    for (auto* section : sections)
+        if ((index = section->options.indexOf(row)) >= 0)
+            return section;
+    return nullptr;
 }
 
 void SectionPanelCVList::finishFilling()
@@ -195,11 +201,9 @@ void SectionPanelCVIn::optionToggled(CVSectionOption* row)
 {
     if (dragged || cvProcessor == nullptr)
         return;
-    for (auto* section : sections)
+    int index = -1;
+    if (auto* section = sectionOf(row, index))
     {
-        const int index = section->options.indexOf(row);
-        if (index < 0)
-            continue;
         const juce::int64 id = section->getUUID();
         if (id == cv::CV_SOURCE_SIDECHAIN_LEFT)
             cvProcessor->setSelectedCVInput(channel, index == 0 ? cv::CV_SOURCE_SIDECHAIN_LEFT : cv::CV_SOURCE_SIDECHAIN_RIGHT, 0);
@@ -223,11 +227,9 @@ void SectionPanelCVOut::optionToggled(CVSectionOption* row)
 {
     if (dragged || cvProcessor == nullptr)
         return;
-    for (auto* section : sections)
+    int index = -1;
+    if (auto* section = sectionOf(row, index))
     {
-        const int index = section->options.indexOf(row);
-        if (index < 0)
-            continue;
         const int v = static_cast<int>(section->getUUID()) + index;
         auto& out = cvProcessor->link().output(channel);
         out.source.exchange(v);

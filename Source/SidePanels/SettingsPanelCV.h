@@ -21,11 +21,12 @@ class BrevinaProcessor;
 // The CV link's processor behind a plug-in processor; null when it has none.
 cv::ZKCVProcessor* cvProcessorOf(BrevinaProcessor* processor);
 
-class SectionCVIn : public CVSection
+// A section of one jack's list: its title, the jack's channel and the id its rows stand for.
+class SectionCVChannel : public CVSection
 {
 public:
-    SectionCVIn(juce::Component* owner, cv::ZKCVProcessor* cvProcessor, const juce::String& title, const juce::StringArray& options,
-                int channel, juce::int64 uuid);
+    SectionCVChannel(juce::Component* owner, cv::ZKCVProcessor* cvProcessor, const juce::String& title, int channel,
+                     juce::int64 uuid);
     juce::int64 getUUID() override { return uuid; }
 
     cv::ZKCVProcessor* cvProcessor;
@@ -33,16 +34,18 @@ public:
     juce::int64 uuid;
 };
 
-class SectionCVOut : public CVSection
+class SectionCVIn : public SectionCVChannel
+{
+public:
+    SectionCVIn(juce::Component* owner, cv::ZKCVProcessor* cvProcessor, const juce::String& title, const juce::StringArray& options,
+                int channel, juce::int64 uuid);
+};
+
+class SectionCVOut : public SectionCVChannel
 {
 public:
     SectionCVOut(juce::Component* owner, cv::ZKCVProcessor* cvProcessor, const juce::String& title, const juce::StringArray& options,
                  int channel, juce::int64 uuid);
-    juce::int64 getUUID() override { return uuid; }
-
-    cv::ZKCVProcessor* cvProcessor;
-    int channel;
-    juce::int64 uuid;
 };
 
 // What both lists share: the filling's bookkeeping and the mouse rules.
@@ -63,6 +66,8 @@ public:
 
 protected:
     void clearSections();
+    // The section that holds a row, and the row's index in it; null when none holds it.
+    CVSection* sectionOf(CVSectionOption* row, int& index) const;
     void finishFilling();
     void afterTick();
     void enableRows(bool on);
