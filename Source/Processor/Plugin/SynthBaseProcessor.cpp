@@ -106,6 +106,8 @@ SynthBaseProcessor::SynthBaseProcessor()
 
 SynthBaseProcessor::~SynthBaseProcessor()
 {
+    if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && ! mm->isThisTheMessageThread())
+        destructionLock = std::make_unique<juce::MessageManagerLock>();
     // No timer may fire into a half-destroyed processor; posted records die with the queue.
     stopTimer(CV_HEARTBEAT_TIMER);
     stopTimer(CV_UPDATE_TIMER);

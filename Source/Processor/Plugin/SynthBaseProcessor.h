@@ -195,6 +195,10 @@ protected:
     // bindings to its atomics, the timers and the start-up preferences.
     void finishConstruction(juce::AudioProcessorValueTreeState::ParameterLayout layout);
 
+    // Held while a processor that a host deletes off the message thread goes (the LV2 host
+    // does so in prepareToPlay): the parameter state's and our timers must not fire into it.
+    // Declared before the members it guards, so it is released after them.
+    std::unique_ptr<juce::MessageManagerLock> destructionLock;
     std::unique_ptr<InstrumentEngine> instrument;
     std::unique_ptr<juce::AudioProcessorValueTreeState> parameterState;
     std::unique_ptr<CvLink> cvProcessor;
