@@ -106,7 +106,11 @@ SynthBaseProcessor::SynthBaseProcessor()
 
 SynthBaseProcessor::~SynthBaseProcessor()
 {
-    if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && ! mm->isThisTheMessageThread())
+    // Only inside a plug-in wrapper, whose message thread runs on its own: elsewhere (tests,
+    // tools) a thread that deletes us may be awaited by a message thread that dispatches nothing.
+    const bool ownMessageThread = wrapperType == wrapperType_LV2 || wrapperType == wrapperType_VST3;
+    if (auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+        ownMessageThread && mm != nullptr && ! mm->isThisTheMessageThread())
         destructionLock = std::make_unique<juce::MessageManagerLock>();
     // No timer may fire into a half-destroyed processor; posted records die with the queue.
     stopTimer(CV_HEARTBEAT_TIMER);
