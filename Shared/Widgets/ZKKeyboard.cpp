@@ -223,6 +223,20 @@ float angleOf(const ZKTouchRecord& t)
 }
 } // namespace
 
+void ZKKeyboardGestureRecognizer::postExpression(const ZKTouchRecord& t, int slot, int key, float v)
+{
+    auto& s = slots[static_cast<size_t>(slot)];
+    handleTouchPressure(t, slot, key, v);
+    const bool timbreDefined = engine != nullptr && engine->verticalDrivesTimbre.load(std::memory_order_relaxed) != 0;
+    s.timbre = timbreDefined ? v : 0.0f;
+    s.angle = angleOf(t);
+    if (s.pressure >= 0.0f)
+        post(voicePressure, slot, static_cast<float>(slot), s.pressure);
+    if (timbreDefined)
+        post(voiceTimbre, slot, static_cast<float>(slot), s.timbre);
+    post(voiceAngle, slot, static_cast<float>(slot), s.angle);
+}
+
 void ZKKeyboardGestureRecognizer::touchesBegan(const ZKTouchRecord* touches, int count)
 {
     if (keyboard == nullptr)
@@ -273,15 +287,7 @@ void ZKKeyboardGestureRecognizer::touchesBegan(const ZKTouchRecord* touches, int
         moveToEnd(slot);
         takeChannel(s);
 
-        handleTouchPressure(t, slot, key, v);
-        const bool timbreDefined = engine != nullptr && engine->verticalDrivesTimbre.load(std::memory_order_relaxed) != 0;
-        s.timbre = timbreDefined ? v : 0.0f;
-        s.angle = angleOf(t);
-        if (s.pressure >= 0.0f)
-            post(voicePressure, slot, static_cast<float>(slot), s.pressure);
-        if (timbreDefined)
-            post(voiceTimbre, slot, static_cast<float>(slot), s.timbre);
-        post(voiceAngle, slot, static_cast<float>(slot), s.angle);
+        postExpression(t, slot, key, v);
 
         const bool velocityFromPosition = ready() && engine->graph->sendVelocity != 0;
         auto& touchLayer = states->layers[0];
@@ -332,15 +338,7 @@ void ZKKeyboardGestureRecognizer::touchesMoved(const ZKTouchRecord* touches, int
         int key = keyboard->noteIndexWithPoint(t.position, v, glide);
         if (key < 0 || key > 127)
             key = oldKey;
-        handleTouchPressure(t, slot, key, v);
-        const bool timbreDefined = engine != nullptr && engine->verticalDrivesTimbre.load(std::memory_order_relaxed) != 0;
-        s.timbre = timbreDefined ? v : 0.0f;
-        s.angle = angleOf(t);
-        if (s.pressure >= 0.0f)
-            post(voicePressure, slot, static_cast<float>(slot), s.pressure);
-        if (timbreDefined)
-            post(voiceTimbre, slot, static_cast<float>(slot), s.timbre);
-        post(voiceAngle, slot, static_cast<float>(slot), s.angle);
+        postExpression(t, slot, key, v);
 
         const bool velocityFromPosition = ready() && engine->graph->sendVelocity != 0;
         const int channel = midiChannelOf(s);

@@ -77,6 +77,8 @@ public:
     void touchesStopped(const ZKTouchRecord* touches, int count);
     int findTouchIndex(int64_t sourceKey, int& key) const;
     void handleTouchPressure(const ZKTouchRecord& touch, int slot, int key, float verticalValue);
+    // Pressure, timbre and angle of a touch on a press or a move, posted to its voice.
+    void postExpression(const ZKTouchRecord& touch, int slot, int key, float verticalValue);
     void sendMidiPressure(int key, int slot, float pressure);
     void allNotesOff();
     // Ends a latched slot as hold goes off (note off with a = b = -1).
