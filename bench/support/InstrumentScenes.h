@@ -30,10 +30,12 @@ enum class Scene
 
 struct InstrumentScene
 {
-    InstrumentScene(Scene s, float sampleRate, int hostBlock, uint32_t seed = 1, bool renderUnheard = false)
+    InstrumentScene(Scene s, float sampleRate, int hostBlock, uint32_t seed = 1, bool renderUnheard = false,
+                    bool renderSilence = false)
         : scene(s), rate(sampleRate), block(hostBlock), seeded((platform::setRandomSeedSequence(seed), true))
     {
         graph.skipUnheard = renderUnheard ? 0 : 1;
+        graph.restOnSilence = renderSilence ? 0 : 1;
         sugar = std::make_unique<zelk::Sugar>(&device, "brevinaSettings", "brevinaPatch", "Brevina",
                                               std::array<std::string, 4> {}, &graph);
         sugar->start();

@@ -1,6 +1,6 @@
 // Renders one benchmark scene to raw interleaved 32-bit floats, for before/after comparisons
-// of the sound: render-scene SCENE RATE BLOCK SECONDS OUT [noskip] (SCENE a, b, c or d;
-// "noskip" renders every node, heard or not).
+// of the sound: render-scene SCENE RATE BLOCK SECONDS OUT [noskip|norest] (SCENE a, b, c or d;
+// "noskip" renders every node, heard or not; "norest" renders silence in full).
 
 #include "support/InstrumentScenes.h"
 
@@ -10,9 +10,10 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 6 && !(argc == 7 && std::string(argv[6]) == "noskip"))
+    const std::string option = argc == 7 ? argv[6] : "";
+    if (argc != 6 && !(argc == 7 && (option == "noskip" || option == "norest")))
     {
-        std::fprintf(stderr, "usage: render-scene a|b|c|d RATE BLOCK SECONDS OUT.f32 [noskip]\n");
+        std::fprintf(stderr, "usage: render-scene a|b|c|d RATE BLOCK SECONDS OUT.f32 [noskip|norest]\n");
         return 2;
     }
     const std::string name = argv[1];
@@ -21,7 +22,7 @@ int main(int argc, char** argv)
     if (name.size() != 1 || name[0] < 'a' || name[0] > 'd')
         return 2;
     benchsupport::InstrumentScene scene(scenes[name[0] - 'a'], std::strtof(argv[2], nullptr), std::atoi(argv[3]),
-                                        1, argc == 7);
+                                        1, option == "noskip", option == "norest");
     std::FILE* out = std::fopen(argv[5], "wb");
     if (out == nullptr)
         return 1;

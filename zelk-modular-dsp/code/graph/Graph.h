@@ -163,6 +163,9 @@ public:
     // Opted-in nodes nobody hears skip their render (they keep their state as if they ran);
     // cleared only to compare renders with and without the skip.
     uint8_t skipUnheard = 1;
+    // Nodes whose input is exactly zero and whose state is below -120 dBFS rest (see
+    // dsp/SilenceRest.h); cleared only to compare renders with and without the rest.
+    uint8_t restOnSilence = 1;
     // Sub-blocks rendered so far (audio thread): the stamp of direct reads.
     uint64_t subBlocksRendered = 0;
     float tempo = 120.0f;

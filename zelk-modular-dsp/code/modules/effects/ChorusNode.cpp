@@ -1,6 +1,7 @@
 #include "modules/effects/ChorusNode.h"
 
 #include "dsp/DspMath.h"
+#include "dsp/SilenceRest.h"
 #include "graph/Graph.h"
 
 #include <cmath>
@@ -185,7 +186,35 @@ void chorus::process(const Vec4* in, const Controls& c, Vec4* out, bool expand, 
         processNormal(in, c, out, w, silence);
 }
 
+bool chorus::tailBelowRest() const noexcept
+{
+    return dsp::belowRest(feedbackState) && dsp::belowRest(feedbackPrevious) && dsp::belowRest(lastWet)
+           && dsp::belowRest(wetFilter.state) && dsp::peakOf(line.get(), framesInUse) < dsp::restThreshold;
+}
+
+void chorus::updateRest(bool quietInput) noexcept
+{
+    if (!quietInput)
+    {
+        resting = false;
+        quietBlocks = 0;
+        return;
+    }
+    // The line is scanned only now and then: a decaying tail takes many blocks to fall.
+    if (!resting && ++quietBlocks % restCheckInterval == 0)
+        resting = tailBelowRest();
+}
+
 void chorus::processNormal(const Vec4* in, const Controls& c, Vec4* out, float w, bool silence) noexcept
+{
+    if (resting)
+        runNormal<true>(in, c, out, w, silence);
+    else
+        runNormal<false>(in, c, out, w, silence);
+}
+
+template <bool rest>
+void chorus::runNormal(const Vec4* in, const Controls& c, Vec4* out, float w, bool silence) noexcept
 {
     const DspGlobals& g = *syncedEffect::dsp;
     const int n = g.blockFrames;
@@ -233,6 +262,16 @@ void chorus::processNormal(const Vec4* in, const Controls& c, Vec4* out, float w
 
         const Vec4 offset = tapScale * (smoothed + 99.2f) * (lfoOut * d);
         const Vec4 position = centre >= 12.5f * d ? Vec4(centre) - offset : Vec4(centre) + offset;
+
+        if constexpr (rest)
+        {
+            // The line and the feedback and wet filters hold nothing audible: they rest.
+            (void) position;
+            out[k] = Vec4();
+            if (++wi >= len)
+                wi = 0;
+            continue;
+        }
 
         // Negative feedback through a DC-blocking high-pass.
         const Vec4 y = previousWet * (k1 * feedback);
@@ -409,6 +448,10 @@ void ChorusNode::process()
     c.tempo = graph->currentTempo();
     bpm.setTempo(c.tempo);
 
-    effect.process(in, c, port(outPort).main, getExpand(), requested || switching);
+    const bool expand = getExpand();
+    const bool silence = requested || switching;
+    // Only the normal chorus rests; the expander renders on.
+    effect.updateRest(graph->restOnSilence != 0 && !silence && !expand && dsp::quietBlock(in, Node::dsp->blockFrames));
+    effect.process(in, c, port(outPort).main, expand, silence);
 }
 } // namespace zelk

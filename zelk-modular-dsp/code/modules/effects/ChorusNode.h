@@ -60,6 +60,14 @@ public:
     // feedback and wet filter states.
     void clearLines() noexcept;
 
+    // Rest on silence (the normal chorus): with the input and the line and the feedback and
+    // wet filters below -120 dBFS, the line is left as it is and the output is
+    // zero, while the glides, the LFO, the random offsets (and the shared generator) and the
+    // write position run on. `quietInput` false renders normally at once.
+    void updateRest(bool quietInput) noexcept;
+    bool isResting() const noexcept { return resting; }
+    static constexpr int32_t restCheckInterval = 8; // blocks of quiet input between checks
+
     // Host-rate dependent constants of the feedback high-pass, the random offsets and the
     // expand algorithm; called at construction and whenever the host rate changes.
     void setUpForHostRate(float sr) noexcept;
@@ -104,6 +112,11 @@ private:
 
     float baseRate(const Controls& c) const noexcept;
     void processNormal(const Vec4* in, const Controls& c, Vec4* out, float w, bool silence) noexcept;
+    template <bool rest>
+    void runNormal(const Vec4* in, const Controls& c, Vec4* out, float w, bool silence) noexcept;
+    bool tailBelowRest() const noexcept;
+    bool resting = false;
+    int32_t quietBlocks = 0;
     void processExpand(const Vec4* in, const Controls& c, Vec4* out, float w, bool silence) noexcept;
 
     // Normal chorus.

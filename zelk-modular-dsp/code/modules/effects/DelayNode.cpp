@@ -1,6 +1,7 @@
 #include "modules/effects/DelayNode.h"
 
 #include "dsp/DspMath.h"
+#include "dsp/SilenceRest.h"
 #include "graph/Graph.h"
 
 #include <cmath>
@@ -64,6 +65,35 @@ void delay::clearLine() noexcept
 
 void delay::process(const Vec4* in, float clocksync, const Vec4* time, const Vec4* len, const Vec4* fed,
                     const Vec4* hpfreq, const Vec4* mix, Vec4* out, bool poly, bool silence) noexcept
+{
+    if (resting)
+        run<true>(in, clocksync, time, len, fed, hpfreq, mix, out, poly, silence);
+    else
+        run<false>(in, clocksync, time, len, fed, hpfreq, mix, out, poly, silence);
+}
+
+bool delay::tailBelowRest() const noexcept
+{
+    return dsp::belowRest(lastRead) && dsp::belowRest(dcX1) && dsp::belowRest(dcY1) && dsp::belowRest(inputLowPass)
+           && dsp::belowRest(feedbackLowPass) && dsp::peakOf(line.get(), framesInUse) < dsp::restThreshold;
+}
+
+void delay::updateRest(bool quietInput) noexcept
+{
+    if (!quietInput)
+    {
+        resting = false;
+        quietBlocks = 0;
+        return;
+    }
+    // The line is scanned only now and then: a decaying tail takes many blocks to fall.
+    if (!resting && ++quietBlocks % restCheckInterval == 0)
+        resting = tailBelowRest();
+}
+
+template <bool rest>
+void delay::run(const Vec4* in, float clocksync, const Vec4* time, const Vec4* len, const Vec4* fed,
+                const Vec4* hpfreq, const Vec4* mix, Vec4* out, bool poly, bool silence) noexcept
 {
     const int n = dsp->blockFrames;
     const float fs = dsp->fs;
@@ -153,6 +183,17 @@ void delay::process(const Vec4* in, float clocksync, const Vec4* time, const Vec
         const Vec4 offsetBase(timeS * span);
         const Vec4 depth = vec4::min(wobbleDepth, offsetBase);
         const Vec4 offset = vec4::clamp(offsetBase - depth * vec4::min(shape, Vec4(1.0f)), Vec4(), Vec4(span));
+
+        if constexpr (rest)
+        {
+            // The line and its filters hold nothing audible: they rest, the write position runs on.
+            (void) in;
+            (void) silence;
+            out[f] = Vec4();
+            if (++w >= length)
+                w = 0;
+            continue;
+        }
 
         // Feedback path and input filtering.
         const Vec4 x0 = silence ? Vec4() : in[f];
@@ -277,6 +318,7 @@ void DelayNode::process()
     const Vec4* mix = port(mixPort).collect();
     const bool poly = graph->isOperatingAsPoly();
     effect.tempo = graph->tempo;
+    effect.updateRest(graph->restOnSilence != 0 && !silence && dsp::quietBlock(in, dsp->blockFrames));
 
     effect.process(in, clocksync, time, len, fed, hpfreq, mix, port(outPort).main, poly, silence);
 }

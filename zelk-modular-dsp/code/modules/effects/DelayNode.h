@@ -39,6 +39,14 @@ public:
     // Empties the frames that may hold sound and the feedback path's filter states.
     void clearLine() noexcept;
 
+    // Rest on silence: with the input and the line and feedback path below -120 dBFS, the
+    // line is left as it is and the output is zero, while the glides, the high-pass cutoff,
+    // the wobble, the write position and the blink run on. `quietInput` false (the block's
+    // input reaches -120 dBFS) renders normally at once.
+    void updateRest(bool quietInput) noexcept;
+    bool isResting() const noexcept { return resting; }
+    static constexpr int32_t restCheckInterval = 8; // blocks of quiet input between checks
+
     // Frames in use at the current rate: fs * 1.4, within [1, capacity].
     static int lengthFor(float fs) noexcept;
 
@@ -63,6 +71,13 @@ public:
     bool switchCleared = false; // the line was emptied during the current state switch
 
 private:
+    template <bool rest>
+    void run(const Vec4* in, float clocksync, const Vec4* time, const Vec4* len, const Vec4* fed, const Vec4* hpfreq,
+             const Vec4* mix, Vec4* out, bool poly, bool silence) noexcept;
+    bool tailBelowRest() const noexcept;
+
+    bool resting = false;
+    int32_t quietBlocks = 0;
     std::unique_ptr<Vec4[]> line;
     int32_t length = 1;
     int32_t writeIndex = 0;
