@@ -2,13 +2,11 @@
 
 #include "graph/Graph.h"
 #include "dsp/SharedLaneRandom.h"
-#include "dsp/SilenceRest.h"
 #include "dsp/Vec4Math.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstring>
 
 namespace zelk
 {
@@ -91,19 +89,7 @@ void TrunkNode::process()
     const Vec4 lane0 = vec4::equal(Vec4(1.0f, 0.0f, 0.0f, 0.0f), one);
     const Vec4 lane1 = vec4::equal(Vec4(0.0f, 1.0f, 0.0f, 0.0f), one);
     double squares0 = 0.0, squares1 = 0.0;
-    // Rest on silence: input and DC blocker below -120 dBFS and no gain moving leave at most
-    // that and the last bit's dither; the output is zero and the dither's generator jumps
-    // the two draws per frame it would have made.
-    const bool rest = graph->restOnSilence != 0 && !voiceGain.isGliding() && !fade.isGliding()
-                      && fade.target == fadeTarget.load(std::memory_order_relaxed) && dsp::belowRest(dcState)
-                      && (!hasLeft || dsp::quietBlock(left, n)) && (!hasRight || dsp::quietBlock(right, n));
-    resting = rest;
-    if (rest)
-    {
-        std::memset(static_cast<void*>(out), 0, sizeof(Vec4) * static_cast<size_t>(n));
-        ditherState = ditherJump.advance(ditherState, 2u * static_cast<uint32_t>(n));
-    }
-    for (int f = rest ? n : 0; f < n; ++f)
+    for (int f = 0; f < n; ++f)
     {
         fade.target = fadeTarget.load(std::memory_order_relaxed);
         const float G = voiceGain.step() * fade.step();

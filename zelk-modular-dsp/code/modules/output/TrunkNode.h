@@ -9,7 +9,6 @@
 #include "graph/Node.h"
 #include "Platform/Vec4.h"
 #include "graph/RateSmoother.h"
-#include "dsp/SilenceRest.h"
 
 #include <atomic>
 #include <cstdint>
@@ -47,9 +46,6 @@ public:
     // (5.5e-36 x 2^(e + 62) x (u - 2147483647), e the binary exponent of x).
     static float dither(float x, uint32_t& state) noexcept;
 
-    // True when the last block rested on silence (see dsp/SilenceRest.h).
-    bool isResting() const noexcept { return resting; }
-
 private:
     int gatePort;
     Vec4 dcState;
@@ -58,8 +54,6 @@ private:
     std::atomic<float> fadeTarget { 1.0f };
     std::atomic<float> fadeCurrent { 1.0f };
     uint32_t ditherState = 0;
-    dsp::XorshiftJump ditherJump;
-    bool resting = false;
     uint8_t silent[4] {};
     uint8_t heard[4] {};
 };
