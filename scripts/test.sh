@@ -25,7 +25,7 @@ for sanitizer in address thread; do
     if [ "$sanitizer" = thread ]; then
         # Long single-threaded renders of the whole instrument: nothing to race with, and
         # they run in the other two folders.
-        exclude=(-E '^HostRates/(Robustness|LayerSound)\.')
+        exclude=(-E '^(HostRates/(Robustness|LayerSound)|SilenceRest)\.')
     fi
     ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" "${exclude[@]}"
 done

@@ -1,8 +1,8 @@
 // The delay and the chorus rest on silence (input and state below -120 dBFS): renders with and
 // without the rest stay within the sound tolerance (difference 80 dB below the signal, every
-// third-octave band from 20 Hz to 20 kHz within 0.1 dB), a muted layer unmuted mid-tail
-// differs by less than -140 dBFS, a note after a rest sounds at the same sample, and resting
-// and waking allocate nothing.
+// third-octave band from 20 Hz to 20 kHz within 0.1 dB), a muted layer unmuted mid-tail is
+// the same sample for sample, a note after a rest sounds at the same sample, and resting and
+// waking allocate nothing.
 
 #include "dsp/SharedLaneRandom.h"
 #include "dsp/SilenceRest.h"
@@ -47,6 +47,21 @@ std::vector<float> take(float rate, int block, bool rest, const std::function<st
 void append(std::vector<float>& to, const Stereo& s)
 {
     to.insert(to.end(), s.left.begin(), s.left.end());
+}
+
+// Renders in tenths of a second until the effects rest (at most 15 s), counting the tenths
+// in `steps`; a take without the rest (steps counted already) renders as many.
+void untilRested(InstrumentRig& rig, std::vector<float>& out, int& steps)
+{
+    if (rig.graph.restOnSilence != 0)
+    {
+        steps = 0;
+        for (; steps < 150 && !allResting(rig); ++steps)
+            append(out, rig.render(0.1));
+        return;
+    }
+    for (int i = 0; i < steps; ++i)
+        append(out, rig.render(0.1));
 }
 
 // Power per third-octave band (centres 20 Hz .. 20 kHz) of the whole signal, in dB.
@@ -118,6 +133,7 @@ TEST(SilenceRest, RendersWithAndWithoutTheRestStayWithinTheTolerance)
     for (const Case& c : cases)
     {
         bool rested = false;
+        int steps = -1;
         auto play = [&](InstrumentRig& rig) {
             rig.setNow("synth2MixerMute", 0.0f);
             rig.setNow("synth1DelayMix", 0.5f);
@@ -144,7 +160,8 @@ TEST(SilenceRest, RendersWithAndWithoutTheRestStayWithinTheTolerance)
                 }
             };
             phrase(0);
-            append(out, rig.render(c.heldNote ? 12.0 : 7.0));
+            untilRested(rig, out, steps);
+            append(out, rig.render(1.0)); // a second at rest
             rested = allResting(rig);
             phrase(77); // wakes in mid-block
             append(out, rig.render(0.5));
@@ -164,19 +181,22 @@ TEST(SilenceRest, RendersWithAndWithoutTheRestStayWithinTheTolerance)
         const std::vector<double> a = thirdOctaveBands(resting, c.rate), b = thirdOctaveBands(full, c.rate);
         for (size_t k = 0; k < a.size(); ++k)
             EXPECT_NEAR(a[k], b[k], 0.1) << c.what << " band " << k;
-        std::printf("%s: difference %.1f dB below the signal\n", c.what, -ratio);
+        std::printf("%s: difference %.1f dB below the signal, rest after %.1f s of silence\n", c.what, -ratio,
+                    steps * 0.1);
     }
 }
 
-TEST(SilenceRest, AMutedLayerUnmutedMidTailSoundsTheSame)
+TEST(SilenceRest, AMutedLayerUnmutedMidTailIsTheSameSampleForSample)
 {
-    auto play = [](InstrumentRig& rig) {
+    bool rested = false;
+    auto play = [&](InstrumentRig& rig) {
         rig.setNow("synth2ChorusMix", 0.5f);
         rig.setNow("synth2ChorusDepth", 0.7f);
         rig.setNow("synth1DelayMix", 0.5f);
         rig.setNow("synth2MixerMute", 1.0f);
         std::vector<float> out;
         append(out, rig.render(0.3)); // long enough for the rest to begin before the note
+        rested = allResting(rig);
         rig.noteOn(36);
         append(out, rig.render(0.3));
         rig.noteOff(36);
@@ -186,21 +206,16 @@ TEST(SilenceRest, AMutedLayerUnmutedMidTailSoundsTheSame)
         return out;
     };
     const std::vector<float> resting = take(48000.0f, 128, true, play);
+    EXPECT_TRUE(rested);
     const std::vector<float> full = take(48000.0f, 128, false, play);
     ASSERT_EQ(resting.size(), full.size());
     EXPECT_GT(peak(full, full.size() - 24000), 1e-4);
-    // Only the closed amplifier's leak (about 1e-34) that the resting effects did not take
-    // into their lines remains, below -140 dBFS.
-    const size_t note = static_cast<size_t>(0.3 * 48000.0 / 128.0 + 1.0) * 128;
-    double before = 0.0, after = 0.0;
+    // The closed amplifier's leak (about 1e-34) that the resting effects leave out of their
+    // lines is lost in rounding.
+    size_t differing = 0;
     for (size_t i = 0; i < full.size(); ++i)
-    {
-        const double d = std::fabs(resting[i] - full[i]);
-        (i < note ? before : after) = std::max(i < note ? before : after, d);
-    }
-    EXPECT_LT(before, 1e-7);
-    EXPECT_LT(after, 1e-7);
-    std::printf("largest difference before the note %.3g, after it %.3g\n", before, after);
+        differing += resting[i] != full[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0u);
 }
 
 TEST(SilenceRest, ANoteAfterTheRestSoundsAtItsOwnSample)
@@ -208,11 +223,14 @@ TEST(SilenceRest, ANoteAfterTheRestSoundsAtItsOwnSample)
     for (int frame : { 0, 77, 255 })
     {
         bool rested = false;
+        int steps = -1;
         auto play = [&](InstrumentRig& rig) {
             rig.noteOn(40);
             rig.render(0.2);
             rig.noteOff(40);
-            rig.render(7.0);
+            std::vector<float> ignored;
+            untilRested(rig, ignored, steps);
+            rig.render(0.5);
             rested = allResting(rig);
             rig.events.push_back({ frame, 3, { 0x90, 45, 100 } });
             return rig.render(0.05).left;
@@ -244,7 +262,9 @@ TEST(SilenceRest, RestingAndWakingAllocateNothing)
     rig.noteOn(40);
     rig.render(0.1);
     rig.noteOff(40);
-    rig.render(6.0);
+    std::vector<float> ignored;
+    int steps = -1;
+    untilRested(rig, ignored, steps);
     ASSERT_TRUE(allResting(rig));
     size_t allocations = 0;
     for (int round = 0; round < 6; ++round)

@@ -351,3 +351,34 @@ TEST(ProcessorBlocks, WithOneChannelOnlyTheLeftIsWritten)
     rig.processor->processBlock(mono, midi);
     EXPECT_GT(mono.getMagnitude(0, 0, 256), 0.0f);
 }
+
+TEST(ProcessorBlocks, NothingAllocatesOrWaitsWhileTheEffectsRestAndWake)
+{
+    ProcessorRig rig(48000.0, 512);
+    rig.setNormalised(rig.param("synth2MixerMute"), 0.0f);
+    rig.noteOn(40);
+    rig.render(4800, 512);
+    rig.noteOff(40);
+    rig.render(48000 * 7, 512);
+    auto& g = rig.patch();
+    ASSERT_TRUE(g.delay->effect.isResting() && g.chorus->effect.isResting());
+
+    size_t allocations = 0, locks = 0;
+    bool woke = false;
+    for (int b = 0; b < 200; ++b)
+    {
+        if (b == 10)
+            rig.noteOn(45, 77); // the effects wake
+        if (b == 30)
+            rig.noteOff(45);
+        AllocationScope allocationScope;
+        LockScope lockScope;
+        rig.block(b % 2 == 0 ? 512 : 100);
+        allocations += allocationScope.count();
+        locks += lockScope.count();
+        woke = woke || !g.delay->effect.isResting();
+    }
+    EXPECT_TRUE(woke);
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(locks, 0u);
+}
