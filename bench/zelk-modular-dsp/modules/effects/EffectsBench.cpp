@@ -11,13 +11,15 @@ namespace
 using namespace benchsupport;
 
 // A sawtooth of a different rate per lane at port 0 (one block replayed, so it costs next to
-// nothing), six controls at ports 1..6, the effect at ports 10..17.
+// nothing; silence for `silent`, where the effect rests), six controls at ports 1..6, the
+// effect at ports 10..17.
 template <typename MakeEffect>
-void runEffect(benchmark::State& state, const float (&controls)[6], MakeEffect make)
+void runEffect(benchmark::State& state, const float (&controls)[6], MakeEffect make, bool silent = false)
 {
     EngineHarness engine({ 16, 32, 17 }, [&](TestGraph& g) {
         auto* saw = new SourceNode(&g, 0);
-        saw->repeatBlock(testsupport::saw(Vec4(0.0011f, 0.0013f, 0.0017f, 0.0019f) * 176400.0f, 0.5f));
+        if (!silent)
+            saw->repeatBlock(testsupport::saw(Vec4(0.0011f, 0.0013f, 0.0017f, 0.0019f) * 176400.0f, 0.5f));
         g.addNode("saw", saw, 0);
         for (int i = 0; i < 6; ++i)
             g.addNode("control" + std::to_string(i), new SourceNode(&g, 1 + i, Vec4(controls[i])), 1 + i);
@@ -52,6 +54,28 @@ void BM_ChorusNode(benchmark::State& state)
     });
 }
 BENCHMARK(BM_ChorusNode)->Arg(0)->Arg(1)->ArgName("expand");
+
+// Both effects resting on a silent input: the glides, phases and generators run on alone.
+void BM_EffectResting(benchmark::State& state)
+{
+    const bool chorus = state.range(0) != 0;
+    const float delayControls[6] = { 0.0f, 0.2f, 0.0f, 0.5f, 0.34644f, 0.5f };
+    const float chorusControls[6] = { 0.2f, 0.5f, 0.0f, 0.0f, 0.34644f, 0.5f };
+    runEffect(
+        state, chorus ? chorusControls : delayControls,
+        [chorus](zelk::Graph& g) {
+            if (chorus)
+                g.addNode("chorus", new zelk::ChorusNode(&g, 10), 7);
+            else
+            {
+                auto* d = new zelk::DelayNode(&g, 10);
+                d->setHighPassEnabled(true);
+                g.addNode("delay", d, 7);
+            }
+        },
+        true);
+}
+BENCHMARK(BM_EffectResting)->Arg(0)->Arg(1)->ArgName("chorus");
 
 // The engine around the effects: the same graph without an effect node.
 void BM_EffectRigAlone(benchmark::State& state)
