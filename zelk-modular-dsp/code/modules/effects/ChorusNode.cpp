@@ -197,12 +197,19 @@ void chorus::updateRest(bool quietInput) noexcept
     if (!quietInput)
     {
         resting = false;
-        quietBlocks = 0;
+        quietFrames = 0;
         return;
     }
-    // The line is scanned only now and then: a decaying tail takes many blocks to fall.
-    if (!resting && ++quietBlocks % restCheckInterval == 0)
+    // The line is scanned only now and then (every eighth of a second of quiet input): a
+    // decaying tail takes seconds to fall.
+    if (resting)
+        return;
+    quietFrames += syncedEffect::dsp->blockFrames;
+    if (static_cast<float>(quietFrames) >= syncedEffect::dsp->fs * 0.125f)
+    {
+        quietFrames = 0;
         resting = tailBelowRest();
+    }
 }
 
 void chorus::processNormal(const Vec4* in, const Controls& c, Vec4* out, float w, bool silence) noexcept

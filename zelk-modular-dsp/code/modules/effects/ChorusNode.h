@@ -66,7 +66,6 @@ public:
     // write position run on. `quietInput` false renders normally at once.
     void updateRest(bool quietInput) noexcept;
     bool isResting() const noexcept { return resting; }
-    static constexpr int32_t restCheckInterval = 8; // blocks of quiet input between checks
 
     // Host-rate dependent constants of the feedback high-pass, the random offsets and the
     // expand algorithm; called at construction and whenever the host rate changes.
@@ -116,7 +115,7 @@ private:
     void runNormal(const Vec4* in, const Controls& c, Vec4* out, float w, bool silence) noexcept;
     bool tailBelowRest() const noexcept;
     bool resting = false;
-    int32_t quietBlocks = 0;
+    int32_t quietFrames = 0;
     void processExpand(const Vec4* in, const Controls& c, Vec4* out, float w, bool silence) noexcept;
 
     // Normal chorus.

@@ -83,12 +83,19 @@ void delay::updateRest(bool quietInput) noexcept
     if (!quietInput)
     {
         resting = false;
-        quietBlocks = 0;
+        quietFrames = 0;
         return;
     }
-    // The line is scanned only now and then: a decaying tail takes many blocks to fall.
-    if (!resting && ++quietBlocks % restCheckInterval == 0)
+    // The line is scanned only now and then (every eighth of a second of quiet input): a
+    // decaying tail takes seconds to fall.
+    if (resting)
+        return;
+    quietFrames += dsp->blockFrames;
+    if (static_cast<float>(quietFrames) >= dsp->fs * 0.125f)
+    {
+        quietFrames = 0;
         resting = tailBelowRest();
+    }
 }
 
 template <bool rest>

@@ -45,7 +45,6 @@ public:
     // input reaches -120 dBFS) renders normally at once.
     void updateRest(bool quietInput) noexcept;
     bool isResting() const noexcept { return resting; }
-    static constexpr int32_t restCheckInterval = 8; // blocks of quiet input between checks
 
     // Frames in use at the current rate: fs * 1.4, within [1, capacity].
     static int lengthFor(float fs) noexcept;
@@ -77,7 +76,7 @@ private:
     bool tailBelowRest() const noexcept;
 
     bool resting = false;
-    int32_t quietBlocks = 0;
+    int32_t quietFrames = 0;
     std::unique_ptr<Vec4[]> line;
     int32_t length = 1;
     int32_t writeIndex = 0;
