@@ -179,10 +179,14 @@ TEST(SilenceRest, RendersWithAndWithoutTheRestStayWithinTheTolerance)
         const double ratio = toDb(rms(difference) / signal);
         EXPECT_LT(ratio, -80.0) << c.what;
         const std::vector<double> a = thirdOctaveBands(resting, c.rate), b = thirdOctaveBands(full, c.rate);
+        double widest = 0.0;
         for (size_t k = 0; k < a.size(); ++k)
+        {
             EXPECT_NEAR(a[k], b[k], 0.1) << c.what << " band " << k;
-        std::printf("%s: difference %.1f dB below the signal, rest after %.1f s of silence\n", c.what, -ratio,
-                    steps * 0.1);
+            widest = std::max(widest, std::fabs(a[k] - b[k]));
+        }
+        std::printf("%s: difference %.1f dB below the signal, bands within %.2g dB, rest after %.1f s of silence\n",
+                    c.what, -ratio, widest, steps * 0.1);
     }
 }
 
