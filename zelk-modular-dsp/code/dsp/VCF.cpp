@@ -25,6 +25,7 @@ void VCF::beginBlock() noexcept
     fastDrift.rate = 90.0f;
     fastDrift.coefficient = std::exp(-12.700026f / hostRate);
     driftStep = dsp->invFs;
+    driftLanes = random.take();
 }
 
 template <bool HighPass, bool FourPole, bool Track>
@@ -128,6 +129,7 @@ void VCF::solve(Vec4* out, int n) noexcept
 
 void VCF::solveBlock(Vec4* out, int n) noexcept
 {
+    random.give(driftLanes);
     n = std::min(n, DspGlobals::maxBlockFrames);
     if (trackResidual)
     {

@@ -43,7 +43,8 @@ public:
 
     // A block runs in three steps: beginBlock(), prepareFrame() for frames 0 .. n - 1 (the
     // cutoff, resonance and conditioned input of each frame), then solveBlock(), the ladder
-    // recursion alone. Keeping the recursion in a loop of its own keeps its dependency chain
+    // recursion alone. The drift draws from the shared generator's lanes, which beginBlock()
+    // takes and solveBlock() gives back. Keeping the recursion in a loop of its own keeps its dependency chain
     // short. freq 0..1 maps onto [low, high] notes, control adds 15 semitones per unit, regen
     // is the resonance (already clipped to its ceiling).
     void beginBlock() noexcept;
@@ -76,7 +77,7 @@ public:
     static constexpr int maxPasses = 8;
 
 private:
-    inline Vec4 drift(DriftGenerator& d) noexcept;
+    inline Vec4 drift(DriftGenerator& d, Vec4 candidate) noexcept;
     template <bool HighPass, bool FourPole, bool Track>
     void solve(Vec4* out, int n) noexcept;
 
@@ -99,13 +100,13 @@ private:
     Vec4 cutoffHz;
     float driftStep = 0.0f; // 1 / fs
     SharedLaneRandom& random;
+    // The shared generator's lanes from beginBlock() until solveBlock() gives them back.
+    SharedLaneRandom::Lanes driftLanes {};
 };
 
-inline Vec4 VCF::drift(DriftGenerator& d) noexcept
+inline Vec4 VCF::drift(DriftGenerator& d, Vec4 candidate) noexcept
 {
-    // The shared generator advances on every frame, taken or not.
     d.phase += Vec4(d.rate * driftStep);
-    const Vec4 candidate = random.next();
     const Vec4 wrapped = vec4::greaterThan(d.phase, Vec4(1.0f));
     d.phase = vec4::select(wrapped, d.phase - 2.0f, d.phase);
     d.target = vec4::select(wrapped, candidate, d.target);
@@ -127,8 +128,11 @@ inline void VCF::prepareFrame(int f, Vec4 in, Vec4 freq, Vec4 regen, Vec4 contro
     const Vec4 note = base - 6.0f + dsp::guardSignal(control) * 15.0f;
     const Vec4 hz = cutoffCache.toHz(note);
 
-    const Vec4 slow = drift(slowDrift);
-    const Vec4 fast = drift(fastDrift);
+    // The shared generator advances on every frame, taken or not.
+    Vec4 slowDraw, fastDraw;
+    SharedLaneRandom::drawTwo(driftLanes, slowDraw, fastDraw);
+    const Vec4 slow = drift(slowDrift, slowDraw);
+    const Vec4 fast = drift(fastDrift, fastDraw);
     cutoffHz = vec4::clamp(hz + 1.0f + slow + fast, Vec4(0.0f), Vec4(80000.0f));
 
     const Vec4 g = cutoffHz * dsp->piOverFs;

@@ -211,6 +211,7 @@ void chorus::processNormal(const Vec4* in, const Controls& c, Vec4* out, float w
     Vec4 phase = randomPhase, held = randomHeld, smoothed = randomSmoothed;
     Vec4 fbState = feedbackState, fbPrevious = feedbackPrevious, previousWet = lastWet;
     WetFilter filter = wetFilter;
+    SharedLaneRandom::Lanes lanes = random.take();
 
     for (int k = 0; k < n; ++k)
     {
@@ -225,7 +226,7 @@ void chorus::processNormal(const Vec4* in, const Controls& c, Vec4* out, float w
         // Random offsets: the shared generator advances every frame; a lane takes its value
         // when its ramp passes 1.
         phase += phaseStep;
-        const Vec4 drawn = random.next();
+        const Vec4 drawn = SharedLaneRandom::draw(lanes);
         const Vec4 wrapped = vec4::greaterThan(phase, Vec4(1.0f));
         held = vec4::select(wrapped, drawn, held);
         phase = vec4::select(wrapped, phase - Vec4(2.0f), phase);
@@ -269,6 +270,7 @@ void chorus::processNormal(const Vec4* in, const Controls& c, Vec4* out, float w
         out[k] = wet * m + x;
     }
 
+    random.give(lanes);
     writeIndex = wi;
     depthSmoother = depthGlide;
     centreSmoother = centreGlide;

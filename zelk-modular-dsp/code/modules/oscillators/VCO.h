@@ -246,21 +246,23 @@ private:
         return s.cachedHz;
     }
 
-    void stepGenerator(DriftGenerator& g, Vec4 step) noexcept
+    static void stepGenerator(DriftGenerator& g, Vec4 step, Vec4 r) noexcept
     {
-        // The shared generator advances on every frame, taken or not.
         g.phase += step;
-        const Vec4 r = random.next();
         const Vec4 wrapped = vec4::greaterThan(g.phase, Vec4(1.0f));
         g.held = vec4::select(wrapped, r, g.held);
         g.phase = vec4::select(wrapped, g.phase - Vec4(2.0f), g.phase);
         g.smoothed = (g.smoothed - g.held) * g.coefficient + g.held;
     }
 
-    Vec4 stepDrift(FrameState& s) noexcept
+    // The shared generator advances on every frame, taken or not: one draw for the slow
+    // generator, then one for the fast.
+    Vec4 stepDrift(FrameState& s, SharedLaneRandom::Lanes& lanes) noexcept
     {
-        stepGenerator(s.slowDrift, slowStep);
-        stepGenerator(s.fastDrift, fastStep);
+        Vec4 slowDraw, fastDraw;
+        SharedLaneRandom::drawTwo(lanes, slowDraw, fastDraw);
+        stepGenerator(s.slowDrift, slowStep, slowDraw);
+        stepGenerator(s.fastDrift, fastStep, fastDraw);
         return Vec4(1.0f) + (s.slowDrift.smoothed + s.fastDrift.smoothed) * driftDepth;
     }
 
@@ -279,11 +281,12 @@ void VCOBase::renderFrames(const Block& block, Sync& sync) noexcept
     Vec4* out = block.out->main;
     Vec4* phaseOut = phaseTracking ? block.out->phase : nullptr;
     FrameState s = state;
+    SharedLaneRandom::Lanes lanes = random.take();
 
     for (int i = 0; i < block.frames; ++i)
     {
         const Vec4 hz = frequency(s, block.pitch[i] + block.offset);
-        Vec4 drift = stepDrift(s);
+        Vec4 drift = stepDrift(s, lanes);
         if (block.pairedDrift)
             drift = dsp::duplicateLow(drift);
 
@@ -301,6 +304,7 @@ void VCOBase::renderFrames(const Block& block, Sync& sync) noexcept
         if (phaseOut != nullptr)
             phaseOut[i] = p;
     }
+    random.give(lanes);
     state = s;
 }
 
