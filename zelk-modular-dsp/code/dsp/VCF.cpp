@@ -154,8 +154,12 @@ void VCF::process(float lowNote, float highNote, const Vec4* in, const Vec4* fre
     for (int start = 0; start < n; start += DspGlobals::maxBlockFrames)
     {
         const int count = std::min(n - start, DspGlobals::maxBlockFrames);
-        for (int f = 0; f < count; ++f)
-            prepareFrame(f, in[start + f], freq[start + f], regen[start + f], control[start + f]);
+        prepareFrames(count, [&](int f, Vec4& x, Vec4& cutoff, Vec4& resonance, Vec4& modulation) {
+            x = in[start + f];
+            cutoff = freq[start + f];
+            resonance = regen[start + f];
+            modulation = control[start + f];
+        });
         solveBlock(out + start, count);
     }
 }

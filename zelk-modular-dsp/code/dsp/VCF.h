@@ -41,14 +41,16 @@ public:
     // The drift draws from the generator all ladders share; `noiseSeed` starts the input noise.
     explicit VCF(DspGlobals* dsp, uint32_t noiseSeed = platform::randomSeed()) noexcept;
 
-    // A block runs in three steps: beginBlock(), prepareFrame() for frames 0 .. n - 1 (the
+    // A block runs in three steps: beginBlock(), prepareFrames() for frames 0 .. n - 1 (the
     // cutoff, resonance and conditioned input of each frame), then solveBlock(), the ladder
     // recursion alone. The drift draws from the shared generator's lanes, which beginBlock()
     // takes and solveBlock() gives back. Keeping the recursion in a loop of its own keeps its dependency chain
     // short. freq 0..1 maps onto [low, high] notes, control adds 15 semitones per unit, regen
     // is the resonance (already clipped to its ceiling).
     void beginBlock() noexcept;
-    inline void prepareFrame(int f, Vec4 in, Vec4 freq, Vec4 regen, Vec4 control) noexcept;
+    // `inputs(f, in, freq, regen, control)` fills the four inputs of frame f.
+    template <typename Inputs>
+    inline void prepareFrames(int n, Inputs&& inputs) noexcept;
     void solveBlock(Vec4* out, int n) noexcept; // n at most DspGlobals::maxBlockFrames
 
     // The kernel over n frames (any number) of separate buffers.
@@ -77,11 +79,11 @@ public:
     static constexpr int maxPasses = 8;
 
 private:
-    inline Vec4 drift(DriftGenerator& d, Vec4 candidate) noexcept;
+    static inline Vec4 drift(DriftGenerator& d, Vec4 step, Vec4 candidate) noexcept;
     template <bool HighPass, bool FourPole, bool Track>
     void solve(Vec4* out, int n) noexcept;
 
-    // Per-frame inputs of the recursion, written by prepareFrame().
+    // Per-frame inputs of the recursion, written by prepareFrames().
     struct Frame
     {
         Vec4 G;  // stage gain g / (1 + g)
@@ -104,9 +106,9 @@ private:
     SharedLaneRandom::Lanes driftLanes {};
 };
 
-inline Vec4 VCF::drift(DriftGenerator& d, Vec4 candidate) noexcept
+inline Vec4 VCF::drift(DriftGenerator& d, Vec4 step, Vec4 candidate) noexcept
 {
-    d.phase += Vec4(d.rate * driftStep);
+    d.phase += step;
     const Vec4 wrapped = vec4::greaterThan(d.phase, Vec4(1.0f));
     d.phase = vec4::select(wrapped, d.phase - 2.0f, d.phase);
     d.target = vec4::select(wrapped, candidate, d.target);
@@ -114,43 +116,69 @@ inline Vec4 VCF::drift(DriftGenerator& d, Vec4 candidate) noexcept
     return d.smoothed;
 }
 
-inline void VCF::prepareFrame(int f, Vec4 in, Vec4 freq, Vec4 regen, Vec4 control) noexcept
+template <typename Inputs>
+inline void VCF::prepareFrames(int n, Inputs&& inputs) noexcept
 {
-    if (static_cast<unsigned>(f) >= static_cast<unsigned>(DspGlobals::maxBlockFrames))
-        return;
+    n = n < DspGlobals::maxBlockFrames ? n : DspGlobals::maxBlockFrames;
     const Vec4 lo(low), hi(high);
+    const float span = high - low;
+    const float piOverFs = dsp->piOverFs;
+    const Vec4 dcG = dcCoefficient;
 
-    // Cutoff note: the exact ends of the control give the exact bounds.
-    Vec4 base = lo + freq * (high - low);
-    base = vec4::select(vec4::equal(freq, Vec4(0.0f)), lo, base);
-    base = vec4::select(vec4::equal(freq, Vec4(1.0f)), hi, base);
-    base = vec4::clamp(base, lo, hi);
-    const Vec4 note = base - 6.0f + dsp::guardSignal(control) * 15.0f;
-    const Vec4 hz = cutoffCache.toHz(note);
+    // The running state lives in locals for the loop: the input buffers might alias members.
+    DriftGenerator slow = slowDrift, fast = fastDrift;
+    const Vec4 slowStep(slow.rate * driftStep), fastStep(fast.rate * driftStep);
+    SharedLaneRandom::Lanes lanes = driftLanes;
+    CutoffNoteCache cache = cutoffCache;
+    Vec4 dcState = inputDcState;
+    uint32_t seed = noiseSeed;
+    Vec4 hzDrifted = cutoffHz;
 
-    // The shared generator advances on every frame, taken or not.
-    Vec4 slowDraw, fastDraw;
-    SharedLaneRandom::drawTwo(driftLanes, slowDraw, fastDraw);
-    const Vec4 slow = drift(slowDrift, slowDraw);
-    const Vec4 fast = drift(fastDrift, fastDraw);
-    cutoffHz = vec4::clamp(hz + 1.0f + slow + fast, Vec4(0.0f), Vec4(80000.0f));
+    for (int f = 0; f < n; ++f)
+    {
+        Vec4 in, freq, regen, control;
+        inputs(f, in, freq, regen, control);
 
-    const Vec4 g = cutoffHz * dsp->piOverFs;
-    Frame& frame = frames[f];
-    frame.G = g / (g + 1.0f);
+        // Cutoff note: the exact ends of the control give the exact bounds.
+        Vec4 base = lo + freq * span;
+        base = vec4::select(vec4::equal(freq, Vec4(0.0f)), lo, base);
+        base = vec4::select(vec4::equal(freq, Vec4(1.0f)), hi, base);
+        base = vec4::clamp(base, lo, hi);
+        const Vec4 note = base - 6.0f + dsp::guardSignal(control) * 15.0f;
+        const Vec4 hz = cache.toHz(note);
 
-    // Feedback fades out linearly below 400 Hz.
-    const Vec4 k = regen * regen * 0.9f * vec4::min(cutoffHz * (1.0f / 400.0f), Vec4(1.0f));
-    frame.k4 = k * 4.0f;
+        // The shared generator advances on every frame, taken or not.
+        Vec4 slowDraw, fastDraw;
+        SharedLaneRandom::drawTwo(lanes, slowDraw, fastDraw);
+        const Vec4 slowOffset = drift(slow, slowStep, slowDraw);
+        const Vec4 fastOffset = drift(fast, fastStep, fastDraw);
+        hzDrifted = vec4::clamp(hz + 1.0f + slowOffset + fastOffset, Vec4(0.0f), Vec4(80000.0f));
 
-    // Input: inverted and raised with the resonance, DC-blocked, plus the tiny noise.
-    const Vec4 x = -(k + 1.0f) * dsp::guardSignal(in);
-    const Vec4 w = (x - inputDcState) * dcCoefficient;
-    const Vec4 lp = inputDcState + w;
-    inputDcState = lp + w;
-    const Vec4 hp = x - lp;
-    noiseSeed = noiseSeed * 1103515245u + 12345u;
-    const float noise = static_cast<float>(static_cast<int32_t>(noiseSeed)) * 4.656613e-15f;
-    frame.u = hp * 0.5f + Vec4(noise);
+        const Vec4 g = hzDrifted * piOverFs;
+        Frame& frame = frames[f];
+        frame.G = g / (g + 1.0f);
+
+        // Feedback fades out linearly below 400 Hz.
+        const Vec4 k = regen * regen * 0.9f * vec4::min(hzDrifted * (1.0f / 400.0f), Vec4(1.0f));
+        frame.k4 = k * 4.0f;
+
+        // Input: inverted and raised with the resonance, DC-blocked, plus the tiny noise.
+        const Vec4 x = -(k + 1.0f) * dsp::guardSignal(in);
+        const Vec4 w = (x - dcState) * dcG;
+        const Vec4 lp = dcState + w;
+        dcState = lp + w;
+        const Vec4 hp = x - lp;
+        seed = seed * 1103515245u + 12345u;
+        const float noise = static_cast<float>(static_cast<int32_t>(seed)) * 4.656613e-15f;
+        frame.u = hp * 0.5f + Vec4(noise);
+    }
+
+    slowDrift = slow;
+    fastDrift = fast;
+    driftLanes = lanes;
+    cutoffCache = cache;
+    inputDcState = dcState;
+    noiseSeed = seed;
+    cutoffHz = hzDrifted;
 }
 } // namespace zelk

@@ -56,11 +56,12 @@ void VCFDualNode::process()
     vcf.low = lowNote;
     vcf.high = highNote;
     vcf.beginBlock();
-    for (int f = 0; f < n; ++f)
-    {
-        const Vec4 regen = vec4::clamp(pack(regen1[f], regen2[f]), zero, top);
-        vcf.prepareFrame(f, pack(in1[f], in2[f]), pack(freq1[f], freq2[f]), regen, pack(control1[f], control2[f]));
-    }
+    vcf.prepareFrames(n, [&](int f, Vec4& in, Vec4& freq, Vec4& regen, Vec4& control) {
+        in = pack(in1[f], in2[f]);
+        freq = pack(freq1[f], freq2[f]);
+        regen = vec4::clamp(pack(regen1[f], regen2[f]), zero, top);
+        control = pack(control1[f], control2[f]);
+    });
     vcf.solveBlock(out1, n);
 
     // Layer 2 goes back to lanes 0 and 2 of out2, whose odd lanes are left as they are.
