@@ -43,8 +43,7 @@ public:
 
     // A block runs in three steps: beginBlock(), prepareFrames() for frames 0 .. n - 1 (the
     // cutoff, resonance and conditioned input of each frame), then solveBlock(), the ladder
-    // recursion alone. The drift draws from the shared generator's lanes, which beginBlock()
-    // takes and solveBlock() gives back. Keeping the recursion in a loop of its own keeps its dependency chain
+    // recursion alone. Keeping the recursion in a loop of its own keeps its dependency chain
     // short. freq 0..1 maps onto [low, high] notes, control adds 15 semitones per unit, regen
     // is the resonance (already clipped to its ceiling).
     void beginBlock() noexcept;
@@ -52,6 +51,16 @@ public:
     template <typename Inputs>
     inline void prepareFrames(int n, Inputs&& inputs) noexcept;
     void solveBlock(Vec4* out, int n) noexcept; // n at most DspGlobals::maxBlockFrames
+
+    // Two two-pole ladders in series (a low-pass, then a high-pass), their recursions in one
+    // loop so that the two dependency chains overlap: `second` takes `first`'s output times
+    // `gain` as its input, frame by frame, exactly as if it had run on the whole block after
+    // `first`. `first` is prepared with prepareFrames(), `second` with prepareControls()
+    // (`controls(f, freq, regen, control)`), then solvePair() writes both outputs.
+    template <typename Controls>
+    inline void prepareControls(int n, Controls&& controls) noexcept;
+    static bool canPair(const VCF& first, const VCF& second) noexcept;
+    static void solvePair(VCF& first, VCF& second, Vec4 gain, Vec4* firstOut, Vec4* secondOut, int n) noexcept;
 
     // The kernel over n frames (any number) of separate buffers.
     void process(float low, float high, const Vec4* in, const Vec4* freq, const Vec4* regen, const Vec4* control,
@@ -80,15 +89,22 @@ public:
 
 private:
     static inline Vec4 drift(DriftGenerator& d, Vec4 step, Vec4 candidate) noexcept;
+    template <bool WithInput, typename Inputs>
+    inline void prepare(int n, Inputs&& inputs) noexcept;
+    static inline Vec4 conditionInput(Vec4 k, Vec4 in, Vec4& dcState, uint32_t& seed, Vec4 dcG) noexcept;
+    template <bool HighPass, bool FourPole, bool Track>
+    struct Recursion;
     template <bool HighPass, bool FourPole, bool Track>
     void solve(Vec4* out, int n) noexcept;
+    template <bool Track>
+    static void solveSeries(VCF& first, VCF& second, Vec4 gain, Vec4* firstOut, Vec4* secondOut, int n) noexcept;
 
     // Per-frame inputs of the recursion, written by prepareFrames().
     struct Frame
     {
         Vec4 G;  // stage gain g / (1 + g)
         Vec4 k4; // feedback 4k
-        Vec4 u;  // conditioned input
+        Vec4 u;  // conditioned input (k itself after prepareControls())
     };
     Frame frames[DspGlobals::maxBlockFrames];
 
@@ -102,8 +118,6 @@ private:
     Vec4 cutoffHz;
     float driftStep = 0.0f; // 1 / fs
     SharedLaneRandom& random;
-    // The shared generator's lanes from beginBlock() until solveBlock() gives them back.
-    SharedLaneRandom::Lanes driftLanes {};
 };
 
 inline Vec4 VCF::drift(DriftGenerator& d, Vec4 step, Vec4 candidate) noexcept
@@ -116,8 +130,33 @@ inline Vec4 VCF::drift(DriftGenerator& d, Vec4 step, Vec4 candidate) noexcept
     return d.smoothed;
 }
 
+inline Vec4 VCF::conditionInput(Vec4 k, Vec4 in, Vec4& dcState, uint32_t& seed, Vec4 dcG) noexcept
+{
+    // Inverted and raised with the resonance, DC-blocked, plus the tiny noise.
+    const Vec4 x = -(k + 1.0f) * dsp::guardSignal(in);
+    const Vec4 w = (x - dcState) * dcG;
+    const Vec4 lp = dcState + w;
+    dcState = lp + w;
+    const Vec4 hp = x - lp;
+    seed = seed * 1103515245u + 12345u;
+    const float noise = static_cast<float>(static_cast<int32_t>(seed)) * 4.656613e-15f;
+    return hp * 0.5f + Vec4(noise);
+}
+
 template <typename Inputs>
 inline void VCF::prepareFrames(int n, Inputs&& inputs) noexcept
+{
+    prepare<true>(n, inputs);
+}
+
+template <typename Controls>
+inline void VCF::prepareControls(int n, Controls&& controls) noexcept
+{
+    prepare<false>(n, controls);
+}
+
+template <bool WithInput, typename Inputs>
+inline void VCF::prepare(int n, Inputs&& inputs) noexcept
 {
     n = n < DspGlobals::maxBlockFrames ? n : DspGlobals::maxBlockFrames;
     const Vec4 lo(low), hi(high);
@@ -128,7 +167,7 @@ inline void VCF::prepareFrames(int n, Inputs&& inputs) noexcept
     // The running state lives in locals for the loop: the input buffers might alias members.
     DriftGenerator slow = slowDrift, fast = fastDrift;
     const Vec4 slowStep(slow.rate * driftStep), fastStep(fast.rate * driftStep);
-    SharedLaneRandom::Lanes lanes = driftLanes;
+    SharedLaneRandom::Lanes lanes = random.take();
     CutoffNoteCache cache = cutoffCache;
     Vec4 dcState = inputDcState;
     uint32_t seed = noiseSeed;
@@ -137,7 +176,10 @@ inline void VCF::prepareFrames(int n, Inputs&& inputs) noexcept
     for (int f = 0; f < n; ++f)
     {
         Vec4 in, freq, regen, control;
-        inputs(f, in, freq, regen, control);
+        if constexpr (WithInput)
+            inputs(f, in, freq, regen, control);
+        else
+            inputs(f, freq, regen, control);
 
         // Cutoff note: the exact ends of the control give the exact bounds.
         Vec4 base = lo + freq * span;
@@ -162,20 +204,15 @@ inline void VCF::prepareFrames(int n, Inputs&& inputs) noexcept
         const Vec4 k = regen * regen * 0.9f * vec4::min(hzDrifted * (1.0f / 400.0f), Vec4(1.0f));
         frame.k4 = k * 4.0f;
 
-        // Input: inverted and raised with the resonance, DC-blocked, plus the tiny noise.
-        const Vec4 x = -(k + 1.0f) * dsp::guardSignal(in);
-        const Vec4 w = (x - dcState) * dcG;
-        const Vec4 lp = dcState + w;
-        dcState = lp + w;
-        const Vec4 hp = x - lp;
-        seed = seed * 1103515245u + 12345u;
-        const float noise = static_cast<float>(static_cast<int32_t>(seed)) * 4.656613e-15f;
-        frame.u = hp * 0.5f + Vec4(noise);
+        if constexpr (WithInput)
+            frame.u = conditionInput(k, in, dcState, seed, dcG);
+        else
+            frame.u = k;
     }
+    random.give(lanes);
 
     slowDrift = slow;
     fastDrift = fast;
-    driftLanes = lanes;
     cutoffCache = cache;
     inputDcState = dcState;
     noiseSeed = seed;
