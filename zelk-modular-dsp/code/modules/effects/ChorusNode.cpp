@@ -213,14 +213,24 @@ void chorus::processNormal(const Vec4* in, const Controls& c, Vec4* out, float w
     WetFilter filter = wetFilter;
     SharedLaneRandom::Lanes lanes = random.take();
 
+    // At a steady rate the modulator renders its block at once (the same values as frame by
+    // frame); a moving rate steps it in the frame loop.
+    bool steadyRate = n > 0 && n <= DspGlobals::maxBlockFrames;
+    for (int k = 1; k < n && steadyRate; ++k)
+        steadyRate = c.rateCv[k][0] == c.rateCv[0][0];
+    if (steadyRate)
+        lfo.render(lfoShape::sine, clampf(50.0f * c.rateCv[0][0] + w, 0.0f, 1e9f), noOffsets, false, lfoFrames, n);
+
     for (int k = 0; k < n; ++k)
     {
         const float d = depthGlide.step();
         const float centre = centreGlide.step();
         const float feedback = feedbackGlide.step();
 
-        const float e = clampf(50.0f * c.rateCv[k][0] + w, 0.0f, 1e9f);
-        lfoGlide.target = clampf(lfo.step(lfoShape::sine, e, 0.0f, false), 0.0f, 1.0f);
+        const float modulator = steadyRate
+                                    ? lfoFrames[k][0]
+                                    : lfo.step(lfoShape::sine, clampf(50.0f * c.rateCv[k][0] + w, 0.0f, 1e9f), 0.0f, false);
+        lfoGlide.target = clampf(modulator, 0.0f, 1.0f);
         const float lfoOut = lfoGlide.step();
 
         // Random offsets: the shared generator advances every frame; a lane takes its value
