@@ -43,6 +43,7 @@ struct VCF::Recursion
     {
     }
 
+    // One frame of the recursion; returns the tap, which is also the next frame's first guess.
     [[gnu::always_inline]] inline Vec4 step(Vec4 G, Vec4 k4, Vec4 u) noexcept
     {
         const Vec4 one(1.0f), tiny(1e-15f), floor(1e-9f), tolerance(residualTolerance);
@@ -114,7 +115,12 @@ struct VCF::Recursion
             tap = FourPole ? h4 : h2;
         }
         y0 = tap;
+        return tap;
+    }
 
+    // The output stage of a tap: soft clip and DC blocker, outside the recursion's chain.
+    [[gnu::always_inline]] inline Vec4 output(Vec4 tap) noexcept
+    {
         const Vec4 o = dsp::softClip(tap);
         const Vec4 w = (o - dcOut) * dcG;
         const Vec4 lp = dcOut + w;
@@ -139,7 +145,7 @@ void VCF::solve(Vec4* out, int n) noexcept
 {
     Recursion<HighPass, FourPole, Track> recursion(*this);
     for (int f = 0; f < n; ++f)
-        out[f] = recursion.step(frames[f].G, frames[f].k4, frames[f].u);
+        out[f] = recursion.output(recursion.step(frames[f].G, frames[f].k4, frames[f].u));
     recursion.finish();
 }
 
@@ -153,6 +159,8 @@ void VCF::solveSeries(VCF& first, VCF& second, Vec4 gain, Vec4* firstOut, Vec4* 
     const Vec4 dcG = second.dcCoefficient;
     // Skewed by a frame: the second filter's frame f - 1 and the first's frame f do not
     // depend on each other, so the processor can run both chains at once.
+    // The second filter's output stage runs in a pass of its own, which leaves the loop
+    // enough registers for both recursions.
     auto second_ = [&](int f, Vec4 y) {
         const Frame& next = second.frames[f];
         const Vec4 u = conditionInput(next.u, y * gain, dcState, seed, dcG);
@@ -161,7 +169,7 @@ void VCF::solveSeries(VCF& first, VCF& second, Vec4 gain, Vec4* firstOut, Vec4* 
     Vec4 previous;
     for (int f = 0; f < n; ++f)
     {
-        const Vec4 y = a.step(first.frames[f].G, first.frames[f].k4, first.frames[f].u);
+        const Vec4 y = a.output(a.step(first.frames[f].G, first.frames[f].k4, first.frames[f].u));
         firstOut[f] = y;
         if (f > 0)
             second_(f - 1, previous);
@@ -169,6 +177,8 @@ void VCF::solveSeries(VCF& first, VCF& second, Vec4 gain, Vec4* firstOut, Vec4* 
     }
     if (n > 0)
         second_(n - 1, previous);
+    for (int f = 0; f < n; ++f)
+        secondOut[f] = b.output(secondOut[f]);
     a.finish();
     b.finish();
     second.inputDcState = dcState;
