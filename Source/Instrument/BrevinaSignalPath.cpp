@@ -299,6 +299,9 @@ void BrevinaGraph::createLayer(int layer)
                              new VCFDualNode(this, plan::highPassFilter.port, VCFDualNode::lowNote,
                                              VCFDualNode::highNote, highPassVCF),
                              plan::highPassFilter.node);
+        // In series (the default route) the two ladders run in one loop.
+        if (lowPassFilter != nullptr && highPassFilter != nullptr)
+            lowPassFilter->setSeriesFollower(highPassFilter);
     }
 
     l.subFilter = add(prefix + "SubSvfNode", new SVFNode(this, slot(layerSlot::subSvf).port),

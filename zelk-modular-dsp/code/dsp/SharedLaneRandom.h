@@ -23,16 +23,48 @@ public:
     SharedLaneRandom(const SharedLaneRandom&) = delete;
     SharedLaneRandom& operator=(const SharedLaneRandom&) = delete;
 
+    // Four lanes of state held in a register for a run of draws (see take()).
+    using Lanes = __m128i;
+
     Vec4 next() noexcept
     {
-        float v[4];
+        Lanes s = take();
+        const Vec4 v = draw(s);
+        give(s);
+        return v;
+    }
+
+    // A run of draws in a frame loop: take() the lanes, draw() from them as next() would,
+    // give() them back. Nothing else may draw from this generator in between.
+    Lanes take() const noexcept
+    {
+        return _mm_setr_epi32(static_cast<int>(lanes[0].load(std::memory_order_relaxed)),
+                              static_cast<int>(lanes[1].load(std::memory_order_relaxed)),
+                              static_cast<int>(lanes[2].load(std::memory_order_relaxed)),
+                              static_cast<int>(lanes[3].load(std::memory_order_relaxed)));
+    }
+
+    void give(Lanes s) noexcept
+    {
+        alignas(16) uint32_t v[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(v), s);
         for (int i = 0; i < 4; ++i)
-        {
-            const uint32_t s = lanes[i].load(std::memory_order_relaxed) * 1103515245u + 12345u;
-            lanes[i].store(s, std::memory_order_relaxed);
-            v[i] = static_cast<float>(static_cast<int32_t>(s)) * 4.656613e-10f;
-        }
-        return Vec4(v[0], v[1], v[2], v[3]);
+            lanes[i].store(v[i], std::memory_order_relaxed);
+    }
+
+    static Vec4 draw(Lanes& s) noexcept
+    {
+        s = step(s, multiplier, increment);
+        return value(s);
+    }
+
+    // Two draws in a row; both come from the state before them, so a frame loop that takes
+    // two per frame carries one multiplication per frame instead of two.
+    static void drawTwo(Lanes& s, Vec4& first, Vec4& second) noexcept
+    {
+        first = value(step(s, multiplier, increment));
+        s = step(s, multiplier * multiplier, multiplier * increment + increment);
+        second = value(s);
     }
 
     void restart() noexcept
@@ -42,6 +74,22 @@ public:
     }
 
 private:
+    static constexpr uint32_t multiplier = 1103515245u;
+    static constexpr uint32_t increment = 12345u;
+
+    // s a + c per lane with 32-bit wrap (SSE2 has no 32-bit low multiply: two 32 x 32 -> 64).
+    static Lanes step(Lanes s, uint32_t a, uint32_t c) noexcept
+    {
+        const __m128i factor = _mm_set1_epi32(static_cast<int>(a));
+        const __m128i even = _mm_mul_epu32(s, factor);
+        const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(s, 32), factor);
+        const __m128i low = _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                                               _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+        return _mm_add_epi32(low, _mm_set1_epi32(static_cast<int>(c)));
+    }
+
+    static Vec4 value(Lanes s) noexcept { return _mm_mul_ps(_mm_cvtepi32_ps(s), _mm_set1_ps(4.656613e-10f)); }
+
     std::atomic<uint32_t> lanes[4] = { initialLanes[0], initialLanes[1], initialLanes[2], initialLanes[3] };
 };
 

@@ -27,20 +27,26 @@ void VCF::beginBlock() noexcept
     driftStep = dsp->invFs;
 }
 
+// The recursion of one filter, frame by frame, with its state in locals (the recursion is one
+// long dependency chain).
 template <bool HighPass, bool FourPole, bool Track>
-void VCF::solve(Vec4* out, int n) noexcept
+struct VCF::Recursion
 {
-    // The state lives in locals for the loop: the recursion is one long dependency chain.
-    Vec4 y0 = previousOutput;
-    Vec4 z1 = s1, z2 = s2, z3 = s3, z4 = s4;
-    Vec4 dcOut = outputDcState;
-    const Vec4 dcG = dcCoefficient;
-    const Vec4 one(1.0f), tiny(1e-15f), floor(1e-9f), tolerance(residualTolerance);
+    VCF& filter;
+    Vec4 y0, z1, z2, z3, z4, dcOut;
+    const Vec4 dcG;
     uint64_t passesTotal = 0;
 
-    for (int f = 0; f < n; ++f)
+    explicit Recursion(VCF& f) noexcept
+        : filter(f), y0(f.previousOutput), z1(f.s1), z2(f.s2), z3(f.s3), z4(f.s4), dcOut(f.outputDcState),
+          dcG(f.dcCoefficient)
     {
-        const Vec4 G = frames[f].G, k4 = frames[f].k4, u = frames[f].u;
+    }
+
+    // One frame of the recursion; returns the tap, which is also the next frame's first guess.
+    [[gnu::always_inline]] inline Vec4 step(Vec4 G, Vec4 k4, Vec4 u) noexcept
+    {
+        const Vec4 one(1.0f), tiny(1e-15f), floor(1e-9f), tolerance(residualTolerance);
 
         // The four one-poles on the current states, collapsed: for an input x1 the fourth
         // stage gives G^4 x1 + (1 - G)(G^3 s1 + G^2 s2 + G s3 + s4).
@@ -83,10 +89,10 @@ void VCF::solve(Vec4* out, int n) noexcept
             const Vec4 scale = vec4::max(vec4::max(vec4::abs(fed), vec4::abs(rest)), floor);
             const Vec4 relative = residual / scale;
             const float worst = std::max(std::max(relative[0], relative[1]), std::max(relative[2], relative[3]));
-            worstResidual = std::max(worstResidual, worst);
-            ++residualFrames;
+            filter.worstResidual = std::max(filter.worstResidual, worst);
+            ++filter.residualFrames;
             if (worst > residualTolerance)
-                ++framesOverTolerance;
+                ++filter.framesOverTolerance;
         }
 
         // Commit the stages with the solved feedback (x1 is the drive of the final y).
@@ -109,21 +115,89 @@ void VCF::solve(Vec4* out, int n) noexcept
             tap = FourPole ? h4 : h2;
         }
         y0 = tap;
+        return tap;
+    }
 
+    // The output stage of a tap: soft clip and DC blocker, outside the recursion's chain.
+    [[gnu::always_inline]] inline Vec4 output(Vec4 tap) noexcept
+    {
         const Vec4 o = dsp::softClip(tap);
         const Vec4 w = (o - dcOut) * dcG;
         const Vec4 lp = dcOut + w;
         dcOut = lp + w;
-        out[f] = o - lp;
+        return o - lp;
     }
 
-    previousOutput = y0;
-    s1 = z1;
-    s2 = z2;
-    s3 = z3;
-    s4 = z4;
-    outputDcState = dcOut;
-    solvePasses += passesTotal;
+    void finish() noexcept
+    {
+        filter.previousOutput = y0;
+        filter.s1 = z1;
+        filter.s2 = z2;
+        filter.s3 = z3;
+        filter.s4 = z4;
+        filter.outputDcState = dcOut;
+        filter.solvePasses += passesTotal;
+    }
+};
+
+template <bool HighPass, bool FourPole, bool Track>
+void VCF::solve(Vec4* out, int n) noexcept
+{
+    Recursion<HighPass, FourPole, Track> recursion(*this);
+    for (int f = 0; f < n; ++f)
+        out[f] = recursion.output(recursion.step(frames[f].G, frames[f].k4, frames[f].u));
+    recursion.finish();
+}
+
+template <bool Track>
+void VCF::solveSeries(VCF& first, VCF& second, Vec4 gain, Vec4* firstOut, Vec4* secondOut, int n) noexcept
+{
+    Recursion<false, false, Track> a(first);
+    Recursion<true, false, Track> b(second);
+    Vec4 dcState = second.inputDcState;
+    uint32_t seed = second.noiseSeed;
+    const Vec4 dcG = second.dcCoefficient;
+    // Skewed by a frame: the second filter's frame f - 1 and the first's frame f do not
+    // depend on each other, so the processor can run both chains at once.
+    // The second filter's output stage runs in a pass of its own, which leaves the loop
+    // enough registers for both recursions.
+    auto second_ = [&](int f, Vec4 y) {
+        const Frame& next = second.frames[f];
+        const Vec4 u = conditionInput(next.u, y * gain, dcState, seed, dcG);
+        secondOut[f] = b.step(next.G, next.k4, u);
+    };
+    Vec4 previous;
+    for (int f = 0; f < n; ++f)
+    {
+        const Vec4 y = a.output(a.step(first.frames[f].G, first.frames[f].k4, first.frames[f].u));
+        firstOut[f] = y;
+        if (f > 0)
+            second_(f - 1, previous);
+        previous = y;
+    }
+    if (n > 0)
+        second_(n - 1, previous);
+    for (int f = 0; f < n; ++f)
+        secondOut[f] = b.output(secondOut[f]);
+    a.finish();
+    b.finish();
+    second.inputDcState = dcState;
+    second.noiseSeed = seed;
+}
+
+bool VCF::canPair(const VCF& first, const VCF& second) noexcept
+{
+    return first.highPass == 0 && second.highPass != 0 && first.fourPole == 0 && second.fourPole == 0
+        && first.trackResidual == second.trackResidual;
+}
+
+void VCF::solvePair(VCF& first, VCF& second, Vec4 gain, Vec4* firstOut, Vec4* secondOut, int n) noexcept
+{
+    n = std::min(n, DspGlobals::maxBlockFrames);
+    if (first.trackResidual)
+        solveSeries<true>(first, second, gain, firstOut, secondOut, n);
+    else
+        solveSeries<false>(first, second, gain, firstOut, secondOut, n);
 }
 
 void VCF::solveBlock(Vec4* out, int n) noexcept
@@ -152,8 +226,12 @@ void VCF::process(float lowNote, float highNote, const Vec4* in, const Vec4* fre
     for (int start = 0; start < n; start += DspGlobals::maxBlockFrames)
     {
         const int count = std::min(n - start, DspGlobals::maxBlockFrames);
-        for (int f = 0; f < count; ++f)
-            prepareFrame(f, in[start + f], freq[start + f], regen[start + f], control[start + f]);
+        prepareFrames(count, [&](int f, Vec4& x, Vec4& cutoff, Vec4& resonance, Vec4& modulation) {
+            x = in[start + f];
+            cutoff = freq[start + f];
+            resonance = regen[start + f];
+            modulation = control[start + f];
+        });
         solveBlock(out + start, count);
     }
 }

@@ -41,14 +41,26 @@ public:
     // The drift draws from the generator all ladders share; `noiseSeed` starts the input noise.
     explicit VCF(DspGlobals* dsp, uint32_t noiseSeed = platform::randomSeed()) noexcept;
 
-    // A block runs in three steps: beginBlock(), prepareFrame() for frames 0 .. n - 1 (the
+    // A block runs in three steps: beginBlock(), prepareFrames() for frames 0 .. n - 1 (the
     // cutoff, resonance and conditioned input of each frame), then solveBlock(), the ladder
     // recursion alone. Keeping the recursion in a loop of its own keeps its dependency chain
     // short. freq 0..1 maps onto [low, high] notes, control adds 15 semitones per unit, regen
     // is the resonance (already clipped to its ceiling).
     void beginBlock() noexcept;
-    inline void prepareFrame(int f, Vec4 in, Vec4 freq, Vec4 regen, Vec4 control) noexcept;
+    // `inputs(f, in, freq, regen, control)` fills the four inputs of frame f.
+    template <typename Inputs>
+    inline void prepareFrames(int n, Inputs&& inputs) noexcept;
     void solveBlock(Vec4* out, int n) noexcept; // n at most DspGlobals::maxBlockFrames
+
+    // Two two-pole ladders in series (a low-pass, then a high-pass), their recursions in one
+    // loop so that the two dependency chains overlap: `second` takes `first`'s output times
+    // `gain` as its input, frame by frame, exactly as if it had run on the whole block after
+    // `first`. `first` is prepared with prepareFrames(), `second` with prepareControls()
+    // (`controls(f, freq, regen, control)`), then solvePair() writes both outputs.
+    template <typename Controls>
+    inline void prepareControls(int n, Controls&& controls) noexcept;
+    static bool canPair(const VCF& first, const VCF& second) noexcept;
+    static void solvePair(VCF& first, VCF& second, Vec4 gain, Vec4* firstOut, Vec4* secondOut, int n) noexcept;
 
     // The kernel over n frames (any number) of separate buffers.
     void process(float low, float high, const Vec4* in, const Vec4* freq, const Vec4* regen, const Vec4* control,
@@ -76,16 +88,23 @@ public:
     static constexpr int maxPasses = 8;
 
 private:
-    inline Vec4 drift(DriftGenerator& d) noexcept;
+    static inline Vec4 drift(DriftGenerator& d, Vec4 step, Vec4 candidate) noexcept;
+    template <bool WithInput, typename Inputs>
+    inline void prepare(int n, Inputs&& inputs) noexcept;
+    static inline Vec4 conditionInput(Vec4 k, Vec4 in, Vec4& dcState, uint32_t& seed, Vec4 dcG) noexcept;
+    template <bool HighPass, bool FourPole, bool Track>
+    struct Recursion;
     template <bool HighPass, bool FourPole, bool Track>
     void solve(Vec4* out, int n) noexcept;
+    template <bool Track>
+    static void solveSeries(VCF& first, VCF& second, Vec4 gain, Vec4* firstOut, Vec4* secondOut, int n) noexcept;
 
-    // Per-frame inputs of the recursion, written by prepareFrame().
+    // Per-frame inputs of the recursion, written by prepareFrames().
     struct Frame
     {
         Vec4 G;  // stage gain g / (1 + g)
         Vec4 k4; // feedback 4k
-        Vec4 u;  // conditioned input
+        Vec4 u;  // conditioned input (k itself after prepareControls())
     };
     Frame frames[DspGlobals::maxBlockFrames];
 
@@ -101,11 +120,9 @@ private:
     SharedLaneRandom& random;
 };
 
-inline Vec4 VCF::drift(DriftGenerator& d) noexcept
+inline Vec4 VCF::drift(DriftGenerator& d, Vec4 step, Vec4 candidate) noexcept
 {
-    // The shared generator advances on every frame, taken or not.
-    d.phase += Vec4(d.rate * driftStep);
-    const Vec4 candidate = random.next();
+    d.phase += step;
     const Vec4 wrapped = vec4::greaterThan(d.phase, Vec4(1.0f));
     d.phase = vec4::select(wrapped, d.phase - 2.0f, d.phase);
     d.target = vec4::select(wrapped, candidate, d.target);
@@ -113,40 +130,92 @@ inline Vec4 VCF::drift(DriftGenerator& d) noexcept
     return d.smoothed;
 }
 
-inline void VCF::prepareFrame(int f, Vec4 in, Vec4 freq, Vec4 regen, Vec4 control) noexcept
+inline Vec4 VCF::conditionInput(Vec4 k, Vec4 in, Vec4& dcState, uint32_t& seed, Vec4 dcG) noexcept
 {
-    if (static_cast<unsigned>(f) >= static_cast<unsigned>(DspGlobals::maxBlockFrames))
-        return;
-    const Vec4 lo(low), hi(high);
-
-    // Cutoff note: the exact ends of the control give the exact bounds.
-    Vec4 base = lo + freq * (high - low);
-    base = vec4::select(vec4::equal(freq, Vec4(0.0f)), lo, base);
-    base = vec4::select(vec4::equal(freq, Vec4(1.0f)), hi, base);
-    base = vec4::clamp(base, lo, hi);
-    const Vec4 note = base - 6.0f + dsp::guardSignal(control) * 15.0f;
-    const Vec4 hz = cutoffCache.toHz(note);
-
-    const Vec4 slow = drift(slowDrift);
-    const Vec4 fast = drift(fastDrift);
-    cutoffHz = vec4::clamp(hz + 1.0f + slow + fast, Vec4(0.0f), Vec4(80000.0f));
-
-    const Vec4 g = cutoffHz * dsp->piOverFs;
-    Frame& frame = frames[f];
-    frame.G = g / (g + 1.0f);
-
-    // Feedback fades out linearly below 400 Hz.
-    const Vec4 k = regen * regen * 0.9f * vec4::min(cutoffHz * (1.0f / 400.0f), Vec4(1.0f));
-    frame.k4 = k * 4.0f;
-
-    // Input: inverted and raised with the resonance, DC-blocked, plus the tiny noise.
+    // Inverted and raised with the resonance, DC-blocked, plus the tiny noise.
     const Vec4 x = -(k + 1.0f) * dsp::guardSignal(in);
-    const Vec4 w = (x - inputDcState) * dcCoefficient;
-    const Vec4 lp = inputDcState + w;
-    inputDcState = lp + w;
+    const Vec4 w = (x - dcState) * dcG;
+    const Vec4 lp = dcState + w;
+    dcState = lp + w;
     const Vec4 hp = x - lp;
-    noiseSeed = noiseSeed * 1103515245u + 12345u;
-    const float noise = static_cast<float>(static_cast<int32_t>(noiseSeed)) * 4.656613e-15f;
-    frame.u = hp * 0.5f + Vec4(noise);
+    seed = seed * 1103515245u + 12345u;
+    const float noise = static_cast<float>(static_cast<int32_t>(seed)) * 4.656613e-15f;
+    return hp * 0.5f + Vec4(noise);
+}
+
+template <typename Inputs>
+inline void VCF::prepareFrames(int n, Inputs&& inputs) noexcept
+{
+    prepare<true>(n, inputs);
+}
+
+template <typename Controls>
+inline void VCF::prepareControls(int n, Controls&& controls) noexcept
+{
+    prepare<false>(n, controls);
+}
+
+template <bool WithInput, typename Inputs>
+inline void VCF::prepare(int n, Inputs&& inputs) noexcept
+{
+    n = n < DspGlobals::maxBlockFrames ? n : DspGlobals::maxBlockFrames;
+    const Vec4 lo(low), hi(high);
+    const float span = high - low;
+    const float piOverFs = dsp->piOverFs;
+    const Vec4 dcG = dcCoefficient;
+
+    // The running state lives in locals for the loop: the input buffers might alias members.
+    DriftGenerator slow = slowDrift, fast = fastDrift;
+    const Vec4 slowStep(slow.rate * driftStep), fastStep(fast.rate * driftStep);
+    SharedLaneRandom::Lanes lanes = random.take();
+    CutoffNoteCache cache = cutoffCache;
+    Vec4 dcState = inputDcState;
+    uint32_t seed = noiseSeed;
+    Vec4 hzDrifted = cutoffHz;
+
+    for (int f = 0; f < n; ++f)
+    {
+        Vec4 in, freq, regen, control;
+        if constexpr (WithInput)
+            inputs(f, in, freq, regen, control);
+        else
+            inputs(f, freq, regen, control);
+
+        // Cutoff note: the exact ends of the control give the exact bounds.
+        Vec4 base = lo + freq * span;
+        base = vec4::select(vec4::equal(freq, Vec4(0.0f)), lo, base);
+        base = vec4::select(vec4::equal(freq, Vec4(1.0f)), hi, base);
+        base = vec4::clamp(base, lo, hi);
+        const Vec4 note = base - 6.0f + dsp::guardSignal(control) * 15.0f;
+        const Vec4 hz = cache.toHz(note);
+
+        // The shared generator advances on every frame, taken or not.
+        Vec4 slowDraw, fastDraw;
+        SharedLaneRandom::drawTwo(lanes, slowDraw, fastDraw);
+        const Vec4 slowOffset = drift(slow, slowStep, slowDraw);
+        const Vec4 fastOffset = drift(fast, fastStep, fastDraw);
+        hzDrifted = vec4::clamp(hz + 1.0f + slowOffset + fastOffset, Vec4(0.0f), Vec4(80000.0f));
+
+        const Vec4 g = hzDrifted * piOverFs;
+        Frame& frame = frames[f];
+        frame.G = g / (g + 1.0f);
+
+        // Feedback fades out linearly below 400 Hz.
+        const Vec4 k = regen * regen * 0.9f * vec4::min(hzDrifted * (1.0f / 400.0f), Vec4(1.0f));
+        frame.k4 = k * 4.0f;
+
+        if constexpr (WithInput)
+            frame.u = conditionInput(k, in, dcState, seed, dcG);
+        else
+            frame.u = k;
+    }
+    random.give(lanes);
+
+    slowDrift = slow;
+    fastDrift = fast;
+    cutoffCache = cache;
+    inputDcState = dcState;
+    noiseSeed = seed;
+    cutoffHz = hzDrifted;
 }
 } // namespace zelk

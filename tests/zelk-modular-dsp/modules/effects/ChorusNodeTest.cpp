@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -566,4 +567,30 @@ TEST(ChorusNode, RateChangeKeepsTheLineConsistent)
         EXPECT_TRUE(allFinite(w));
         EXPECT_NEAR(echoPosition(w, 1001, 4000), 1000 + centre, 0.05) << "lane " << l;
     }
+}
+
+// At a steady rate CV the modulator renders its block at once; a CV that moves but gives the
+// same rate (steps far below the rate's precision) takes the frame-by-frame path: both give
+// the same samples.
+TEST(ChorusNode, SteadyAndMovingRateCvGiveTheSameModulation)
+{
+    Settings s;
+    s.depth = 0.8f;
+    s.rate = 0.6f;
+    s.rateCv = 1e-10f;
+    auto render = [&s](bool moving) {
+        ChorusRig rig(s, music());
+        if (moving)
+            rig.input(rateCvControl).setFunction([](int64_t k) { return Vec4(k % 3 == 0 ? 2e-10f : 1e-10f); });
+        return rig.run(44100);
+    };
+    const std::vector<Vec4> steady = render(false);
+    const std::vector<Vec4> moving = render(true);
+    ASSERT_EQ(steady.size(), moving.size());
+    size_t first = steady.size();
+    for (size_t i = 0; i < steady.size() && first == steady.size(); ++i)
+        if (std::memcmp(&steady[i], &moving[i], sizeof(Vec4)) != 0)
+            first = i;
+    EXPECT_EQ(first, steady.size()) << "first different frame";
+    EXPECT_GT(rms(lane(steady, 0), 0), 0.01);
 }

@@ -247,6 +247,15 @@ void chorus::runNormal(const Vec4* in, const Controls& c, Vec4* out, float w, bo
     Vec4 phase = randomPhase, held = randomHeld, smoothed = randomSmoothed;
     Vec4 fbState = feedbackState, fbPrevious = feedbackPrevious, previousWet = lastWet;
     WetFilter filter = wetFilter;
+    SharedLaneRandom::Lanes lanes = random.take();
+
+    // At a steady rate the modulator renders its block at once (the same values as frame by
+    // frame); a moving rate steps it in the frame loop.
+    bool steadyRate = n > 0 && n <= DspGlobals::maxBlockFrames;
+    for (int k = 1; k < n && steadyRate; ++k)
+        steadyRate = c.rateCv[k][0] == c.rateCv[0][0];
+    if (steadyRate)
+        lfo.render(lfoShape::sine, clampf(50.0f * c.rateCv[0][0] + w, 0.0f, 1e9f), noOffsets, false, lfoFrames, n);
 
     for (int k = 0; k < n; ++k)
     {
@@ -254,14 +263,16 @@ void chorus::runNormal(const Vec4* in, const Controls& c, Vec4* out, float w, bo
         const float centre = centreGlide.step();
         const float feedback = feedbackGlide.step();
 
-        const float e = clampf(50.0f * c.rateCv[k][0] + w, 0.0f, 1e9f);
-        lfoGlide.target = clampf(lfo.step(lfoShape::sine, e, 0.0f, false), 0.0f, 1.0f);
+        const float modulator = steadyRate
+                                    ? lfoFrames[k][0]
+                                    : lfo.step(lfoShape::sine, clampf(50.0f * c.rateCv[k][0] + w, 0.0f, 1e9f), 0.0f, false);
+        lfoGlide.target = clampf(modulator, 0.0f, 1.0f);
         const float lfoOut = lfoGlide.step();
 
         // Random offsets: the shared generator advances every frame; a lane takes its value
         // when its ramp passes 1.
         phase += phaseStep;
-        const Vec4 drawn = random.next();
+        const Vec4 drawn = SharedLaneRandom::draw(lanes);
         const Vec4 wrapped = vec4::greaterThan(phase, Vec4(1.0f));
         held = vec4::select(wrapped, drawn, held);
         phase = vec4::select(wrapped, phase - Vec4(2.0f), phase);
@@ -315,6 +326,7 @@ void chorus::runNormal(const Vec4* in, const Controls& c, Vec4* out, float w, bo
         out[k] = wet * m + x;
     }
 
+    random.give(lanes);
     writeIndex = wi;
     depthSmoother = depthGlide;
     centreSmoother = centreGlide;

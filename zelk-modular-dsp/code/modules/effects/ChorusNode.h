@@ -124,6 +124,10 @@ private:
     int32_t writeIndex = 0;
     int32_t framesInUse = 0;
     lfoShape lfo;
+    // The modulator's block at a steady rate (one value per frame in every lane), and the
+    // zero phase offsets it is rendered with.
+    Vec4 lfoFrames[DspGlobals::maxBlockFrames];
+    Vec4 noOffsets[DspGlobals::maxBlockFrames];
     RateSmoother lfoSmoother;
     RateSmoother depthSmoother;
     RateSmoother centreSmoother;

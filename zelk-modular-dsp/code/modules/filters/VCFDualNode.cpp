@@ -38,32 +38,60 @@ VCFDualNode::VCFDualNode(Graph* g, int base, float, float, VCFType type)
 
 void VCFDualNode::process()
 {
+    // Already rendered in this sub-block by the low-pass it follows.
+    if (pairedSubBlock == graph->subBlocksRendered + 1)
+        return;
+    if (follower != nullptr && canRunWithFollower())
+    {
+        processWithFollower();
+        return;
+    }
+
     const int n = dsp->blockFrames;
-    const Vec4* in1 = port(in1Port).collect();
-    const Vec4* in2 = port(in2Port).collect();
-    const Vec4* control1 = port(control1Port).collect();
-    const Vec4* control2 = port(control2Port).collect();
-    const Vec4* freq1 = port(freq1Port).collect();
-    const Vec4* freq2 = port(freq2Port).collect();
-    const Vec4* regen1 = port(regen1Port).collect();
-    const Vec4* regen2 = port(regen2Port).collect();
-    Vec4* out1 = port(out1Port).main;
-    Vec4* out2 = port(out2Port).main;
-
-    const Vec4 zero, top(ceiling);
-    const Vec4 evenLanes = vec4::equal(Vec4(1.0f, 0.0f, 1.0f, 0.0f), Vec4(1.0f));
-
     vcf.low = lowNote;
     vcf.high = highNote;
     vcf.beginBlock();
-    for (int f = 0; f < n; ++f)
-    {
-        const Vec4 regen = vec4::clamp(pack(regen1[f], regen2[f]), zero, top);
-        vcf.prepareFrame(f, pack(in1[f], in2[f]), pack(freq1[f], freq2[f]), regen, pack(control1[f], control2[f]));
-    }
-    vcf.solveBlock(out1, n);
+    prepareFrom(vcf, *this, true);
+    vcf.solveBlock(port(out1Port).main, n);
+    unpack();
+}
 
+void VCFDualNode::prepareFrom(VCF& kernel, VCFDualNode& node, bool withInput)
+{
+    const int n = dsp->blockFrames;
+    const Vec4* control1 = node.port(control1Port).collect();
+    const Vec4* control2 = node.port(control2Port).collect();
+    const Vec4* freq1 = node.port(freq1Port).collect();
+    const Vec4* freq2 = node.port(freq2Port).collect();
+    const Vec4* regen1 = node.port(regen1Port).collect();
+    const Vec4* regen2 = node.port(regen2Port).collect();
+    const Vec4 zero, top(node.ceiling);
+    if (withInput)
+    {
+        const Vec4* in1 = node.port(in1Port).collect();
+        const Vec4* in2 = node.port(in2Port).collect();
+        kernel.prepareFrames(n, [&](int f, Vec4& in, Vec4& freq, Vec4& regen, Vec4& control) {
+            in = pack(in1[f], in2[f]);
+            freq = pack(freq1[f], freq2[f]);
+            regen = vec4::clamp(pack(regen1[f], regen2[f]), zero, top);
+            control = pack(control1[f], control2[f]);
+        });
+    }
+    else
+        kernel.prepareControls(n, [&](int f, Vec4& freq, Vec4& regen, Vec4& control) {
+            freq = pack(freq1[f], freq2[f]);
+            regen = vec4::clamp(pack(regen1[f], regen2[f]), zero, top);
+            control = pack(control1[f], control2[f]);
+        });
+}
+
+void VCFDualNode::unpack()
+{
     // Layer 2 goes back to lanes 0 and 2 of out2, whose odd lanes are left as they are.
+    const int n = dsp->blockFrames;
+    const Vec4 evenLanes = vec4::equal(Vec4(1.0f, 0.0f, 1.0f, 0.0f), Vec4(1.0f));
+    Vec4* out1 = port(out1Port).main;
+    Vec4* out2 = port(out2Port).main;
     for (int f = 0; f < n; ++f)
     {
         const Vec4 y = out1[f];
@@ -71,5 +99,109 @@ void VCFDualNode::process()
         out2[f] = Vec4(y[1], previous2[1], y[3], previous2[3]);
         out1[f] = vec4::bitAnd(evenLanes, y);
     }
+}
+
+namespace
+{
+// The gain the port's collect() gives its one source.
+float gainOfOnlySource(const Port& in, const Port& source) noexcept
+{
+    if (in.scaleEnabled != 0.0f)
+        return in.scale;
+    if (in.weight != 0.0f && source.weight != 0.0f)
+        return in.weight / (source.weight + in.weight);
+    return 1.0f;
+}
+
+// Whether any source of the port belongs to the node.
+bool readsFrom(const Port& p, const Node* node) noexcept
+{
+    for (const Port* s : p.sources)
+        if (s->owner == node)
+            return true;
+    for (const Port* m : p.modSources)
+        if (m->owner == node)
+            return true;
+    return false;
+}
+} // namespace
+
+bool VCFDualNode::canRunWithFollower() noexcept
+{
+    VCFDualNode& next = *follower;
+    if (!VCF::canPair(vcf, next.vcf))
+        return false;
+    // The follower's inputs are exactly this filter's outputs, one to one.
+    for (int k = 0; k < 2; ++k)
+    {
+        const Port& in = next.port(in1Port + k);
+        if (in.sources.size() != 1 || in.sources[0] != &port(out1Port + k) || !in.paramSources.empty()
+            || !in.modSources.empty())
+            return false;
+    }
+    // This filter's own outputs would read differently before and after it has run.
+    for (int i : { freq1Port, freq2Port, regen1Port, regen2Port, control1Port, control2Port })
+        if (readsFrom(next.port(i), this))
+            return false;
+    return true;
+}
+
+void VCFDualNode::setSeriesFollower(VCFDualNode* next) noexcept
+{
+    follower = nullptr;
+    if (next == nullptr || next == this)
+        return;
+    // Only the module node right after this one in the graph's order.
+    bool afterThis = false;
+    for (uint32_t i = 0; i < graph->getNodeCount(); ++i)
+    {
+        Node* node = graph->nodeAt(i);
+        if (node == nullptr || node->kind != moduleNode)
+            continue;
+        if (afterThis)
+        {
+            if (node == next)
+                follower = next;
+            return;
+        }
+        afterThis = node == this;
+    }
+}
+
+void VCFDualNode::processWithFollower()
+{
+    VCFDualNode& next = *follower;
+    const int n = dsp->blockFrames;
+    vcf.low = lowNote;
+    vcf.high = highNote;
+    vcf.beginBlock();
+    prepareFrom(vcf, *this, true);
+    next.vcf.low = lowNote;
+    next.vcf.high = highNote;
+    next.vcf.beginBlock();
+    prepareFrom(next.vcf, next, false);
+
+    // The follower's packed input is this filter's four lanes, each with its layer's gain.
+    Port& in1 = next.port(in1Port);
+    Port& in2 = next.port(in2Port);
+    const float g1 = gainOfOnlySource(in1, port(out1Port));
+    const float g2 = gainOfOnlySource(in2, port(out2Port));
+    VCF::solvePair(vcf, next.vcf, Vec4(g1, g2, g1, g2), port(out1Port).main, next.port(out1Port).main, n);
+    unpack();
+    next.unpack();
+
+    // The follower's input buffers as its own collect() would have left them.
+    for (int k = 0; k < 2; ++k)
+    {
+        const float g = k == 0 ? g1 : g2;
+        if (g == 1.0f)
+            continue;
+        const Vec4* src = port(out1Port + k).main;
+        Vec4* dst = next.port(in1Port + k).main;
+        for (int f = 0; f < n; ++f)
+            dst[f] = src[f] * g;
+    }
+    next.pairedSubBlock = graph->subBlocksRendered + 1;
+    ++next.subBlocksInSeries;
 }
 } // namespace zelk

@@ -45,13 +45,30 @@ public:
     int getPortCount() override { return portCount; }
 
     VCF& kernel() noexcept { return vcf; }
+
+    // A high-pass that the graph runs right after this low-pass. While it is fed by nothing
+    // but this filter (one output to one input per layer), both run in this node's
+    // process(), their recursions in one loop, and the follower's own process() does nothing
+    // in that sub-block; with any other wiring they run one after another. Nothing runs in
+    // between, so the follower's other inputs read the same then as they would later.
+    void setSeriesFollower(VCFDualNode* next) noexcept;
+
+    // Sub-blocks this filter ran inside the one it follows (tests, benchmarks).
+    uint64_t subBlocksInSeries = 0;
     float resonanceCeiling() const noexcept { return ceiling; }
 
     static constexpr float lowNote = 17.623684f;
     static constexpr float highNote = 141.07623f;
 
 private:
+    void prepareFrom(VCF& kernel, VCFDualNode& node, bool withInput);
+    void unpack();
+    bool canRunWithFollower() noexcept;
+    void processWithFollower();
+
     VCF vcf;
     float ceiling;
+    VCFDualNode* follower = nullptr;
+    uint64_t pairedSubBlock = 0; // one past the sub-block that the filter it follows rendered it in
 };
 } // namespace zelk

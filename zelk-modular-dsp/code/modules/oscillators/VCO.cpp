@@ -43,6 +43,39 @@ void VCOBase::prepareDrift() noexcept
     fastStep = Vec4(state.fastDrift.rate * dsp->invFs);
 }
 
+void VCOBase::computeSteps(const Block& block, FrameState& state) noexcept
+{
+    FrameState s = state;
+    const Vec4 invFs(dsp->invFs);
+    const Vec4 one(1.0f);
+    const int n = block.frames < DspGlobals::maxBlockFrames ? block.frames : DspGlobals::maxBlockFrames;
+    DriftGenerator slow = s.slowDrift, fast = s.fastDrift;
+    const Vec4 slowRate = slowStep, fastRate = fastStep;
+    const float depth = driftDepth;
+    SharedLaneRandom::Lanes lanes = random.take();
+
+    for (int i = 0; i < n; ++i)
+    {
+        const Vec4 hz = frequency(s, block.pitch[i] + block.offset);
+
+        // The shared generator advances on every frame, taken or not: one draw for the slow
+        // generator, then one for the fast.
+        Vec4 slowDraw, fastDraw;
+        SharedLaneRandom::drawTwo(lanes, slowDraw, fastDraw);
+        stepGenerator(slow, slowRate, slowDraw);
+        stepGenerator(fast, fastRate, fastDraw);
+        Vec4 drift = Vec4(1.0f) + (slow.smoothed + fast.smoothed) * depth;
+        if (block.pairedDrift)
+            drift = dsp::duplicateLow(drift);
+
+        steps[i] = vec4::min(hz * drift * invFs, one);
+    }
+    random.give(lanes);
+    s.slowDrift = slow;
+    s.fastDrift = fast;
+    state = s;
+}
+
 const Vec4* VCOBase::widthInput(Port& width) noexcept
 {
     if (width.hasWiredOrParamSource())

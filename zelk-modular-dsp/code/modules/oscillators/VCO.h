@@ -246,26 +246,22 @@ private:
         return s.cachedHz;
     }
 
-    void stepGenerator(DriftGenerator& g, Vec4 step) noexcept
+    [[gnu::always_inline]] static void stepGenerator(DriftGenerator& g, Vec4 step, Vec4 r) noexcept
     {
-        // The shared generator advances on every frame, taken or not.
         g.phase += step;
-        const Vec4 r = random.next();
         const Vec4 wrapped = vec4::greaterThan(g.phase, Vec4(1.0f));
         g.held = vec4::select(wrapped, r, g.held);
         g.phase = vec4::select(wrapped, g.phase - Vec4(2.0f), g.phase);
         g.smoothed = (g.smoothed - g.held) * g.coefficient + g.held;
     }
 
-    Vec4 stepDrift(FrameState& s) noexcept
-    {
-        stepGenerator(s.slowDrift, slowStep);
-        stepGenerator(s.fastDrift, fastStep);
-        return Vec4(1.0f) + (s.slowDrift.smoothed + s.fastDrift.smoothed) * driftDepth;
-    }
+    // The phase steps of a block: pitch, frequency cache and drift, in a loop of their own
+    // so that neither this nor the waveform loop runs out of registers.
+    void computeSteps(const Block& block, FrameState& s) noexcept;
 
     Vec4 slowStep;
     Vec4 fastStep;
+    Vec4 steps[DspGlobals::maxBlockFrames];
 };
 
 // ---- Frame loop
@@ -273,34 +269,34 @@ private:
 template <int wave, bool compressed, typename Sync>
 void VCOBase::renderFrames(const Block& block, Sync& sync) noexcept
 {
-    const Vec4 invFs(dsp->invFs);
     const Vec4 one(1.0f);
     const Vec4 zero(0.0f);
     Vec4* out = block.out->main;
     Vec4* phaseOut = phaseTracking ? block.out->phase : nullptr;
     FrameState s = state;
+    computeSteps(block, s);
+    const int n = block.frames < DspGlobals::maxBlockFrames ? block.frames : DspGlobals::maxBlockFrames;
+    Vec4 accumulator = s.accumulator;
+    Vec4 previousSync = s.previousSync;
 
-    for (int i = 0; i < block.frames; ++i)
+    for (int i = 0; i < n; ++i)
     {
-        const Vec4 hz = frequency(s, block.pitch[i] + block.offset);
-        Vec4 drift = stepDrift(s);
-        if (block.pairedDrift)
-            drift = dsp::duplicateLow(drift);
+        const Vec4 dt = steps[i];
+        accumulator += dt;
+        accumulator -= vec4::bitAnd(vec4::greaterEqual(accumulator, one), one);
 
-        const Vec4 dt = vec4::min(hz * drift * invFs, one);
-        s.accumulator += dt;
-        s.accumulator -= vec4::bitAnd(vec4::greaterEqual(s.accumulator, one), one);
-
-        Vec4 p = vec4::clamp(block.phase[i], zero, one) + s.accumulator;
+        Vec4 p = vec4::clamp(block.phase[i], zero, one) + accumulator;
         p -= vec4::bitAnd(vec4::greaterEqual(p, one), one);
 
-        sync(i, dt, s.accumulator, s.previousSync);
+        sync(i, dt, accumulator, previousSync);
 
         if constexpr (wave != VCO::none)
             out[i] = VCO::waveform<wave, compressed>(p, dt, block.width[i]);
         if (phaseOut != nullptr)
             phaseOut[i] = p;
     }
+    s.accumulator = accumulator;
+    s.previousSync = previousSync;
     state = s;
 }
 

@@ -48,28 +48,24 @@ void ChannelerNode::applyConfiguration(int c) noexcept
     }
 }
 
-void ChannelerNode::process()
+namespace
 {
-    // Without state: nothing to keep while nobody hears it.
-    if (unheard(outPort, 1))
-        return;
-    applyConfiguration(configuration.load(std::memory_order_relaxed));
+template <int order>
+void moveLanes(const Vec4* in, Vec4* out, Vec4 gains, int n) noexcept
+{
+    for (int f = 0; f < n; ++f)
+        out[f] = Vec4(_mm_shuffle_ps(in[f].v, in[f].v, order)) * gains;
+}
 
+void moveLanes(int order, const Vec4* in, Vec4* out, Vec4 gains, int n) noexcept
+{
     // Lane masks: output lanes that take input lane j.
     Vec4 takes[3];
-    Vec4 gains;
     for (int i = 0; i < 4; ++i)
-    {
         for (int j = 0; j < 3; ++j)
-            takes[j].set(i, src[static_cast<size_t>(i)] == j ? 1.0f : 0.0f);
-        gains.set(i, gain[static_cast<size_t>(i)]);
-    }
+            takes[j].set(i, ((order >> (2 * i)) & 3) == j ? 1.0f : 0.0f);
     for (Vec4& t : takes)
         t = vec4::equal(t, Vec4(1.0f));
-
-    const int n = dsp->blockFrames;
-    const Vec4* in = port(inPort).collect();
-    Vec4* out = port(outPort).main;
     for (int f = 0; f < n; ++f)
     {
         const Vec4 x = in[f];
@@ -77,6 +73,39 @@ void ChannelerNode::process()
             takes[0], vec4::splat(x, 0),
             vec4::select(takes[1], vec4::splat(x, 1), vec4::select(takes[2], vec4::splat(x, 2), vec4::splat(x, 3))));
         out[f] = picked * gains;
+    }
+}
+} // namespace
+
+void ChannelerNode::process()
+{
+    // Without state: nothing to keep while nobody hears it.
+    if (unheard(outPort, 1))
+        return;
+    applyConfiguration(configuration.load(std::memory_order_relaxed));
+
+    Vec4 gains;
+    int order = 0; // the source lanes as a shuffle selector: lane i from bits 2i, 2i + 1
+    for (int i = 0; i < 4; ++i)
+    {
+        gains.set(i, gain[static_cast<size_t>(i)]);
+        const int lane = src[static_cast<size_t>(i)];
+        order |= (lane >= 0 && lane <= 2 ? lane : 3) << (2 * i);
+    }
+
+    const int n = dsp->blockFrames;
+    const Vec4* in = port(inPort).collect();
+    Vec4* out = port(outPort).main;
+    // The configurations' own orders as fixed shuffles, any other through lane masks.
+    switch (order)
+    {
+        case 0xE4: moveLanes<0xE4>(in, out, gains, n); break;
+        case 0x50: moveLanes<0x50>(in, out, gains, n); break;
+        case 0xEE: moveLanes<0xEE>(in, out, gains, n); break;
+        case 0x00: moveLanes<0x00>(in, out, gains, n); break;
+        case 0xE8: moveLanes<0xE8>(in, out, gains, n); break;
+        case 0xD4: moveLanes<0xD4>(in, out, gains, n); break;
+        default: moveLanes(order, in, out, gains, n); break;
     }
 }
 } // namespace zelk
