@@ -175,6 +175,8 @@ public:
     static constexpr const char* defaultMidiMap = "\"syn_hold_t\": [64, 0],\n\"synth1LowPassCutoff\": [74, 0],";
 
     std::atomic<float> tempo { 120.0f };
+    // Message thread only. Undo and redo go after applyPendingState(): the tree a host's
+    // restore left must be in place, or an undo could write the tree it replaces.
     juce::UndoManager undoManager { 30000, 30 };
     zelk::InstrumentGraph* graph = nullptr;
     juce::String pluginCode { "Brev" };
