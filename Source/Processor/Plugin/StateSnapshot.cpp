@@ -53,6 +53,12 @@ StateSnapshot::Staged StateSnapshot::takeStaged()
 
 void StateSnapshot::valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property)
 {
+    // A parameter's value: its atomic holds it, and savers write it from there. Decided
+    // without the lock: the parameter state's flush writes values while holding its own lock,
+    // which is taken under ours elsewhere.
+    if (property == idValue && tree.hasType(idParam) && tree.getParent() == live
+        && isParameterId(tree.getProperty(idId).toString()))
+        return;
     const juce::ScopedLock sl(lock);
     if (staged.load())
     {
@@ -70,10 +76,6 @@ void StateSnapshot::valueTreePropertyChanged(juce::ValueTree& tree, const juce::
         resync();
         return;
     }
-    // The parameter's atomic holds the value; only its place among the properties matters.
-    if (property == idValue && node.hasProperty(idValue) && tree.hasType(idParam) && tree.getParent() == live
-        && isParameterId(tree.getProperty(idId).toString()))
-        return;
     copyProperty(tree, node, property);
 }
 

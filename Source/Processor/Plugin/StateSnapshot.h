@@ -7,8 +7,9 @@
 // the library). The snapshot follows every change there from a listener that runs on the
 // writing thread and takes the state-load lock, so a host thread saving under that lock reads
 // a whole copy: root properties, children, their order and properties, all as in the live
-// tree, except that a known parameter's "value" is not followed once present (the parameter's
-// own atomic holds it; savers write it from there).
+// tree, except that a known parameter's "value" is not followed (the parameter's own atomic
+// holds it; savers write it from there, in its place, or after the child's other properties
+// where the snapshot's child has none).
 //
 // A load on another thread does not write the live tree either: it stages its tree here (the
 // snapshot becomes that tree at once) and the message thread installs it later. While a tree

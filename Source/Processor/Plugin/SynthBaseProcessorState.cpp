@@ -33,12 +33,12 @@ zelk::SynthMessage engineMessage (zelk::SynthMessageType type, float a, float b)
     return m;
 }
 
-// The live tree belongs to the thread the message manager runs on (or to the only thread
-// there is before one exists).
+// The live tree belongs to the thread the message manager runs on, to a thread holding the
+// message-manager lock while it does, and to the only thread there is before one exists.
 bool ownsLiveTree()
 {
     auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    return mm == nullptr || mm->isThisTheMessageThread();
+    return mm == nullptr || mm->currentThreadHasLockedMessageManager();
 }
 } // namespace
 

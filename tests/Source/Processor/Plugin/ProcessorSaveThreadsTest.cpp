@@ -399,3 +399,45 @@ TEST_F(SaveThreads, AHostThreadRestoreLeavesTheTreeAndTheUndoHistoryToTheMessage
     EXPECT_EQ(withoutDate(save(*processor)), withoutDate(onHost)) << "as restored on the message thread";
     EXPECT_NE(withoutDate(installed).indexOf("instanceWidth=\"1234\""), -1);
 }
+
+// A host's program change on its own thread loads without touching the undo manager (no
+// undo step); the tree follows on the message thread.
+TEST_F(SaveThreads, AProgramChangeOnAHostThreadIsNoUndoStep)
+{
+    auto& undo = processor->undoManager;
+    processor->state().state.setProperty("name", "Before", nullptr);
+    undo.clearUndoHistory();
+    std::thread([&] { processor->setCurrentProgram(1); }).join();
+    EXPECT_EQ(processor->state().state.getProperty("name").toString(), "Before") << "the tree waits";
+    EXPECT_FALSE(undo.canUndo());
+
+    processor->applyPendingState();
+    const auto name = processor->state().state.getProperty("name").toString();
+    EXPECT_NE(name, "Before");
+    EXPECT_EQ(name, processor->presets().getCurrentPreset().name);
+    EXPECT_FALSE(undo.canUndo());
+    EXPECT_EQ(processor->copyParameterTreeForHost().toXmlString(), liveWithCurrentValues(*processor));
+}
+
+// A thread holding the message-manager lock stands in for the message thread: its restore
+// writes the tree at once.
+TEST_F(SaveThreads, ARestoreUnderTheMessageManagerLockWritesTheTreeAtOnce)
+{
+    const auto chunk = chunkWith(0.625, "Locked");
+    std::atomic<bool> done { false };
+    juce::String nameSeen;
+    std::thread host([&] {
+        const juce::MessageManagerLock lock;
+        processor->setStateInformation(chunk.getData(), (int) chunk.getSize());
+        nameSeen = processor->state().state.getProperty("name").toString();
+        done.store(true);
+    });
+    while (!done.load())
+    {
+        pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    host.join();
+    EXPECT_EQ(nameSeen, "Locked");
+    EXPECT_FALSE(processor->undoManager.canUndo());
+}
