@@ -77,7 +77,10 @@ public:
 
 juce::File temporaryFileFor(const juce::File& target)
 {
-    const auto tag = juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()).paddedLeft('0', 16);
+    // One generator per thread: the system one is shared and unguarded, and preset files are
+    // written on pool threads while the preferences are written on the message thread.
+    thread_local juce::Random random;
+    const auto tag = juce::String::toHexString(random.nextInt64()).paddedLeft('0', 16);
     return target.getSiblingFile("." + target.getFileName() + "." + tag + temporarySuffix);
 }
 } // namespace

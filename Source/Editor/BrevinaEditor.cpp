@@ -210,6 +210,7 @@ juce::Point<int> BrevinaEditor::checkedSize(const juce::var& widthValue, const j
 
 void BrevinaEditor::initializeSynthUI()
 {
+    processor.applyPendingState(); // a host's restore on its own thread may wait
     auto tree = processor.state().state;
     const auto size = checkedSize(tree.getProperty("instanceWidth"), tree.getProperty("instanceHeight"));
     setSize(size.x, size.y);
@@ -321,7 +322,8 @@ void BrevinaEditor::resized()
     cvPanel->setBounds(cvX, 64, 400, 1145);
     presetPanel->setBounds(0, 0, designWidth, designHeight);
 
-    // A host thread may copy the state tree while it is written: under the state-load lock.
+    // Both in one step for a host's save on another thread (the state snapshot follows the
+    // live tree under this lock).
     const juce::ScopedLock lock(processor.stateLoadLock);
     processor.state().state.setProperty("instanceWidth", w, nullptr);
     processor.state().state.setProperty("instanceHeight", h, nullptr);
@@ -641,6 +643,8 @@ bool BrevinaEditor::keyPressed(const juce::KeyPress& key, juce::Component*)
         default: break;
     }
     const int upper = juce::CharacterFunctions::toUpperCase(static_cast<juce::juce_wchar>(code));
+    if (command && (upper == 'Z' || upper == 'Y'))
+        processor.applyPendingState(); // a host's load waiting for this thread comes first
     if (command && upper == 'Z')
     {
         if (mods.isShiftDown())

@@ -394,6 +394,8 @@ void TopMenu::buttonClicked(juce::Button* b)
     for (int i = 0; i < 5; ++i)
         if (b == tab(i))
             editor->switchToPanel(i);
+    if (b == &undoButton || b == &redoButton)
+        editor->processor.applyPendingState(); // a host's load waiting for this thread comes first
     if (b == &undoButton)
         editor->processor.undoManager.undo();
     else if (b == &redoButton)

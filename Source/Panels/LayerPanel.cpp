@@ -85,7 +85,12 @@ void LayerPanel::updateDefaultKnobsValues(bool usePreset)
     if (editor == nullptr)
         return;
     auto& processor = editor->processor;
-    const juce::ValueTree tree = usePreset ? processor.referenceState : processor.initState;
+    juce::ValueTree tree;
+    {
+        // A load on a host thread replaces them (never changes them in place).
+        const juce::ScopedLock lock(processor.stateLoadLock);
+        tree = usePreset ? processor.referenceState : processor.initState;
+    }
     for (size_t i = 0; i < registeredSliders.size(); ++i)
     {
         juce::Slider& s = *registeredSliders[i];

@@ -111,6 +111,7 @@ void BrevinaProcessor::copySynthLayer(int source)
     juce::ValueTree from;
     {
         const juce::ScopedLock sl(stateLoadLock);
+        applyPendingState();
         from = parameterState->copyState();
     }
     undoManager.beginNewTransaction(source == synth1 ? "Copy Synth 1 -> 2" : "Copy Synth 2 -> 1");
@@ -122,6 +123,7 @@ void BrevinaProcessor::copySynthLayer(int source)
 void BrevinaProcessor::swapSynth1AndSynth2()
 {
     const juce::ScopedLock sl(stateLoadLock);
+    applyPendingState();
     auto scratch = state::swappedLayers(parameterState->copyState());
     parameterState->state = scratch;
 }

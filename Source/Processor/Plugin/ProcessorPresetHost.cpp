@@ -26,9 +26,7 @@ juce::ValueTree ProcessorPresetHost::getStateForSaving()
 
 juce::ValueTree ProcessorPresetHost::copyCurrentState()
 {
-    const juce::ScopedLock sl(processor.stateLoadLock);
-    // The parameter state's copy flushes the host values into the tree first.
-    return processor.state().copyState();
+    return processor.copyCurrentState();
 }
 
 void ProcessorPresetHost::replaceState(juce::ValueTree& tree)
@@ -39,6 +37,7 @@ void ProcessorPresetHost::replaceState(juce::ValueTree& tree)
 void ProcessorPresetHost::setLiveIdentity(const Preset& record, int formatVersion)
 {
     const juce::ScopedLock sl(processor.stateLoadLock);
+    processor.applyPendingState();
     auto live = processor.state().state;
     live.setProperty("version", formatVersion, nullptr);
     live.setProperty("name", record.name, nullptr);

@@ -153,6 +153,9 @@ void SynthBaseProcessor::finishConstruction(juce::AudioProcessorValueTreeState::
     instrument->device().setSynthUIProtocol(this);
 
     parameterState = std::make_unique<juce::AudioProcessorValueTreeState>(*this, &undoManager, pluginCode, std::move(layout));
+    stateSnapshot = std::make_unique<StateSnapshot>(parameterState->state, stateLoadLock, [this](const juce::String& id) {
+        return parameterState->getParameter(id) != nullptr;
+    });
     for (auto* p : getParameters())
         parameters.push_back(dynamic_cast<juce::RangedAudioParameter*>(p));
     // The block loop reads the parameter state's atomics, by the host order of the owner.
@@ -333,7 +336,15 @@ void SynthBaseProcessor::timerCallback(int timerId)
     else if (timerId == CV_UPDATE_TIMER)
         cvProcessor->update();
     else if (timerId == UI_DRAIN_TIMER)
+    {
+        // Never waits for a load running on a host thread: a later turn installs its tree.
+        if (stateLoadLock.tryEnter())
+        {
+            applyPendingState();
+            stateLoadLock.exit();
+        }
         drainUiEvents();
+    }
 }
 
 bool SynthBaseProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const

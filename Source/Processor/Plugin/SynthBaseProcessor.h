@@ -37,6 +37,7 @@
 #include "Preset.h"
 #include "PreviewState.h"
 #include "ProgramSource.h"
+#include "StateSnapshot.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -117,7 +118,12 @@ public:
     juce::RangedAudioParameter* hostParameter(int index) const noexcept;
 
     // ---- State (host thread or message thread).
+    // The live tree (state().state) belongs to the message thread. Other threads read the
+    // state snapshot, and a load on them applies the values at once and leaves the tree to
+    // the message thread (applyPendingState), so they never touch the live tree or the undo
+    // manager.
     virtual void saveState(juce::MemoryBlock& destination);
+    // The state snapshot with every parameter's current value (stateLoadLock held).
     juce::ValueTree copyParameterTreeForHost() const;
     virtual void loadState(const void* data, int size);
     // Makes `tree` the current state (its CV-link identity is taken out of it). Both state
@@ -125,6 +131,12 @@ public:
     void replaceState(juce::ValueTree& tree);
     // A detached tree for a preset file: the parameters and the custom properties.
     juce::ValueTree getStateForSaving();
+    // A detached copy of the current state with the current values (on the message thread
+    // the parameter state's own copy, which flushes the values into the live tree first).
+    juce::ValueTree copyCurrentState();
+    // Message thread: installs the tree a load on another thread left (the timers do so too);
+    // does nothing elsewhere or when none waits.
+    void applyPendingState();
     // One undoable step through the preset library (the element through replaceState
     // without one); false when nothing was loaded.
     virtual bool loadPresetFromXML(const juce::XmlElement& preset);
@@ -163,6 +175,8 @@ public:
     static constexpr const char* defaultMidiMap = "\"syn_hold_t\": [64, 0],\n\"synth1LowPassCutoff\": [74, 0],";
 
     std::atomic<float> tempo { 120.0f };
+    // Message thread only. Undo and redo go after applyPendingState(): the tree a host's
+    // restore left must be in place, or an undo could write the tree it replaces.
     juce::UndoManager undoManager { 30000, 30 };
     zelk::InstrumentGraph* graph = nullptr;
     juce::String pluginCode { "Brev" };
@@ -201,6 +215,9 @@ protected:
     std::unique_ptr<juce::MessageManagerLock> destructionLock;
     std::unique_ptr<InstrumentEngine> instrument;
     std::unique_ptr<juce::AudioProcessorValueTreeState> parameterState;
+    // What threads other than the message thread read of the live tree (after the parameter
+    // state: it leaves first).
+    std::unique_ptr<StateSnapshot> stateSnapshot;
     std::unique_ptr<CvLink> cvProcessor;
     Preferences preferences;
     std::unique_ptr<state::ProgramSource> programs;

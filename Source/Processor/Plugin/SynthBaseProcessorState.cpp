@@ -32,16 +32,25 @@ zelk::SynthMessage engineMessage (zelk::SynthMessageType type, float a, float b)
     m.b = b;
     return m;
 }
+
+// The live tree belongs to the thread the message manager runs on, to a thread holding the
+// message-manager lock while it does, and to the only thread there is before one exists.
+bool ownsLiveTree()
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    return mm == nullptr || mm->currentThreadHasLockedMessageManager();
+}
 } // namespace
 
 // ---- State chunk.
 
-// The parameter tree with every parameter's current value, written into the copy only: the
-// framework's copyState() flushes the values into the live tree through the undo manager,
-// which belongs to the message thread, and hosts ask for the state on threads of their own.
+// The parameter tree with every parameter's current value, from the snapshot: hosts ask for
+// the state on threads of their own, and the live tree and its undo manager belong to the
+// message thread (the framework's copyState() flushes the values into the live tree).
 juce::ValueTree SynthBaseProcessor::copyParameterTreeForHost() const
 {
-    auto copy = parameterState->state.createCopy();
+    const juce::ScopedLock sl (stateLoadLock);
+    auto copy = stateSnapshot->copyLocked();
     for (auto child : copy)
     {
         if (! child.hasType ("PARAM"))
@@ -81,6 +90,16 @@ void SynthBaseProcessor::loadState (const void* data, int size)
         return;
 
     const juce::ScopedLock sl (stateLoadLock);
+    if (! ownsLiveTree())
+    {
+        // A host thread: the restore needs no undo step, and the message thread clears the
+        // history when it installs the tree.
+        replaceState (tree);
+        stateSnapshot->markStagedAsRestore();
+        if (presetLibrary != nullptr)
+            presetLibrary->notifyPresetChangeListeners();
+        return;
+    }
     if (presetLibrary != nullptr)
     {
         if (const auto element = tree.createXml())
@@ -95,6 +114,9 @@ void SynthBaseProcessor::loadState (const void* data, int size)
 void SynthBaseProcessor::replaceState (juce::ValueTree& tree)
 {
     const juce::ScopedLock sl (stateLoadLock);
+    const bool messageThread = ownsLiveTree();
+    if (messageThread)
+        applyPendingState(); // an earlier load on a host thread comes first
     zelk::InstrumentGraph& g = instrument->patch();
     zelk::Sugar& front = instrument->front();
 
@@ -151,7 +173,22 @@ void SynthBaseProcessor::replaceState (juce::ValueTree& tree)
         }
     // Not the parameter state's replaceState: that would clear the undo history, which holds
     // the preset library's undoable loads while they run.
-    parameterState->state = live;
+    if (messageThread)
+        parameterState->state = live;
+    else
+    {
+        // The values at once, as the parameter state sets them from a new tree (the last child
+        // of an id wins, one without a value gives the default); the tree waits for the
+        // message thread, and saves read it from the snapshot meanwhile.
+        for (const auto& child : live)
+            if (auto* p = parameterState->getParameter (child.getProperty (idId).toString()))
+            {
+                const float value = child.getProperty (idValue, p->convertFrom0to1 (p->getDefaultValue()));
+                if (value != parameterState->getRawParameterValue (p->getParameterID())->load())
+                    p->setValueNotifyingHost (p->convertTo0to1 (value));
+            }
+        stateSnapshot->stage (live, false);
+    }
 
     loadCustomProperties (tree);
     referenceState = tree.createCopy();
@@ -176,20 +213,55 @@ void SynthBaseProcessor::replaceState (juce::ValueTree& tree)
 juce::ValueTree SynthBaseProcessor::getStateForSaving()
 {
     const juce::ScopedLock sl (stateLoadLock);
-    auto copy = parameterState->copyState();
+    auto copy = copyCurrentState();
     copy.removeAllProperties (nullptr);
     saveCustomPropertiesTo (copy, false);
     return copy;
 }
 
+juce::ValueTree SynthBaseProcessor::copyCurrentState()
+{
+    const juce::ScopedLock sl (stateLoadLock);
+    if (! ownsLiveTree())
+        return copyParameterTreeForHost();
+    applyPendingState();
+    return parameterState->copyState();
+}
+
+void SynthBaseProcessor::applyPendingState()
+{
+    if (stateSnapshot == nullptr || ! stateSnapshot->hasStaged() || ! ownsLiveTree())
+        return;
+    const juce::ScopedLock sl (stateLoadLock);
+    auto staged = stateSnapshot->takeStaged();
+    if (! staged.tree.isValid())
+        return;
+    // The tree takes the values the parameters hold now (the load's, or a later change), so
+    // installing it changes none.
+    for (auto child : staged.tree)
+        if (auto* raw = parameterState->getRawParameterValue (child.getProperty (idId).toString()))
+        {
+            const float now = raw->load();
+            if (! child.hasProperty (idValue) || (float) child.getProperty (idValue) != now)
+                child.setProperty (idValue, (double) now, nullptr);
+        }
+    parameterState->state = staged.tree;
+    if (staged.restore)
+        undoManager.clearUndoHistory();
+}
+
 bool SynthBaseProcessor::loadPresetFromXML (const juce::XmlElement& preset)
 {
-    if (presetLibrary != nullptr)
+    // The library's undoable load uses the undo manager, which is the message thread's; a
+    // host's program change on its own thread loads without an undo step.
+    if (presetLibrary != nullptr && ownsLiveTree())
         return presetLibrary->loadPresetFromXML (&preset);
     auto tree = juce::ValueTree::fromXml (preset);
     if (! tree.isValid())
         return false;
     replaceState (tree);
+    if (presetLibrary != nullptr)
+        presetLibrary->notifyPresetChangeListeners();
     return true;
 }
 
@@ -321,7 +393,7 @@ void SynthBaseProcessor::previewStateFromXML (const juce::XmlElement* preset)
     {
         previewing.store (false);
         liveInputEnabled.store (true);
-        auto copy = parameterState->copyState();
+        auto copy = copyCurrentState();
         loadCustomProperties (copy);
     }
 }
