@@ -176,19 +176,20 @@ void SynthBaseProcessor::replaceState (juce::ValueTree& tree)
     if (messageThread)
         parameterState->state = live;
     else
-    {
-        // The values at once, as the parameter state sets them from a new tree (the last child
-        // of an id wins, one without a value gives the default); the tree waits for the
-        // message thread, and saves read it from the snapshot meanwhile.
-        for (const auto& child : live)
-            if (auto* p = parameterState->getParameter (child.getProperty (idId).toString()))
-            {
-                const float value = child.getProperty (idValue, p->convertFrom0to1 (p->getDefaultValue()));
-                if (value != parameterState->getRawParameterValue (p->getParameterID())->load())
-                    p->setValueNotifyingHost (p->convertTo0to1 (value));
-            }
-        stateSnapshot->stage (live, false);
-    }
+        stateSnapshot->stage (live, false); // the tree waits for the message thread; saves read the snapshot
+
+    // Every parameter holds the loaded value exactly (the last child of an id wins, one
+    // without a value gives the default). The parameter state skips a value equal to the one
+    // it last heard of after snapping, so a toggle a host set to 0.3 would keep 0.3 for a
+    // stored 0; on a host thread nothing else sets the values.
+    for (const auto& child : live)
+        if (auto* p = parameterState->getParameter (child.getProperty (idId).toString()))
+        {
+            const float value = child.getProperty (idValue, p->convertFrom0to1 (p->getDefaultValue()));
+            const float normalised = p->convertTo0to1 (value);
+            if (p->getValue() != normalised)
+                p->setValueNotifyingHost (normalised);
+        }
 
     loadCustomProperties (tree);
     referenceState = tree.createCopy();

@@ -308,6 +308,32 @@ TEST_F(State, MissingChildrenKeepTheirValuesAndUnknownOnesTravel)
     EXPECT_TRUE(tree.getChildWithProperty("id", "syn_hold_t").isValid());
 }
 
+// A host may set a switch or a stepped parameter between its steps (pluginval does): the
+// engine hears the snapped value, and a restore must bring back the stored value itself, also
+// where the snapped value already equals it.
+TEST_F(State, ARestoreUndoesInBetweenValuesAHostSet)
+{
+    const auto saved = save(*processor);
+    const auto before = values(*processor);
+    int inBetween = 0;
+    for (int i = 0; i < paramCount(); ++i)
+    {
+        auto* param = at(i);
+        if (param->getNumSteps() > 20)
+            continue;
+        // A quarter of a step off the stored value, on the side that stays within 0..1.
+        const float quarter = 0.25f / (float) (param->getNumSteps() - 1);
+        const float off = before[(size_t) i] + (before[(size_t) i] < 0.5f ? quarter : -quarter);
+        param->setValueNotifyingHost(off);
+        ++inBetween;
+    }
+    ASSERT_GT(inBetween, 30);
+    restore(*processor, saved);
+    const auto after = values(*processor);
+    for (int i = 0; i < paramCount(); ++i)
+        EXPECT_EQ(after[(size_t) i], before[(size_t) i]) << at(i)->getParameterID();
+}
+
 TEST_F(State, TagsSplitAtSemicolons)
 {
     struct Case
