@@ -8,6 +8,8 @@
 
 #include "Platform/Vec4.h"
 
+#include <cstdint>
+
 namespace zelk::dsp
 {
 inline constexpr float restThreshold = 1e-6f; // -120 dBFS
@@ -31,4 +33,32 @@ inline bool belowRest(Vec4 x) noexcept
 {
     return vec4::allTrue(vec4::lessThan(vec4::abs(x), Vec4(restThreshold)));
 }
+
+// When a node with a tail rests: a block of loud input wakes it at once; after quiet input
+// the tail is scanned only now and then (every eighth of a second of it), since a decaying
+// tail takes seconds to fall.
+struct RestGate
+{
+    bool resting = false;
+    int32_t quietFrames = 0;
+
+    template <typename TailBelowRest>
+    void update(bool quietInput, int blockFrames, float fs, TailBelowRest&& tailBelowRest) noexcept
+    {
+        if (!quietInput)
+        {
+            resting = false;
+            quietFrames = 0;
+            return;
+        }
+        if (resting)
+            return;
+        quietFrames += blockFrames;
+        if (static_cast<float>(quietFrames) >= fs * 0.125f)
+        {
+            quietFrames = 0;
+            resting = tailBelowRest();
+        }
+    }
+};
 } // namespace zelk::dsp

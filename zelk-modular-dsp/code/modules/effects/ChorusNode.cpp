@@ -194,27 +194,12 @@ bool chorus::tailBelowRest() const noexcept
 
 void chorus::updateRest(bool quietInput) noexcept
 {
-    if (!quietInput)
-    {
-        resting = false;
-        quietFrames = 0;
-        return;
-    }
-    // The line is scanned only now and then (every eighth of a second of quiet input): a
-    // decaying tail takes seconds to fall.
-    if (resting)
-        return;
-    quietFrames += syncedEffect::dsp->blockFrames;
-    if (static_cast<float>(quietFrames) >= syncedEffect::dsp->fs * 0.125f)
-    {
-        quietFrames = 0;
-        resting = tailBelowRest();
-    }
+    rest.update(quietInput, syncedEffect::dsp->blockFrames, syncedEffect::dsp->fs, [this] { return tailBelowRest(); });
 }
 
 void chorus::processNormal(const Vec4* in, const Controls& c, Vec4* out, float w, bool silence) noexcept
 {
-    if (resting)
+    if (rest.resting)
         runNormal<true>(in, c, out, w, silence);
     else
         runNormal<false>(in, c, out, w, silence);

@@ -20,6 +20,7 @@
 #include "dsp/TempoSync.h"
 
 #include "dsp/SharedLaneRandom.h"
+#include "dsp/SilenceRest.h"
 #include "Platform/Vec4.h"
 
 #include <atomic>
@@ -65,7 +66,7 @@ public:
     // zero, while the glides, the LFO, the random offsets (and the shared generator) and the
     // write position run on. `quietInput` false renders normally at once.
     void updateRest(bool quietInput) noexcept;
-    bool isResting() const noexcept { return resting; }
+    bool isResting() const noexcept { return rest.resting; }
 
     // Host-rate dependent constants of the feedback high-pass, the random offsets and the
     // expand algorithm; called at construction and whenever the host rate changes.
@@ -114,8 +115,7 @@ private:
     template <bool rest>
     void runNormal(const Vec4* in, const Controls& c, Vec4* out, float w, bool silence) noexcept;
     bool tailBelowRest() const noexcept;
-    bool resting = false;
-    int32_t quietFrames = 0;
+    dsp::RestGate rest;
     void processExpand(const Vec4* in, const Controls& c, Vec4* out, float w, bool silence) noexcept;
 
     // Normal chorus.

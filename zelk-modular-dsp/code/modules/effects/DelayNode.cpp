@@ -66,7 +66,7 @@ void delay::clearLine() noexcept
 void delay::process(const Vec4* in, float clocksync, const Vec4* time, const Vec4* len, const Vec4* fed,
                     const Vec4* hpfreq, const Vec4* mix, Vec4* out, bool poly, bool silence) noexcept
 {
-    if (resting)
+    if (rest.resting)
         run<true>(in, clocksync, time, len, fed, hpfreq, mix, out, poly, silence);
     else
         run<false>(in, clocksync, time, len, fed, hpfreq, mix, out, poly, silence);
@@ -80,22 +80,7 @@ bool delay::tailBelowRest() const noexcept
 
 void delay::updateRest(bool quietInput) noexcept
 {
-    if (!quietInput)
-    {
-        resting = false;
-        quietFrames = 0;
-        return;
-    }
-    // The line is scanned only now and then (every eighth of a second of quiet input): a
-    // decaying tail takes seconds to fall.
-    if (resting)
-        return;
-    quietFrames += dsp->blockFrames;
-    if (static_cast<float>(quietFrames) >= dsp->fs * 0.125f)
-    {
-        quietFrames = 0;
-        resting = tailBelowRest();
-    }
+    rest.update(quietInput, dsp->blockFrames, dsp->fs, [this] { return tailBelowRest(); });
 }
 
 template <bool rest>

@@ -10,6 +10,7 @@
 
 #include "graph/Node.h"
 #include "graph/RateSmoother.h"
+#include "dsp/SilenceRest.h"
 
 #include "Platform/Vec4.h"
 
@@ -44,7 +45,7 @@ public:
     // the wobble, the write position and the blink run on. `quietInput` false (the block's
     // input reaches -120 dBFS) renders normally at once.
     void updateRest(bool quietInput) noexcept;
-    bool isResting() const noexcept { return resting; }
+    bool isResting() const noexcept { return rest.resting; }
 
     // Frames in use at the current rate: fs * 1.4, within [1, capacity].
     static int lengthFor(float fs) noexcept;
@@ -75,8 +76,7 @@ private:
              const Vec4* mix, Vec4* out, bool poly, bool silence) noexcept;
     bool tailBelowRest() const noexcept;
 
-    bool resting = false;
-    int32_t quietFrames = 0;
+    dsp::RestGate rest;
     std::unique_ptr<Vec4[]> line;
     int32_t length = 1;
     int32_t writeIndex = 0;
