@@ -195,6 +195,34 @@ TEST(EngineHostOversampling, SubBlocksOfAGraphWithoutOversamplingFitTheOutputBuf
     EXPECT_EQ(r[512], 3.0f);
 }
 
+// Every oversampling factor at long host blocks: the blocks split into sub-blocks that fit the
+// output buffer, every frame is written once and nothing past the block.
+TEST(EngineHostOversampling, LongHostBlocksAtEveryFactorFillExactlyTheBlock)
+{
+    for (const int factor : { 1, 2, 4 })
+        for (const int frames : { 256, 512, 1000, 4096 })
+        {
+            EngineHarness engine { { 4, 8, 1 }, [](TestGraph& g) { g.addNode("one", new SourceNode(&g, 1, Vec4(0.5f, 0.25f, 0.0f, 0.0f)), 0); } };
+            engine.graph.dspGlobals.factor = factor;
+            engine.graph.dspGlobals.blockFrames = 0;
+            engine.graph.outputGain.current = engine.graph.outputGain.target = 1.0f;
+            brevina::EngineHost host(engine.graph);
+            host.prepare(48000.0f, frames);
+            std::vector<float> l(static_cast<size_t>(frames) + 8, 3.0f), r(static_cast<size_t>(frames) + 8, 3.0f);
+            ASSERT_TRUE(host.processBlock(l.data(), r.data(), frames, nullptr, 0)) << factor << " " << frames;
+            EXPECT_LE(engine.graph.dspGlobals.hostBlockFrames * factor, zelk::DspGlobals::maxBlockFrames);
+            int written = 0;
+            for (int f = 0; f < frames; ++f)
+            {
+                ASSERT_TRUE(std::isfinite(l[static_cast<size_t>(f)]) && std::isfinite(r[static_cast<size_t>(f)]));
+                written += l[static_cast<size_t>(f)] != 3.0f ? 1 : 0;
+            }
+            EXPECT_EQ(written, frames) << factor << " " << frames;
+            for (size_t f = static_cast<size_t>(frames); f < l.size(); ++f)
+                ASSERT_TRUE(l[f] == 3.0f && r[f] == 3.0f) << factor << " " << frames;
+        }
+}
+
 TEST_F(HostFixture, BlocksAllocateNothingAfterTheFirst)
 {
     const brevina::EngineHost::MidiEvent events[] = { { 5, 3, { 0x90, 60, 90 } }, { 50, 3, { 0x80, 60, 0 } }, { 60, 3, { 0xB0, 1, 64 } } };
