@@ -60,10 +60,24 @@ if [ "$ports" != 2 ]; then
     echo "the Standalone did not open its two JACK outputs"; kill "$app_pid"; exit 1
 fi
 sleep 1
-/usr/bin/python3 "$close" Brevina > /dev/null
-for _ in $(seq 300); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$app_pid" 2>/dev/null; then
-    echo "the Standalone did not quit"; kill "$app_pid"; exit 1
+# On a loaded machine the first click can come before the window has taken its place: click
+# again until the program ends (once the window is gone there is nothing left to click).
+quit=0
+for _ in $(seq 6); do
+    /usr/bin/python3 "$close" Brevina > /dev/null || true
+    for _ in $(seq 50); do
+        kill -0 "$app_pid" 2>/dev/null || { quit=1; break; }
+        sleep 0.1
+    done
+    [ "$quit" = 1 ] && break
+done
+if [ "$quit" != 1 ]; then
+    echo "the Standalone did not quit"
+    # Where it hangs, for the log.
+    if command -v gdb > /dev/null; then
+        gdb -q -batch -p "$app_pid" -ex "thread apply all bt 20" 2>/dev/null | grep -E '^(Thread|#)' | head -120 || true
+    fi
+    kill "$app_pid"; exit 1
 fi
 wait "$app_pid"
 echo "the Standalone ran on JACK and quit cleanly"
