@@ -6,8 +6,6 @@ set -euo pipefail
 app=$1
 close=$2
 home=$(mktemp -d)
-# A server name of this build (stable, so JACK reuses its registry slot; apart from other builds).
-server="brevina-sa-$(printf %s "$app" | md5sum | cut -c1-8)"
 pids=()
 cleanup() {
     for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
@@ -16,21 +14,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-export HOME=$home JACK_DEFAULT_SERVER=$server JACK_NO_AUDIO_RESERVATION=1
-mkdir -p "$home/.config"
-cat > "$home/.config/Brevina.settings" <<'XML'
-<?xml version="1.0" encoding="UTF-8"?>
-<PROPERTIES>
-  <VALUE name="audioSetup">
-    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="Auto-connect ON" audioInputDeviceName=""
-                 audioDeviceRate="48000.0" audioDeviceBufferSize="512"/>
-  </VALUE>
-</PROPERTIES>
-XML
-
-jackd --no-realtime -n "$server" -d dummy -r 48000 -p 512 > "$home/jackd.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 300); do jack_lsp > /dev/null 2>&1 && break; sleep 0.1; done
+. "$(dirname "$0")/../standalone/standalone-common.sh"
+export HOME=$home
+start_jack sa "$app" "$home/jackd.log"
+pids+=("$jack_pid")
 
 # A display number nobody uses, away from the low ones other programs may expect.
 display=""
@@ -48,8 +35,7 @@ done
 [ -n "$display" ] || { echo "no display for Xvfb"; exit 1; }
 export DISPLAY=$display
 
-"$app" > "$home/app.log" 2>&1 &
-app_pid=$!
+start_app "$app" "$home/app.log"
 ports=""
 for _ in $(seq 300); do
     ports=$(jack_lsp 2>/dev/null | grep -c '^Brevina:out_' || true)
