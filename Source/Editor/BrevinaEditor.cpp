@@ -643,19 +643,17 @@ bool BrevinaEditor::keyPressed(const juce::KeyPress& key, juce::Component*)
         default: break;
     }
     const int upper = juce::CharacterFunctions::toUpperCase(static_cast<juce::juce_wchar>(code));
-    if (command && (upper == 'Z' || upper == 'Y'))
-        processor.applyPendingState(); // a host's load waiting for this thread comes first
     if (command && upper == 'Z')
     {
         if (mods.isShiftDown())
-            processor.undoManager.redo();
+            processor.redo();
         else
-            processor.undoManager.undo();
+            processor.undo();
         return true;
     }
     if (command && upper == 'Y')
     {
-        processor.undoManager.redo();
+        processor.redo();
         return true;
     }
     if (command && upper == 'S')

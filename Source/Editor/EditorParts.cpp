@@ -394,12 +394,10 @@ void TopMenu::buttonClicked(juce::Button* b)
     for (int i = 0; i < 5; ++i)
         if (b == tab(i))
             editor->switchToPanel(i);
-    if (b == &undoButton || b == &redoButton)
-        editor->processor.applyPendingState(); // a host's load waiting for this thread comes first
     if (b == &undoButton)
-        editor->processor.undoManager.undo();
+        editor->processor.undo();
     else if (b == &redoButton)
-        editor->processor.undoManager.redo();
+        editor->processor.redo();
     else if (b == &settingsToggle)
         editor->toggleSettingsPanel();
     else if (b == &notificationsButton)

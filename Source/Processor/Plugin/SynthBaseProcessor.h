@@ -137,6 +137,10 @@ public:
     // Message thread: installs the tree a load on another thread left (the timers do so too);
     // does nothing elsewhere or when none waits.
     void applyPendingState();
+    // Message thread: the undo manager's undo and redo, after any tree a host's restore left
+    // is in place (else an undo could write the tree it replaces).
+    void undo();
+    void redo();
     // One undoable step through the preset library (the element through replaceState
     // without one); false when nothing was loaded.
     virtual bool loadPresetFromXML(const juce::XmlElement& preset);
@@ -175,8 +179,7 @@ public:
     static constexpr const char* defaultMidiMap = "\"syn_hold_t\": [64, 0],\n\"synth1LowPassCutoff\": [74, 0],";
 
     std::atomic<float> tempo { 120.0f };
-    // Message thread only. Undo and redo go after applyPendingState(): the tree a host's
-    // restore left must be in place, or an undo could write the tree it replaces.
+    // Message thread only; undo and redo through undo() and redo().
     juce::UndoManager undoManager { 30000, 30 };
     zelk::InstrumentGraph* graph = nullptr;
     juce::String pluginCode { "Brev" };

@@ -251,6 +251,18 @@ void SynthBaseProcessor::applyPendingState()
         undoManager.clearUndoHistory();
 }
 
+void SynthBaseProcessor::undo()
+{
+    applyPendingState();
+    undoManager.undo();
+}
+
+void SynthBaseProcessor::redo()
+{
+    applyPendingState();
+    undoManager.redo();
+}
+
 bool SynthBaseProcessor::loadPresetFromXML (const juce::XmlElement& preset)
 {
     // The library's undoable load uses the undo manager, which is the message thread's; a
