@@ -220,6 +220,8 @@ const std::vector<Scene>& scenes()
           {
               e.toggleLibraryPanel();
               e.presetPanel->packPresets(e.presetManager.getFilteredPresets());
+              // The form offers today's date: a fixed one keeps the pictures the same every day.
+              e.presetPanel->store.shareForm.dateEditor.setText("2026-12-31", false);
           } },
         { "mode-select", false, [](BrevinaEditor& e) { e.setModMode(BrevinaEditor::MOD_MODE_SELECT, -1); } },
         { "mode-summary", false, [](BrevinaEditor& e) { e.setModMode(BrevinaEditor::MOD_MODE_SUMMARY, -1); } },
