@@ -22,7 +22,7 @@ public:
 
     bool outputOpen() const;
     bool silentRunning() const noexcept { return silent != nullptr; }
-    const SilentAudioDevice* silentDevice() const noexcept { return silent.get(); }
+    SilentAudioDevice* silentDevice() const noexcept { return silent.get(); }
 
     // Starts or stops the silent device after the device manager has changed.
     void update();

@@ -1,5 +1,7 @@
 #include "StandaloneLook.h"
 
+#include "BrevinaAssets.h"
+
 namespace brevina
 {
 const juce::Colour StandaloneLook::noticeBackground { 0xfffaf0c8 };
@@ -15,8 +17,29 @@ StandaloneLook::StandaloneLook()
                                                              0xff3d5a80, // default fill
                                                              0xffffffff, // highlighted text
                                                              0xff4f6d94, // highlighted fill
-                                                             0xffe6e6e6)) // menu text
+                                                             0xffe6e6e6)), // menu text
+      regular(juce::Typeface::createSystemTypefaceFor(BrevinaAssets::LiberationSansRegular_ttf,
+                                                      static_cast<size_t>(BrevinaAssets::LiberationSansRegular_ttfSize))),
+      bold(juce::Typeface::createSystemTypefaceFor(BrevinaAssets::LiberationSansBold_ttf,
+                                                   static_cast<size_t>(BrevinaAssets::LiberationSansBold_ttfSize)))
 {
+}
+
+juce::Font StandaloneLook::font(float height, bool isBold) const { return juce::Font(isBold ? bold : regular).withHeight(height); }
+
+juce::Font StandaloneLook::getTextButtonFont(juce::TextButton&, int buttonHeight)
+{
+    return font(juce::jmin(16.0f, static_cast<float>(buttonHeight) * 0.6f));
+}
+
+juce::Font StandaloneLook::getComboBoxFont(juce::ComboBox& box)
+{
+    return font(juce::jmin(16.0f, static_cast<float>(box.getHeight()) * 0.85f));
+}
+
+juce::Font StandaloneLook::getLabelFont(juce::Label& label)
+{
+    return font(label.getFont().getHeight(), label.getFont().isBold());
 }
 
 const juce::String NoOutputNotice::text = "No audio output is open: choose one under Options > Audio/MIDI Settings...";
@@ -25,7 +48,6 @@ NoOutputNotice::NoOutputNotice()
 {
     setOpaque(true);
     message.setText(text, juce::dontSendNotification);
-    message.setFont(StandaloneLook::noticeFont());
     message.setMinimumHorizontalScale(1.0f);
     message.setColour(juce::Label::textColourId, StandaloneLook::noticeText);
     settings.onClick = [this]
@@ -44,6 +66,12 @@ void NoOutputNotice::paint(juce::Graphics& g)
     g.fillRect(r.removeFromBottom(1));
     g.setColour(StandaloneLook::noticeBackground);
     g.fillRect(r);
+}
+
+void NoOutputNotice::lookAndFeelChanged()
+{
+    if (auto* look = dynamic_cast<StandaloneLook*>(&getLookAndFeel()))
+        message.setFont(look->noticeFont());
 }
 
 void NoOutputNotice::resized()

@@ -14,10 +14,21 @@ class StandaloneLook final : public juce::LookAndFeel_V4
 public:
     StandaloneLook();
 
+    // Fonts on the embedded faces, so the wrapper's texts measure and read the same on
+    // every machine.
+    juce::Font font(float height, bool isBold = false) const;
+    juce::Font getTextButtonFont(juce::TextButton&, int buttonHeight) override;
+    juce::Font getPopupMenuFont() override { return font(17.0f); }
+    juce::Font getComboBoxFont(juce::ComboBox& box) override;
+    juce::Font getLabelFont(juce::Label& label) override;
+
     // The no-output notice's bar.
     static constexpr int noticeHeight = 30;
-    static juce::Font noticeFont() { return juce::Font(15.0f); }
+    juce::Font noticeFont() const { return font(15.0f); }
     static const juce::Colour noticeBackground, noticeEdge, noticeText;
+
+private:
+    juce::Typeface::Ptr regular, bold;
 };
 
 // The bar shown under the title while no audio output is open; its button opens the audio
@@ -32,6 +43,7 @@ public:
 
     void paint(juce::Graphics&) override;
     void resized() override;
+    void lookAndFeelChanged() override;
 
     juce::Label& label() noexcept { return message; }
     juce::TextButton& button() noexcept { return settings; }
