@@ -60,10 +60,14 @@ public:
     void lookAndFeelChanged() override
     {
         juce::StandaloneFilterWindow::lookAndFeelChanged();
-        // The editor keeps the product look, which it installs as the default.
-        if (auto* content = getContentComponent())
-            if (&content->getLookAndFeel() != &juce::LookAndFeel::getDefaultLookAndFeel())
-                content->setLookAndFeel(&juce::LookAndFeel::getDefaultLookAndFeel());
+        keepEditorLook();
+    }
+
+    void childrenChanged() override
+    {
+        juce::StandaloneFilterWindow::childrenChanged();
+        // A reset to the default state brings a new content component and editor.
+        keepEditorLook();
     }
 
     void childBoundsChanged(juce::Component* child) override
@@ -112,6 +116,14 @@ private:
             else
                 self->handleMenuResult(result);
         });
+    }
+
+    void keepEditorLook()
+    {
+        // The editor keeps the product look, which it installs as the default.
+        if (auto* content = getContentComponent())
+            if (&content->getLookAndFeel() != &juce::LookAndFeel::getDefaultLookAndFeel())
+                content->setLookAndFeel(&juce::LookAndFeel::getDefaultLookAndFeel());
     }
 
     bool fitsDisplay() const

@@ -3,6 +3,7 @@
 
 #include "DeviceFallback.h"
 #include "SilentAudioDevice.h"
+#include "Source/Standalone/FakeAudioDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -90,64 +91,12 @@ TEST(SilentAudioDevice, CallsBackInRealTimeAtItsRateAndBlockOnItsOwnThreadAndSto
     EXPECT_EQ(cb.log(), (std::vector<juce::String> { "start Silent output 48000 256", "stop" }));
 }
 
-// A device type with one device that starts as a real driver does: the manager's handler
-// prepares its callbacks, then (here) nothing calls back.
-struct FakeDevice final : juce::AudioIODevice
-{
-    FakeDevice() : juce::AudioIODevice("Fake out", "Fake") {}
-    juce::StringArray getOutputChannelNames() override { return { "L", "R" }; }
-    juce::StringArray getInputChannelNames() override { return {}; }
-    juce::Array<double> getAvailableSampleRates() override { return { 96000.0 }; }
-    juce::Array<int> getAvailableBufferSizes() override { return { 64 }; }
-    int getDefaultBufferSize() override { return 64; }
-    juce::String open(const juce::BigInteger&, const juce::BigInteger&, double, int) override
-    {
-        opened = true;
-        return {};
-    }
-    void close() override { opened = false; }
-    bool isOpen() override { return opened; }
-    void start(juce::AudioIODeviceCallback* c) override
-    {
-        c->audioDeviceAboutToStart(this);
-        callback = c;
-    }
-    void stop() override
-    {
-        if (auto* c = std::exchange(callback, nullptr))
-            c->audioDeviceStopped();
-    }
-    bool isPlaying() override { return callback != nullptr; }
-    juce::String getLastError() override { return {}; }
-    int getCurrentBufferSizeSamples() override { return 64; }
-    double getCurrentSampleRate() override { return 96000.0; }
-    int getCurrentBitDepth() override { return 32; }
-    juce::BigInteger getActiveOutputChannels() const override { return 3; }
-    juce::BigInteger getActiveInputChannels() const override { return {}; }
-    int getOutputLatencyInSamples() override { return 0; }
-    int getInputLatencyInSamples() override { return 0; }
-    ~FakeDevice() override { stop(); }
-    bool opened = false;
-    juce::AudioIODeviceCallback* callback = nullptr;
-};
-
-struct FakeType final : juce::AudioIODeviceType
-{
-    FakeType() : juce::AudioIODeviceType("Fake") {}
-    void scanForDevices() override {}
-    juce::StringArray getDeviceNames(bool) const override { return { "Fake out" }; }
-    int getDefaultDeviceIndex(bool) const override { return 0; }
-    int getIndexOfDevice(juce::AudioIODevice* d, bool) const override { return d != nullptr ? 0 : -1; }
-    bool hasSeparateInputsAndOutputs() const override { return false; }
-    juce::AudioIODevice* createDevice(const juce::String&, const juce::String&) override { return new FakeDevice(); }
-};
-
 TEST(DeviceFallback, RunsTheCallbackSilentlyWithoutADeviceAndHandsItToADeviceThatOpens)
 {
     RecordingCallback player; // outlives the manager, which stops it when it goes
     player.expectedBlock = 64;
     juce::AudioDeviceManager devices;
-    devices.addAudioDeviceType(std::make_unique<FakeType>());
+    devices.addAudioDeviceType(std::make_unique<brevina::testing::FakeType>());
     devices.setCurrentAudioDeviceType("Fake", false);
     devices.closeAudioDevice();
     devices.addAudioCallback(&player);
@@ -195,7 +144,7 @@ TEST(DeviceFallback, RunsTheCallbackSilentlyWithoutADeviceAndHandsItToADeviceTha
 TEST(DeviceFallback, ChosenRateAndBlockComeFromTheSavedSetupWhenItsDeviceIsMissing)
 {
     juce::AudioDeviceManager devices;
-    devices.addAudioDeviceType(std::make_unique<FakeType>());
+    devices.addAudioDeviceType(std::make_unique<brevina::testing::FakeType>());
     juce::XmlElement saved("DEVICESETUP");
     saved.setAttribute("deviceType", "Fake");
     saved.setAttribute("audioOutputDeviceName", "Gone");

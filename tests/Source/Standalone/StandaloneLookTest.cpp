@@ -2,6 +2,7 @@
 // Options menu, the no-output notice at the smallest window and the audio settings' buttons.
 
 #include "StandaloneLook.h"
+#include "Source/Standalone/FakeAudioDevice.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
@@ -65,16 +66,21 @@ TEST(StandaloneLook, TheAudioSettingsButtonsReadWholeAtTheirUsualSize)
 {
     brevina::StandaloneLook look;
     juce::AudioDeviceManager devices;
+    devices.addAudioDeviceType(std::make_unique<brevina::testing::FakeType>());
+    devices.setCurrentAudioDeviceType("Fake", true);
+    ASSERT_NE(devices.getCurrentAudioDevice(), nullptr);
+    // As the wrapper's dialog makes it: MIDI inputs, stereo outputs, no MIDI output.
     juce::AudioDeviceSelectorComponent selector(devices, 0, 0, 0, 2, true, false, true, false);
     selector.setLookAndFeel(&look);
     selector.setSize(500, 550);
-    int buttons = 0;
+    juce::StringArray seen;
     std::function<void(juce::Component&)> visit = [&](juce::Component& c)
     {
         if (auto* b = dynamic_cast<juce::TextButton*>(&c); b != nullptr && c.isVisible() && b->getButtonText().isNotEmpty())
         {
-            ++buttons;
+            seen.add(b->getButtonText());
             const auto font = look.getTextButtonFont(*b, b->getHeight());
+            EXPECT_GT(font.getStringWidthFloat(b->getButtonText()), 5.0f) << b->getButtonText();
             EXPECT_LE(font.getStringWidthFloat(b->getButtonText()), static_cast<float>(textRoom(*b, font)))
                 << b->getButtonText();
             EXPECT_LE(b->getHeight(), 30) << b->getButtonText();
@@ -83,7 +89,8 @@ TEST(StandaloneLook, TheAudioSettingsButtonsReadWholeAtTheirUsualSize)
             visit(*child);
     };
     visit(selector);
+    EXPECT_TRUE(seen.contains("Test")) << seen.joinIntoString(", ");
     selector.setLookAndFeel(nullptr);
-    SUCCEED() << buttons << " buttons";
 }
+
 } // namespace
