@@ -2,12 +2,14 @@
 # The Standalone under Xvfb with no audio device at all (no JACK server, no ALSA card): the
 # notice bar above the editor says so; clicking the M button, the low-pass cutoff knob and the
 # "LFO 1" tick shows the tick, the route's ring and the Mod Summary row, since the processor
-# still runs; a corner drag to the screen's corner stops at the screen. Every step waits for
-# what the window shows, never for a fixed time.
-#   standalone_nodevice_test.sh <Standalone binary> <work folder>
+# still runs; a corner drag to the screen's corner stops at the screen. With "small-screen"
+# (on a display smaller than the default window) it checks only that the window opens inside
+# the screen. Every step waits for what the window shows, never for a fixed time.
+#   standalone_nodevice_test.sh <Standalone binary> <work folder> [small-screen]
 set -u
 app="$1"
 work="$2"
+mode="${3:-}"
 
 . "$(dirname "$0")/standalone-common.sh"
 fresh_home "$work"
@@ -17,6 +19,33 @@ unset JACK_DEFAULT_SERVER
 start_app "$app" "$work/app.log"
 cleanup() { kill "$app_pid" 2> /dev/null; }
 trap cleanup EXIT
+
+if [ "$mode" = small-screen ]; then
+    window=""
+    for _ in $(seq 100); do
+        window=$(xdotool search --onlyvisible --name "Brevina" 2> /dev/null | head -n 1)
+        [ -n "$window" ] && break
+        sleep 0.2
+    done
+    [ -n "$window" ] || { echo "no Brevina window"; cat "$work/app.log"; exit 1; }
+    read -r sw sh <<< "$(xdotool getdisplaygeometry)"
+    inside=0
+    for _ in $(seq 100); do
+        eval "$(xdotool getwindowgeometry --shell "$window")"
+        [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $(( X + WIDTH )) -le "$sw" ] && [ $(( Y + HEIGHT )) -le "$sh" ] && { inside=1; break; }
+        sleep 0.2
+    done
+    import -window root "$work/small-screen.png"
+    echo "window ${WIDTH}x${HEIGHT} at $X,$Y on ${sw}x${sh}"
+    [ "$inside" = 1 ] || { echo "the window opened beyond the screen"; exit 1; }
+    quit_app
+    status=$?
+    trap - EXIT
+    echo "exit status $status"
+    [ "$status" -eq 0 ] || exit 1
+    exit 0
+fi
+
 find_editor "$work/app.log" || exit 1
 
 # region X Y W H OUT: a part of the editor's area, saved to OUT.
