@@ -19,6 +19,7 @@ void ScreenFitConstrainer::checkBounds(juce::Rectangle<int>& bounds, const juce:
     const auto requested = bounds;
     auto result = requested;
     innerCheck(result, previous, limits, top, left, bottom, right);
+    const auto innerAnswer = result;
 
     const bool unbounded = limits.getWidth() <= 0 || limits.getHeight() <= 0 || limits.getWidth() == std::numeric_limits<int>::max();
     if (unbounded)
@@ -77,7 +78,7 @@ void ScreenFitConstrainer::checkBounds(juce::Rectangle<int>& bounds, const juce:
         result = best;
     }
 
-    if (moving)
+    if (moving && (placeInside || result.getWidth() < innerAnswer.getWidth() || result.getHeight() < innerAnswer.getHeight()))
         result = result.constrainedWithin(limits);
     bounds = result;
 }

@@ -26,7 +26,7 @@ public:
 
         screenFit.setInner(getConstrainer());
         setConstrainer(&screenFit);
-        setBoundsConstrained(getBounds());
+        placeInsideDisplay();
 
         auto& holder = *getPluginHolder();
         fallback = std::make_unique<DeviceFallback>(holder.deviceManager, holder.player,
@@ -75,7 +75,7 @@ public:
         juce::StandaloneFilterWindow::childBoundsChanged(child);
         // An editor that grows itself must not take the window off the screen either.
         if (child != nullptr && child == getContentComponent() && !fitsDisplay())
-            setBoundsConstrained(getBounds());
+            placeInsideDisplay();
     }
 
     void showAudioSettings()
@@ -126,6 +126,12 @@ private:
                 content->setLookAndFeel(&juce::LookAndFeel::getDefaultLookAndFeel());
     }
 
+    void placeInsideDisplay()
+    {
+        const juce::ScopedValueSetter<bool> inside(screenFit.placeInside, true);
+        setBoundsConstrained(getBounds());
+    }
+
     bool fitsDisplay() const
     {
         const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect(getScreenBounds());
@@ -146,7 +152,7 @@ private:
         }
         resized();
         if (!fitsDisplay())
-            setBoundsConstrained(getBounds());
+            placeInsideDisplay();
     }
 
     StandaloneLook& look;

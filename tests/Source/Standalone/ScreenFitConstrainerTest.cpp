@@ -80,6 +80,25 @@ TEST(ScreenFitConstrainer, ADragOrAMoveNeverTakesTheWindowBeyondTheUsableArea)
     }
 }
 
+TEST(ScreenFitConstrainer, AWindowMovedByTheUserMayHangOverAnEdgeUnlessItPlacesItself)
+{
+    const juce::Rectangle<int> area(0, 0, 1920, 1200);
+    FramedEditorRules rules;
+    brevina::ScreenFitConstrainer fit;
+    fit.setInner(&rules);
+    const juce::Rectangle<int> previous(100, 100, 1032, 668);
+    auto moved = previous.withPosition(1500, 900);
+    rules.checkBounds(moved, previous, area, false, false, false, false);
+    ASSERT_EQ(moved.getPosition(), juce::Point<int>(1500, 900));
+    auto b = moved;
+    fit.checkBounds(b, previous, area, false, false, false, false);
+    EXPECT_EQ(b, moved);
+    fit.placeInside = true;
+    b = moved;
+    fit.checkBounds(b, previous, area, false, false, false, false);
+    EXPECT_EQ(b, moved.withPosition(1920 - moved.getWidth(), 1200 - moved.getHeight()));
+}
+
 TEST(ScreenFitConstrainer, LeavesADragInsideTheAreaAsTheInnerRulesAnswer)
 {
     const juce::Rectangle<int> area(0, 0, 1920, 1200);
