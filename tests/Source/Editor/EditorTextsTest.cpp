@@ -148,7 +148,11 @@ TEST(EditorTexts, EveryListedLabelFitsItsBoxAtTheThreeSizes)
                     for (const auto& t : drawn)
                         if (withoutSpaces(t.text) == withoutSpaces(place.text) && (found == nullptr || distance(t) < distance(*found)))
                             found = &t;
-                    ASSERT_NE(found, nullptr) << "drawn whole";
+                    if (found == nullptr)
+                    {
+                        ADD_FAILURE() << "not drawn whole";
+                        continue;
+                    }
                     EXPECT_GT(found->baseline, place.box.getY());
                     EXPECT_LT(found->baseline - found->font.getAscent() * found->pixelsPerUnit, place.box.getBottom());
                     EXPECT_GE(found->horizontalScale(), 0.8f);
