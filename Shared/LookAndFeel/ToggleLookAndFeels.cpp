@@ -22,7 +22,7 @@ void fillSelected(juce::Graphics& g, const juce::Button& b, juce::Colour c, juce
 
 void drawInset20(juce::Graphics& g, juce::TextButton& b, const juce::Font& font, juce::Justification j)
 {
-    g.setFont(font);
+    g.setFont(ZKLookAndFeel::wholeTextFont(b.getButtonText(), static_cast<float>(b.getWidth() - 40), font));
     g.setColour(b.findColour(juce::TextButton::textColourOnId).withAlpha(1.0f));
     g.drawFittedText(b.getButtonText(), 20, 0, b.getWidth() - 40, b.getHeight(), j, 1, noSquash);
 }

@@ -66,6 +66,38 @@ juce::Font ZKLookAndFeel::getNimbusSansFont(const juce::String& style, float hei
     return on(Pimpl::nimbusSansRegular_);
 }
 
+juce::Font ZKLookAndFeel::wholeTextFont(const juce::String& text, float width, juce::Font font)
+{
+    const float natural = font.getStringWidthFloat(text);
+    if (natural <= width || natural <= 0.0f)
+        return font;
+    juce::GlyphArrangement capital;
+    capital.addLineOfText(font.withHorizontalScale(1.0f), "H", 0.0f, 0.0f);
+    juce::Path ink;
+    capital.createPath(ink);
+    const float capShare = ink.getBounds().getHeight() / font.getHeight();
+    const float floor = capShare > 0.0f ? minimumCapHeight / capShare : font.getHeight();
+    // A hair under the exact ratio, so rounding never lets the layout cut the last glyph.
+    const float needed = width / natural * 0.999f;
+    if (needed < minimumTextSquash)
+    {
+        const float height = juce::jmax(floor, font.getHeight() * needed / minimumTextSquash);
+        const float squash = font.getHorizontalScale();
+        font = font.withHeight(juce::jmin(font.getHeight(), height));
+        font.setHorizontalScale(squash);
+    }
+    const float scaled = font.getStringWidthFloat(text);
+    if (scaled > width)
+        font.setHorizontalScale(font.getHorizontalScale() * juce::jmax(minimumTextSquash, width / scaled * 0.999f));
+    return font;
+}
+
+void ZKLookAndFeel::drawWholeText(juce::Graphics& g, const juce::String& text, juce::Rectangle<int> box, juce::Justification j)
+{
+    g.setFont(wholeTextFont(text, static_cast<float>(box.getWidth()), g.getCurrentFont()));
+    g.drawText(text, box, j, true);
+}
+
 void ZKLookAndFeel::setResamplingQuality(juce::Graphics& g)
 {
     g.setImageResamplingQuality(juce::Desktop::getInstance().getGlobalScaleFactor() > 1.0f ? juce::Graphics::highResamplingQuality

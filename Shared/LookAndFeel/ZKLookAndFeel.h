@@ -56,6 +56,15 @@ public:
 
     // High resampling on scaled displays, medium otherwise.
     static void setResamplingQuality(juce::Graphics&);
+
+    // One line that reads whole in the width: the font as given when the text fits, else
+    // narrowed (to no less than minimumTextSquash of its width), else also smaller, down to
+    // the height whose capitals stay legible at the smallest window.
+    static constexpr float minimumTextSquash = 0.8f;
+    static constexpr float minimumCapHeight = 16.0f; // design units: 6 px at 768 x 454
+    static juce::Font wholeTextFont(const juce::String& text, float width, juce::Font font);
+    // Draws it so with the context's font and colour (an ellipsis only below the floor).
+    static void drawWholeText(juce::Graphics&, const juce::String& text, juce::Rectangle<int> box, juce::Justification);
 };
 
 // The process's default look and the two faces, shared by every holder: the first holder

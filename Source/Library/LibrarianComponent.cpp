@@ -34,7 +34,10 @@ void setTextButtonColours(juce::TextButton& b, juce::Colour textOff, juce::Colou
 
 void drawFitted(juce::Graphics& g, const juce::String& text, juce::Rectangle<int> box)
 {
+    const auto font = g.getCurrentFont();
+    g.setFont(L::wholeTextFont(text, static_cast<float>(box.getWidth()), font));
     g.drawFittedText(text, box, juce::Justification::centredLeft, 1, 1.0f);
+    g.setFont(font);
 }
 } // namespace
 
@@ -161,13 +164,14 @@ void LibrarianComponent::paint(juce::Graphics& g)
 
     g.setColour(L::INACTIVE_FONT_COLOR);
     g.setFont(L::getNimbusSansFont("Book", 28.0f));
-    g.drawText(juce::String(rows.size()) + " Presets", juce::Rectangle<int>(58, 120, 108, 25), juce::Justification::centredLeft, true);
+    // The count and the name heading have the free row above the list and the name box.
+    L::drawWholeText(g, juce::String(rows.size()) + " Presets", juce::Rectangle<int>(58, 120, 300, 25), juce::Justification::centredLeft);
     const std::pair<const char*, juce::Rectangle<int>> headings[] = {
-        { "Preset Name", { 1144, 120, 144, 25 } }, { "Author", { 1144, 287, 115, 25 } }, { "Date", { 1457, 287, 115, 25 } },
+        { "Preset Name", { 1144, 120, 300, 25 } }, { "Author", { 1144, 287, 115, 25 } }, { "Date", { 1457, 287, 115, 25 } },
         { "Notes", { 1144, 379, 115, 25 } },       { "Tags", { 1144, 717, 115, 25 } },
     };
     for (const auto& [text, box] : headings)
-        g.drawText(text, box, juce::Justification::centredLeft, true);
+        L::drawWholeText(g, text, box, juce::Justification::centredLeft);
 
     const auto& star = favoritesOnlyToggle.getToggleState() ? starOn : starOff;
     if (star.isValid())
@@ -390,25 +394,35 @@ void LibrarianComponent::rebuildFilterComponent()
     filterPane.addAndMakeVisible(userOnlyToggle);
     filterPane.addAndMakeVisible(favoritesOnlyToggle);
 
+    filterTagsY = viewportY - p;
+    filterGroupsX = gx;
     const int pw = filterPane.getWidth(), ph = filterPane.getHeight();
     juce::Image picture(juce::Image::ARGB, juce::jmax(1, 2 * pw), juce::jmax(1, 2 * ph), true);
     {
         juce::Graphics g(picture);
         g.addTransform(juce::AffineTransform::scale(2.0f));
-        g.setColour(L::COMBOBOX_BACKGROUND);
-        g.fillRoundedRectangle(0.0f, 0.0f, static_cast<float>(pw), static_cast<float>(ph), 13.0f);
-        g.setColour(L::BASE_FONT_COLOR);
-        g.setFont(L::getNimbusSansFont("Book", 28.0f));
-        g.drawText("User", 18, 18, 85, 35, juce::Justification::centredLeft, true);
-        g.drawText("Favorites", t + 36, 18, 85, 35, juce::Justification::centredLeft, true);
-        g.drawText("Tags", 22, viewportY - p, 85, 35, juce::Justification::centredLeft, true);
-        g.drawText("Groups", gx + 22, viewportY - p, 85, 35, juce::Justification::centredLeft, true);
+        drawFilterPane(g);
     }
     filterPane.setImage(picture, juce::RectanglePlacement::stretchToFit);
     filterPane.setAlwaysOnTop(true);
 
     favoritesHeaderToggle.setToggleState(favoritesOnlyToggle.getToggleState(), juce::dontSendNotification);
     startTimer(FILTER_TIMER, 50);
+}
+
+void LibrarianComponent::drawFilterPane(juce::Graphics& g) const
+{
+    const int W = filterPane.getWidth() >= 37 ? filterPane.getWidth() - 36 : 0;
+    const int t = (W - 11) / 3;
+    g.setColour(L::COMBOBOX_BACKGROUND);
+    g.fillRoundedRectangle(0.0f, 0.0f, static_cast<float>(filterPane.getWidth()), static_cast<float>(filterPane.getHeight()), 13.0f);
+    g.setColour(L::BASE_FONT_COLOR);
+    g.setFont(L::getNimbusSansFont("Book", 28.0f));
+    // Each name runs up to its switch.
+    L::drawWholeText(g, "User", { 18, 18, userOnlyToggle.getX() - 18, 35 }, juce::Justification::centredLeft);
+    L::drawWholeText(g, "Favorites", { t + 36, 18, favoritesOnlyToggle.getX() - (t + 36), 35 }, juce::Justification::centredLeft);
+    g.drawText("Tags", 22, filterTagsY, 85, 35, juce::Justification::centredLeft, true);
+    g.drawText("Groups", filterGroupsX + 22, filterTagsY, 85, 35, juce::Justification::centredLeft, true);
 }
 
 // ---------------------------------------------------------------- events
@@ -661,7 +675,11 @@ void LibrarianComponent::updateFocused()
     }
     nameLabel.setText(c.name, juce::dontSendNotification);
     if (!notesPending)
+    {
         notesEditor.setText(c.notes, false);
+        // Notes read from their beginning, not from where the text happened to end.
+        notesEditor.setCaretPosition(0);
+    }
     authorLabel.setText(c.author, juce::dontSendNotification);
     dateLabel.setText(juce::Time(c.date).formatted("%Y/%m/%d %H:%M:%S"), juce::dontSendNotification);
     const bool isUser = c.index == -1;

@@ -42,6 +42,8 @@ public:
     void syncState();
     void refreshListBox();
     void rebuildFilterComponent();
+    // The filter pane's own background and names (its picture), in pane units.
+    void drawFilterPane(juce::Graphics&) const;
     void updateFocused();
     void previewPreset(int row);
     bool isRowCurrentPreset(int row);
@@ -77,6 +79,7 @@ public:
     ZKJuceTextEditor searchEditor;
     juce::String searchText;
     juce::ImageComponent filterPane;
+    int filterTagsY = 0, filterGroupsX = 0;
     ZKJuceButtonToggleSwipe favoritesOnlyToggle, userOnlyToggle;
     ZKJuceButtonToggle favoritesHeaderToggle;
     ZKJuceButtonText clearButton;

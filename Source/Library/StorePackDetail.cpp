@@ -56,7 +56,7 @@ void StorePackDetail::resized()
 {
     backButton.setBounds(30, 64, 178, 28);
     nameLabel.setBounds(550, 123, 469, 84);
-    authorCaption.setBounds(550, 206, 56, 28);
+    authorCaption.setBounds(550, 206, 290, 28); // the author's width: the caption reads unsquashed
     dateLabel.setBounds(846, 206, 108, 28);
     authorLabel.setBounds(550, 231, 290, 46);
     countLabel.setBounds(846, 231, 144, 46);

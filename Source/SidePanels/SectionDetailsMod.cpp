@@ -242,7 +242,7 @@ void SectionDetailsMod::resized()
     bipolarLabel.setBounds(L, 158, W / 3, 33);
     bipolarToggle.setBounds(W - arrowWidth - 82, 158, 64, 40);
     const int menuX = static_cast<int>(0.35 * W), menuW = static_cast<int>(0.65 * W) - 29;
-    directLabel.setBounds(L, Y, W / 3, 24);
+    directLabel.setBounds(L, Y, W / 2, 24); // as wide as the other amount captions, so it reads unsquashed
     directSlider.setBounds(L, Y + 1, W - R, 56);
     controllerLabel.setBounds(L, Y + 87, W / 4, 24);
     controllerMenu.setBounds(menuX, Y + 82, menuW, 32);

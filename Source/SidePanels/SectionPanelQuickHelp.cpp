@@ -2,13 +2,61 @@
 
 namespace brevina
 {
+ScrollingTextLabel::ScrollingTextLabel()
+{
+    view.setViewedComponent(&page, false);
+    view.setScrollBarsShown(true, false, false, false);
+    view.setScrollOnDragMode(juce::Viewport::ScrollOnDragMode::nonHover);
+    addAndMakeVisible(view);
+}
+
+void ScrollingTextLabel::resized()
+{
+    juce::Label::resized();
+    layOut();
+}
+
+void ScrollingTextLabel::textWasChanged() { layOut(); }
+void ScrollingTextLabel::colourChanged() { page.repaint(); }
+
+void ScrollingTextLabel::layOut()
+{
+    view.setBounds(getLocalBounds());
+    const auto border = getBorderSize();
+    auto wrap = [&](int width) {
+        page.lines.clear();
+        page.lines.addJustifiedText(getFont(), getText(), static_cast<float>(border.getLeft()),
+                                    static_cast<float>(border.getTop()) + getFont().getAscent(),
+                                    static_cast<float>(juce::jmax(0, width - border.getLeftAndRight())), getJustificationType());
+        const auto used = page.lines.getNumGlyphs() > 0 ? page.lines.getBoundingBox(0, -1, false).getBottom() : 0.0f;
+        return static_cast<int>(std::ceil(used)) + border.getBottom();
+    };
+    int height = wrap(getWidth());
+    int width = getWidth();
+    // Text taller than the box makes room for the scroll bar beside it.
+    if (height > getHeight())
+    {
+        width = juce::jmax(0, getWidth() - view.getScrollBarThickness());
+        height = wrap(width);
+    }
+    page.setBounds(0, 0, width, juce::jmax(height, getHeight()));
+    view.setViewPosition(0, 0);
+    page.repaint();
+}
+
+void ScrollingTextLabel::Page::paint(juce::Graphics& g)
+{
+    g.setColour(label.findColour(juce::Label::textColourId));
+    lines.draw(g);
+}
+
 SectionPanelQuickHelp::SectionPanelQuickHelp(BrevinaEditor* e) : SectionPanel(e)
 {
     closeOnOutsideClick = false;
     titleLabel.setFont(ZKLookAndFeel::getNimbusSansFont("Bold", 42.0f));
     helpLabel.setFont(ZKLookAndFeel::getNimbusSansFont("Book", 28.0f));
     aboutLabel.setFont(ZKLookAndFeel::getNimbusSansFont("Book", 26.0f));
-    for (auto* l : { &helpLabel, &aboutLabel })
+    for (juce::Label* l : { &helpLabel, static_cast<juce::Label*>(&aboutLabel) })
     {
         l->setColour(juce::Label::textColourId, ZKLookAndFeel::BASE_FONT_COLOR);
         l->setJustificationType(juce::Justification::left);

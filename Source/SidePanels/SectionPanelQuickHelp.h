@@ -8,6 +8,38 @@
 
 namespace brevina
 {
+// A label whose text wraps and scrolls inside its own bounds (wheel and scroll bar; drag for
+// touch input only), in its font and text colour, from the top whenever the text changes.
+class ScrollingTextLabel : public juce::Label
+{
+public:
+    ScrollingTextLabel();
+    void paint(juce::Graphics&) override {}
+    void resized() override;
+
+    // Lays out the wrapped text; the viewport's content.
+    class Page : public juce::Component
+    {
+    public:
+        explicit Page(ScrollingTextLabel& l) : label(l) {}
+        void paint(juce::Graphics&) override;
+        juce::GlyphArrangement lines;
+
+    private:
+        ScrollingTextLabel& label;
+    };
+
+    juce::Viewport view;
+    Page page { *this };
+
+protected:
+    void textWasChanged() override;
+    void colourChanged() override;
+
+private:
+    void layOut();
+};
+
 class SectionPanelQuickHelp : public SectionPanel
 {
 public:
@@ -24,7 +56,7 @@ public:
     int aboutGroup = 0;
     juce::Label titleLabel { "manualQuickHelp", "Quick Help" };
     juce::Label helpLabel;
-    juce::Label aboutLabel;
+    ScrollingTextLabel aboutLabel;
     int layoutCount = 0;
 };
 } // namespace brevina

@@ -364,18 +364,20 @@ void SettingsPanelCV::paint(juce::Graphics& g)
     auto text = [&](const juce::String& t, const char* style, float height, juce::Colour c, juce::Rectangle<int> r) {
         g.setColour(c);
         g.setFont(ZKLookAndFeel::getNimbusSansFont(style, height));
-        g.drawText(t, r, juce::Justification::centredLeft, true);
+        ZKLookAndFeel::drawWholeText(g, t, r, juce::Justification::centredLeft);
     };
+    // Headings run to the panel's right margin; row names to just before their buttons.
+    const int headingWidth = W - 60, rowWidth = 108;
     auto* cvp = cvProcessorOf(processor);
     const juce::String tag = cvp != nullptr ? juce::String(cvp->link().sharedMemory().abbreviatedId()) : juce::String();
     text("No. " + tag, "Book", 28.0f, ZKLookAndFeel::INACTIVE_FONT_COLOR, { 30, 21, 300, 42 });
-    text("Control Voltage In", "Bold", 37.1f, ZKLookAndFeel::BASE_FONT_COLOR, { 30, 71, 300, 42 });
+    text("Control Voltage In", "Bold", 37.1f, ZKLookAndFeel::BASE_FONT_COLOR, { 30, 71, headingWidth, 42 });
     for (int n = 1; n <= numInputs; ++n)
-        text("CV In " + juce::String(n), "Book", 28.0f, ZKLookAndFeel::BASE_FONT_COLOR, { 30, 133 + 42 * (n - 1), 100, 32 });
-    text("Control Voltage Out", "Bold", 37.1f, ZKLookAndFeel::BASE_FONT_COLOR, { 30, 157 + 42 * numInputs, 300, 42 });
+        text("CV In " + juce::String(n), "Book", 28.0f, ZKLookAndFeel::BASE_FONT_COLOR, { 30, 133 + 42 * (n - 1), rowWidth, 32 });
+    text("Control Voltage Out", "Bold", 37.1f, ZKLookAndFeel::BASE_FONT_COLOR, { 30, 157 + 42 * numInputs, headingWidth, 42 });
     for (int n = 1; n <= numOutputs; ++n)
         text("CV Out " + juce::String(n), "Book", 28.0f, ZKLookAndFeel::BASE_FONT_COLOR,
-             { 30, 219 + 42 * numInputs + 42 * (n - 1), 100, 32 });
+             { 30, 219 + 42 * numInputs + 42 * (n - 1), rowWidth, 32 });
     g.setColour(ZKLookAndFeel::MENU_SEPARATOR);
     g.fillRect(0, 0, W, 3);
     const float c = static_cast<float>(clearButton.getY() - 16);

@@ -303,11 +303,11 @@ std::vector<Shot> allShots()
 
 juce::String fileNameOf(const Shot& shot) { return shot.name + "-" + juce::String(shot.width) + "x" + juce::String(shot.height) + ".png"; }
 
-juce::Image render(const Shot& shot)
+namespace
 {
-    const auto* scene = sceneOf(shot.name);
-    if (scene == nullptr)
-        return {};
+// A fresh editor on a fresh processor, set up for the scene at the shot's size.
+void openFor(const Shot& shot, const Scene& scene, const std::function<void(BrevinaEditor&)>& use)
+{
     // The CV link on a segment of this process alone, and a fixed instance id: the CV panel
     // shows the instance's tag and lists only the instances it finds.
     static const bool ownSegment = [] {
@@ -320,29 +320,48 @@ juce::Image render(const Shot& shot)
     BrevinaProcessor processor;
     if (auto* cv = cvProcessorOf(&processor))
         cv->link().sharedMemory().setUniqueId(0x0012003400560078);
-    processor.preferencesFile().setPrefValue("welcomeShown", scene->intro ? "0" : "1");
-    juce::Image image;
+    processor.preferencesFile().setPrefValue("welcomeShown", scene.intro ? "0" : "1");
     {
         BrevinaEditor editor(processor);
         editor.stopTimer(BrevinaEditor::UI_REFRESH_TIMER);
         editor.stopTimer(BrevinaEditor::SETTINGS_REFRESH_TIMER);
-        editor.setSize(shot.width, scene->strip ? (shot.width * 1209 + 1024) / 2048 : shot.height);
-        scene->setup(editor);
+        editor.setSize(shot.width, scene.strip ? (shot.width * 1209 + 1024) / 2048 : shot.height);
+        scene.setup(editor);
         pump();
         editor.timerCallback(BrevinaEditor::UI_REFRESH_TIMER); // one refresh: the CV lights follow their inputs
-        if (scene->strip)
-        {
-            auto& strip = *editor.keyboardPanel;
-            image = strip.createComponentSnapshot(strip.getLocalBounds(), true, static_cast<float>(shot.width) / 2048.0f);
-            image = image.rescaled(shot.width, shot.height, juce::Graphics::highResamplingQuality);
-        }
-        else
-            image = editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f);
-        // The snapshot's own image type may be native: copy into a software one for the encoder.
-        image = image.convertedToFormat(juce::Image::RGB);
+        use(editor);
     }
     pump();
+}
+} // namespace
+
+juce::Image render(const Shot& shot)
+{
+    const auto* scene = sceneOf(shot.name);
+    if (scene == nullptr)
+        return {};
+    juce::Image image;
+    openFor(shot, *scene,
+            [&](BrevinaEditor& editor)
+            {
+                if (scene->strip)
+                {
+                    auto& strip = *editor.keyboardPanel;
+                    image = strip.createComponentSnapshot(strip.getLocalBounds(), true, static_cast<float>(shot.width) / 2048.0f);
+                    image = image.rescaled(shot.width, shot.height, juce::Graphics::highResamplingQuality);
+                }
+                else
+                    image = editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f);
+                // The snapshot's own image type may be native: copy into a software one for the encoder.
+                image = image.convertedToFormat(juce::Image::RGB);
+            });
     return image;
+}
+
+void withEditor(const Shot& shot, const std::function<void(juce::Component&)>& look)
+{
+    if (const auto* scene = sceneOf(shot.name); scene != nullptr && !scene->strip)
+        openFor(shot, *scene, [&](BrevinaEditor& editor) { look(editor); });
 }
 
 bool writeAll(const juce::File& folder, juce::String& error)

@@ -4,7 +4,7 @@
 // introduction, at the smallest, the default and the largest window size; and the keyboard
 // strip (which the editor's canvas clips) at those widths.
 
-#include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <vector>
@@ -22,6 +22,8 @@ std::vector<Shot> allShots();
 
 // Builds a fresh editor on a fresh processor, sets it up for the shot and paints it.
 juce::Image render(const Shot& shot);
+// The same editor, set up for the shot, handed to `look` instead of painted (not for the strip).
+void withEditor(const Shot& shot, const std::function<void(juce::Component& editor)>& look);
 
 // "<name>-<width>x<height>.png"
 juce::String fileNameOf(const Shot& shot);

@@ -291,3 +291,53 @@ TEST(EveryLook, DrawsText)
     EXPECT_GT(testsupport::countDifferent(testsupport::paint(k), unnamed), 40);
     k.setLookAndFeel(nullptr);
 }
+
+// A line too long for its box: narrowed first, then made smaller, never below legible capitals.
+TEST(WholeText, NarrowsThenShrinksDownToTheLegibleFloor)
+{
+    testsupport::ScopedDefaultLook look;
+    const auto font = ZKLookAndFeel::getNimbusSansFont("Book", 28.0f);
+    const juce::String text = "MIDI Connection";
+    const float natural = font.getStringWidthFloat(text);
+    auto capOf = [](const juce::Font& f) {
+        juce::GlyphArrangement g;
+        g.addLineOfText(f, "H", 0.0f, 0.0f);
+        juce::Path ink;
+        g.createPath(ink);
+        return ink.getBounds().getHeight();
+    };
+    const float capShare = capOf(font) / 28.0f;
+    struct Row
+    {
+        float room;        // the box's width as a share of the natural width
+        float squash;      // expected horizontal scale
+        float height;      // expected font height; 0: the legible floor
+    };
+    const Row rows[] = {
+        { 1.2f, 1.0f, 28.0f },
+        { 1.0f, 1.0f, 28.0f },
+        { 0.9f, 0.9f, 28.0f },
+        { 0.8f, 0.8f, 28.0f },
+        { 0.76f, 0.8f, 28.0f * 0.76f / 0.8f },
+        { 0.5f, 0.8f, 0.0f },
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE(r.room);
+        const float width = natural * r.room;
+        const auto fitted = ZKLookAndFeel::wholeTextFont(text, width, font);
+        const float height = r.height > 0.0f ? r.height : ZKLookAndFeel::minimumCapHeight / capShare;
+        EXPECT_NEAR(fitted.getHeight(), height, 0.01f * 28.0f);
+        EXPECT_GE(fitted.getHorizontalScale(), ZKLookAndFeel::minimumTextSquash);
+        EXPECT_LE(fitted.getHorizontalScale(), 1.0f);
+        EXPECT_NEAR(fitted.getHorizontalScale(), r.squash, 0.002f);
+        EXPECT_GE(capOf(fitted), juce::jmin(capOf(font), ZKLookAndFeel::minimumCapHeight) - 0.01f);
+        if (r.room >= 0.76f)
+            EXPECT_LE(fitted.getStringWidthFloat(text), width);
+        else
+            EXPECT_GT(fitted.getStringWidthFloat(text), width) << "below the floor the text stays legible and runs long";
+    }
+    // A font already under the floor is never made smaller.
+    const auto small = ZKLookAndFeel::getNimbusSansFont("Book", 20.0f);
+    EXPECT_FLOAT_EQ(ZKLookAndFeel::wholeTextFont(text, small.getStringWidthFloat(text) * 0.5f, small).getHeight(), 20.0f);
+}

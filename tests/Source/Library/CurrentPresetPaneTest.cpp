@@ -291,4 +291,23 @@ TEST_F(LibraryTest, InitReleasesTheKeyboardAndMakesInitCurrent)
     EXPECT_EQ(library().getCurrentPreset().index, -1);
     EXPECT_EQ(librarian().nameLabel.getText(), "Init");
 }
+TEST_F(LibraryTest, ASelectedPresetsNotesShowTheirBeginning)
+{
+    for (const char* name : { "System Bass", "Acid Bass 1", "System Bass" })
+    {
+        SCOPED_TRACE(name);
+        loadByName(name);
+        auto& notes = librarian().notesEditor;
+        const auto text = library().getCurrentPreset().notes;
+        ASSERT_GT(notes.getFont().getStringWidthFloat(text), static_cast<float>(notes.getWidth())) << "notes longer than the box";
+        EXPECT_EQ(notes.getText(), text);
+        EXPECT_EQ(notes.getCaretPosition(), 0);
+        // The first word is drawn from inside the box's left edge, not scrolled off it.
+        const auto lines = testsupport::paintTexts(notes);
+        ASSERT_FALSE(lines.empty());
+        const auto firstWord = text.upToFirstOccurrenceOf(" ", false, false);
+        EXPECT_TRUE(lines.front().text.startsWith(firstWord)) << lines.front().text;
+        EXPECT_GE(lines.front().left, 0.0f);
+    }
+}
 } // namespace librarytest

@@ -198,6 +198,65 @@ TEST_F(QuickHelpPanel, LayoutPerGroup)
     EXPECT_EQ(panel().aboutLabel.getHeight(), 161);
 }
 
+TEST_F(QuickHelpPanel, TheAboutTextWrapsAndScrollsToItsLastLineByTheWheel)
+{
+    openShown();
+    editor->toggleQuickHelpPanel();
+    editor->topicChanged(1); // NOISE COLOR: ABOUT NOISE runs longer than its box
+    auto& about = panel().aboutLabel;
+    const auto text = about.getText();
+    ASSERT_TRUE(text.startsWith("ABOUT NOISE"));
+    // Font, colour and bounds stay the label's own.
+    EXPECT_EQ(about.getBounds(), juce::Rectangle<int>(26, helpHeights[1] + 148, 336, 945 - helpHeights[1]));
+    EXPECT_FLOAT_EQ(about.getFont().getHeight(), 26.0f);
+    EXPECT_EQ(about.findColour(juce::Label::textColourId), ZKLookAndFeel::BASE_FONT_COLOR);
+    EXPECT_EQ(about.view.getBounds(), about.getLocalBounds());
+    EXPECT_EQ(about.view.getScrollOnDragMode(), juce::Viewport::ScrollOnDragMode::nonHover);
+
+    // Every character of the text is laid out in lines inside the page's width.
+    juce::String laidOut;
+    for (int i = 0; i < about.page.lines.getNumGlyphs(); ++i)
+    {
+        const auto& glyph = about.page.lines.getGlyph(i);
+        if (!glyph.isWhitespace())
+            laidOut << juce::String::charToString(glyph.getCharacter());
+        EXPECT_LE(glyph.getRight(), static_cast<float>(about.page.getWidth()) + 0.01f);
+    }
+    EXPECT_EQ(laidOut, text.removeCharacters(" \n\t"));
+    ASSERT_GT(about.page.getHeight(), about.getHeight());
+    EXPECT_TRUE(about.view.getVerticalScrollBar().isVisible());
+    EXPECT_EQ(about.view.getViewPositionY(), 0);
+
+    auto visibleLines = [&] {
+        std::vector<testsupport::DrawnText> seen;
+        for (const auto& t : testsupport::paintTexts(panel()))
+            if (t.baseline - t.font.getAscent() >= static_cast<float>(about.getY()) - 0.5f
+                && t.baseline + t.font.getDescent() <= static_cast<float>(about.getBottom()) + 0.5f)
+            {
+                EXPECT_FLOAT_EQ(t.horizontalScale(), 1.0f) << t.text;
+                seen.push_back(t);
+            }
+        return seen;
+    };
+    auto first = visibleLines();
+    ASSERT_FALSE(first.empty());
+    EXPECT_TRUE(first.front().text.startsWith("ABOUT NOISE"));
+
+    const int bottom = about.page.getHeight() - about.view.getMaximumVisibleHeight();
+    for (int i = 0; i < 100 && about.view.getViewPositionY() < bottom; ++i)
+        testsupport::Mouse(about.page).wheel({ 100.0f, 100.0f }, -0.5f);
+    EXPECT_EQ(about.view.getViewPositionY(), bottom);
+    const auto last = visibleLines();
+    ASSERT_FALSE(last.empty());
+    const auto lastWord = text.trimEnd().fromLastOccurrenceOf(" ", false, false);
+    EXPECT_TRUE(last.back().text.endsWith(lastWord)) << last.back().text << " / " << lastWord;
+
+    // Another topic of the same group starts from the top again.
+    editor->topicChanged(19);
+    editor->topicChanged(1);
+    EXPECT_EQ(about.view.getViewPositionY(), 0);
+}
+
 TEST_F(QuickHelpPanel, PendingAndCurrentTopicRules)
 {
     openShown();

@@ -8,6 +8,95 @@ bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 
 namespace testsupport
 {
+namespace
+{
+// The software renderer, also noting every glyph with its font and full transform.
+class GlyphRecorder : public juce::LowLevelGraphicsSoftwareRenderer
+{
+public:
+    struct Glyph
+    {
+        int character;
+        juce::Font font;
+        juce::AffineTransform transform;
+    };
+    explicit GlyphRecorder(const juce::Image& image) : juce::LowLevelGraphicsSoftwareRenderer(image) {}
+    void drawGlyph(int glyphNumber, const juce::AffineTransform& t) override
+    {
+        // The embedded faces number their glyphs by character.
+        glyphs.push_back({ glyphNumber, stack->font, stack->transform.getTransformWith(t) });
+        juce::LowLevelGraphicsSoftwareRenderer::drawGlyph(glyphNumber, t);
+    }
+    std::vector<Glyph> glyphs;
+};
+
+float advanceOf(const juce::Font& f, int character)
+{
+    return f.getStringWidthFloat(juce::String::charToString(static_cast<juce::juce_wchar>(character)));
+}
+
+bool sameFace(const juce::Font& a, const juce::Font& b)
+{
+    return a.getTypefaceName() == b.getTypefaceName() && a.getTypefaceStyle() == b.getTypefaceStyle()
+           && a.getHeight() == b.getHeight() && a.getHorizontalScale() == b.getHorizontalScale();
+}
+} // namespace
+
+float DrawnText::capHeight() const
+{
+    juce::GlyphArrangement g;
+    g.addLineOfText(font, "H", 0.0f, 0.0f);
+    juce::Path ink;
+    g.createPath(ink);
+    return ink.getBounds().getHeight() * pixelsPerUnit;
+}
+
+std::vector<DrawnText> paintTexts(juce::Component& c)
+{
+    return drawTexts(c.getWidth(), c.getHeight(), [&c](juce::Graphics& g) { c.paintEntireComponent(g, true); });
+}
+
+std::vector<DrawnText> drawTexts(int width, int height, const std::function<void(juce::Graphics&)>& draw)
+{
+    juce::Image image(juce::Image::ARGB, juce::jmax(1, width), juce::jmax(1, height), true, juce::SoftwareImageType());
+    GlyphRecorder recorder(image);
+    {
+        juce::Graphics g(recorder);
+        draw(g);
+    }
+    std::vector<DrawnText> lines;
+    for (const auto& glyph : recorder.glyphs)
+    {
+        const auto origin = juce::Point<float>().transformedBy(glyph.transform);
+        const float scale = std::hypot(glyph.transform.mat00, glyph.transform.mat10);
+        const float advance = advanceOf(glyph.font, glyph.character) * scale;
+        auto* last = lines.empty() ? nullptr : &lines.back();
+        const bool continues = last != nullptr && sameFace(last->font, glyph.font) && std::abs(last->baseline - origin.y) < 0.01f
+                               && std::abs(last->pixelsPerUnit - scale) < 1.0e-4f && origin.x >= last->right - 0.3f * glyph.font.getHeight() * scale
+                               && origin.x < last->right + 2.0f * advanceOf(glyph.font, ' ') * scale;
+        // The ellipsis comes in the unsquashed font, right after the glyphs it replaces.
+        const bool dots = last != nullptr && glyph.character == '.' && std::abs(last->baseline - origin.y) < 0.01f
+                          && std::abs(origin.x - last->right) < advance * 2.0f;
+        if (continues || dots)
+        {
+            if (origin.x > last->right + 0.5f * advanceOf(glyph.font, ' ') * scale)
+                last->text << ' ';
+            last->text << juce::String::charToString(static_cast<juce::juce_wchar>(glyph.character));
+            last->right = origin.x + advance;
+            continue;
+        }
+        DrawnText line;
+        line.text = juce::String::charToString(static_cast<juce::juce_wchar>(glyph.character));
+        line.font = glyph.font;
+        line.left = origin.x;
+        line.right = origin.x + advance;
+        line.baseline = origin.y;
+        line.pixelsPerUnit = scale;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 ScopedDefaultLook::ScopedDefaultLook() = default;
 ScopedDefaultLook::~ScopedDefaultLook() = default;
 

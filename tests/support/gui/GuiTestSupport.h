@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <vector>
 
 namespace testsupport
 {
@@ -80,6 +81,27 @@ private:
 };
 
 bool pressKey(juce::Component&, const juce::KeyPress&);
+
+// One line of text as the painter drew it: its glyphs in order (a space where the pen
+// skipped a gap), the font each glyph was drawn with (its horizontal scale included), and
+// where it landed in the image's pixels.
+struct DrawnText
+{
+    juce::String text;
+    juce::Font font;
+    float left = 0.0f, right = 0.0f; // pen start to the last glyph's advance, in pixels
+    float baseline = 0.0f;
+    float pixelsPerUnit = 1.0f; // the transform's scale at the glyphs
+    float capHeight() const;    // ink height of "H" in the font, in pixels
+    float horizontalScale() const { return font.getHorizontalScale(); }
+    bool cutShort() const { return text.endsWith("..."); }
+};
+
+// Paints the component (and its children) into an image of its size and returns the lines
+// of text it drew, in drawing order.
+std::vector<DrawnText> paintTexts(juce::Component&);
+// The same for anything drawn with a graphics context into an image of that size.
+std::vector<DrawnText> drawTexts(int width, int height, const std::function<void(juce::Graphics&)>& draw);
 
 // Runs the messages already posted (asynchronous clicks and change notifications).
 void pumpMessages();
