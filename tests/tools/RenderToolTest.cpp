@@ -383,9 +383,9 @@ TEST(RenderTool, PropertiesReachTheInstrumentAsAStateLoadSetsThem)
         RenderJob job;
         std::string error;
         ASSERT_TRUE(brevina::tools::parseRenderArguments(c.args, job, error)) << error;
-        auto engine = brevina::tools::makeRenderEngine(job, error);
-        ASSERT_NE(engine, nullptr) << error;
-        brevina::BrevinaGraph& g = engine->patch();
+        auto instrument = brevina::tools::makeRenderInstrument(job, error);
+        ASSERT_NE(instrument, nullptr) << error;
+        brevina::BrevinaGraph& g = instrument->engine().patch();
         const std::string name = c.args.empty() ? "first sound" : c.args[1];
         EXPECT_EQ(g.requestedPolyphonic(), c.duophonic) << name;
         EXPECT_EQ(g.getVoiceAllocationMode(), c.voiceMode) << name;
