@@ -42,8 +42,6 @@ struct RenderInstrument::Parts
 {
     juce::ScopedJuceInitialiser_GUI framework; // first in, last out
     BrevinaProcessor owner { BrevinaProcessor::UserData::none };
-    // The embedded packs join the library when a name or a program is first looked up, as
-    // they join it when the plug-in's editor first opens.
     bool packsPublished = false;
 
     PluginPresetManager& library()
@@ -72,9 +70,14 @@ InstrumentEngine& RenderInstrument::engine() noexcept
     return parts->owner.engine();
 }
 
+PluginPresetManager& RenderInstrument::library()
+{
+    return parts->library();
+}
+
 bool RenderInstrument::loadPreset(const std::string& name, std::string& error)
 {
-    PluginPresetManager& library = parts->library();
+    PluginPresetManager& library = this->library();
     const juce::String wanted = juce::String::fromUTF8(name.c_str());
     const int listed = library.findPreset(wanted, true);
     if (listed >= 0)
@@ -170,7 +173,7 @@ bool RenderInstrument::setValue(const std::string& id, float value)
 
 void RenderInstrument::programChange(uint8_t status, uint8_t program)
 {
-    parts->library();
+    library();
     if (zelk::Midi* midi = engine().front().midi.get())
         midi->midiEvent(0, status, program, 0);
     parts->owner.drainUiEvents();

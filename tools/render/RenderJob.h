@@ -15,6 +15,7 @@ namespace brevina
 {
 class BrevinaProcessor;
 class InstrumentEngine;
+class PluginPresetManager;
 }
 
 namespace brevina::tools
@@ -68,6 +69,10 @@ public:
 
     BrevinaProcessor& processor() noexcept;
     InstrumentEngine& engine() noexcept;
+    // The processor's preset library with the embedded packs in it: they join it at the first
+    // call (as at the first opening of the plug-in's editor), so renders that never look a
+    // preset up do not read them.
+    PluginPresetManager& library();
 
     // A preset by name: the factory or pack preset the library lists under it, else the
     // user's preset file of that name. False, with `error` filled and nothing loaded, when
