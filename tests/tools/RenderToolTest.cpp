@@ -695,30 +695,34 @@ TEST(RenderTool, BadPresetNamesAndFilesExitWithStatusOneAndSayWhy)
 }
 
 // Program N in the file loads place N of the library's list (factory and pack presets in
-// name order) at the event's own frame, also inside a host block: the take equals one that
-// loads that preset by name at that frame, and is the first sound's take until then.
+// name order) at the event's own frame, also inside a host block and before a note of the
+// same frame: the take equals one that loads that preset by name at that frame, and is the
+// first sound's take until then.
 TEST(RenderTool, AProgramChangeInTheFileSwitchesTheSoundAtItsPlace)
 {
     struct Case
     {
         int program;
-        const char* at;    // the program change's delta in ticks (96 a quarter note, 192 a second)
-        long long frame;   // where that is at 44100 Hz
+        long long frame;   // of the program change, at 44100 Hz
+        bool noteBefore;   // note 52 at the same frame, before it in the file
     };
     const std::vector<Case> cases = {
-        { 5, "00", 0 },
-        { 40, "8100", 29400 },   // 128 ticks: inside a block of 256
-        { 127, "8100", 29400 },  // a pack preset's place
+        { 5, 0, false },
+        { 40, 29400, false }, // 128 ticks: inside a block of 256
+        { 127, 29400, true }, // a pack preset's place
     };
-    // Note 45 from tick 0 to 384 (2 s), the program change at `at`.
+    using Event = brevina::InstrumentEngine::MidiEvent;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.program);
-        char programByte[3];
-        std::snprintf(programByte, sizeof programByte, "%02x", c.program);
-        const std::string withChange = std::string("00 902d64 ") + c.at + " c0" + programByte + " " +
-                                       (c.frame == 0 ? "8300" : "8200") + " 802d00";
-        const juce::File midi = writeMidi("brevina-render-pc.mid", testsupport::midiFile(96, { withChange }));
+        // Note 45 from tick 0 to 384 (2 s, 96 ticks a quarter note at 120 bpm).
+        char track[128];
+        if (c.frame == 0)
+            std::snprintf(track, sizeof track, "00 902d64 00 c0%02x 8300 802d00", c.program);
+        else
+            std::snprintf(track, sizeof track, "00 902d64 8100 %s c0%02x 8200 802d00 00 803400", c.noteBefore ? "903464 00" : "",
+                          c.program);
+        const juce::File midi = writeMidi("brevina-render-pc.mid", testsupport::midiFile(96, { track }));
         const juce::File plain = writeMidi("brevina-render-nopc.mid", testsupport::midiFile(96, { "00 902d64 8300 802d00" }));
         RenderJob job = midiJob(midi, "brevina-render-pc.wav");
         job.seed = 3;
@@ -726,10 +730,15 @@ TEST(RenderTool, AProgramChangeInTheFileSwitchesTheSoundAtItsPlace)
         RenderJob unchanged = midiJob(plain, "brevina-render-nopc.wav");
         unchanged.seed = 3;
         const Take first = toolTake(unchanged);
-        ASSERT_EQ(changed.left.size(), at(3.0));
-        ASSERT_EQ(first.left.size(), at(3.0));
+        const size_t total = at(3.0);
+        ASSERT_EQ(changed.left.size(), total);
+        ASSERT_EQ(first.left.size(), total);
 
         // By hand: the first sound up to the frame, then the listed preset by name.
+        std::vector<std::pair<long long, Event>> events = { { 0, { 0, 3, { 0x90, 45, 100 } } },
+                                                            { 88200, { 0, 3, { 0x80, 45, 0 } } } };
+        if (c.noteBefore)
+            events.insert(events.begin() + 1, { { c.frame, { 0, 3, { 0x90, 52, 100 } } }, { 88200, { 0, 3, { 0x80, 52, 0 } } } });
         std::string name;
         Take byName;
         {
@@ -741,31 +750,30 @@ TEST(RenderTool, AProgramChangeInTheFileSwitchesTheSoundAtItsPlace)
             const auto listed = instrument->library().getFilteredPresets();
             ASSERT_EQ(listed.size(), 306);
             name = listed[c.program].name.toStdString();
-            byName.left.resize(at(3.0));
-            byName.right.resize(at(3.0));
-            const brevina::InstrumentEngine::MidiEvent on { 0, 3, { 0x90, 45, 100 } };
-            const brevina::InstrumentEngine::MidiEvent off { 0, 3, { 0x80, 45, 0 } };
-            const long long offFrame = at(2.0);
-            for (long long start = 0; start < static_cast<long long>(at(3.0)); start += 256)
+            byName.left.resize(total);
+            byName.right.resize(total);
+            const auto play = [&](long long from, long long to) {
+                std::vector<Event> piece;
+                for (const auto& [frame, e] : events)
+                    if (frame >= from && frame < to)
+                        piece.push_back({ static_cast<int>(frame - from), e.size, { e.bytes[0], e.bytes[1], e.bytes[2] } });
+                instrument->engine().processBlock(&byName.left[static_cast<size_t>(from)], &byName.right[static_cast<size_t>(from)],
+                                                  static_cast<int>(to - from), piece.data(), static_cast<int>(piece.size()));
+            };
+            for (long long start = 0; start < static_cast<long long>(total); start += 256)
             {
-                const long long end = std::min<long long>(start + 256, at(3.0));
-                long long piece = start;
+                const long long end = std::min<long long>(start + 256, static_cast<long long>(total));
+                long long from = start;
                 if (c.frame > start && c.frame < end)
                 {
-                    instrument->engine().processBlock(&byName.left[piece], &byName.right[piece], static_cast<int>(c.frame - piece),
-                                                      start == 0 ? &on : nullptr, start == 0 ? 1 : 0);
-                    piece = c.frame;
+                    play(start, c.frame);
+                    from = c.frame;
                 }
-                if (c.frame == piece)
+                if (c.frame == from)
                 {
                     ASSERT_TRUE(instrument->loadPreset(name, error)) << error;
                 }
-                brevina::InstrumentEngine::MidiEvent event = off;
-                event.position = static_cast<int>(offFrame - piece);
-                const bool hasOff = offFrame >= piece && offFrame < end;
-                const bool hasOn = start == 0 && piece == 0;
-                instrument->engine().processBlock(&byName.left[piece], &byName.right[piece], static_cast<int>(end - piece),
-                                                  hasOn ? &on : hasOff ? &event : nullptr, hasOn || hasOff ? 1 : 0);
+                play(from, end);
             }
             EXPECT_EQ(instrument->library().getCurrentPreset().name.toStdString(), name);
         }

@@ -15,6 +15,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -432,16 +433,21 @@ RenderResult runRender(const RenderJob& job)
     {
         const int frames = static_cast<int>(std::min<long long>(job.blockSize, total - start));
         // A program change cuts the host block where it stands: what comes before it plays
-        // the old sound, what comes from it the new one.
+        // the old sound, what comes from it the new one. It loads its preset before the other
+        // events of its own frame, which wait for the piece that starts there.
         long long pieceStart = start;
-        // Events at the program change's own time stay for the piece that starts there.
         const auto playUpTo = [&](long long end) {
             if (end <= pieceStart)
                 return;
+            const int n = static_cast<int>(end - pieceStart);
+            const auto waiting = std::find_if(blockEvents.begin(), blockEvents.end(),
+                                              [n](const EngineHost::MidiEvent& e) { return e.position >= n; });
             const size_t offset = static_cast<size_t>(pieceStart - start);
-            engine.processBlock(left.data() + offset, right.data() + offset, static_cast<int>(end - pieceStart),
-                                blockEvents.data(), static_cast<int>(blockEvents.size()));
-            blockEvents.clear();
+            engine.processBlock(left.data() + offset, right.data() + offset, n, blockEvents.data(),
+                                static_cast<int>(waiting - blockEvents.begin()));
+            blockEvents.erase(blockEvents.begin(), waiting);
+            for (EngineHost::MidiEvent& e : blockEvents)
+                e.position -= n;
             pieceStart = end;
         };
         blockEvents.clear();
