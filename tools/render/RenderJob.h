@@ -57,8 +57,8 @@ std::string renderUsage();
 
 // The instrument as the render plays it: the plug-in's processor with its preferences in
 // memory at their defaults, no user presets in its library and no link to other instances.
-// Made on the calling thread, which becomes the framework's message thread while it lives;
-// every call below belongs to that thread, between blocks.
+// It starts the framework on the calling thread (which is then its message thread, unless one
+// already runs); every call below belongs to that thread, between blocks.
 class RenderInstrument
 {
 public:

@@ -79,10 +79,16 @@ TEST(ProcessorCallbacks, TheDrainTimerDeliversWithin100Milliseconds)
 TEST(ProcessorCallbacks, NotesSoundAfterAProgramChangeThatLoadsNothing)
 {
     ProcessorRig rig;
+    // A list shorter than 121 entries, so that program 120 names none.
+    auto& library = rig.processor->presets();
+    library.searchText = "Bass";
+    ASSERT_LT(library.getFilteredPresets().size(), 121);
+    const auto before = library.getCurrentPreset().name;
     rig.block(128);
     rig.midi.addEvent(juce::MidiMessage::programChange(1, 120), 0);
     rig.block(128);
     rig.processor->drainUiEvents();
+    EXPECT_EQ(library.getCurrentPreset().name, before);
     rig.noteOn(48);
     const auto out = rig.render(44100 / 2, 256);
     EXPECT_GT(rms(out, out.size() / 2), 0.01);
