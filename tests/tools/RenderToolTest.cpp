@@ -1,6 +1,9 @@
 #include "MidiFileBytes.h"
+#include "BrevinaProcessor.h"
+#include "FactoryPresets.h"
 #include "InstrumentEngine.h"
 #include "RenderJob.h"
+#include "Platform/Random.h"
 #include "dsp/SharedLaneRandom.h"
 #include "support/AllocationCounter.h"
 #include "support/SignalAnalysis.h"
@@ -12,7 +15,9 @@
 
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 using brevina::tools::RenderJob;
 
@@ -328,7 +333,7 @@ TEST(RenderTool, ANoteOnAndOffOnOneTickDoNotHang)
 
 TEST(RenderTool, NotesPlayAfterAProgramChangeAndAtSmpteTimes)
 {
-    // Program 5 (no preset handler here), then a note from 0 to 1 s.
+    // Program 5 (the sixth listed preset), then a note from 0 to 1 s.
     const juce::File midi = writeMidi("brevina-render-program.mid", testsupport::midiFile(96, { "00 c005 00 902d64 8140 802d00" }));
     const auto left = renderLeft(midiJob(midi, "brevina-render-program.wav"));
     EXPECT_GT(testsupport::rms(left, at(0.2), at(0.9)), 0.01);
@@ -383,12 +388,429 @@ TEST(RenderTool, PropertiesReachTheInstrumentAsAStateLoadSetsThem)
         RenderJob job;
         std::string error;
         ASSERT_TRUE(brevina::tools::parseRenderArguments(c.args, job, error)) << error;
-        auto engine = brevina::tools::makeRenderEngine(job, error);
-        ASSERT_NE(engine, nullptr) << error;
-        brevina::BrevinaGraph& g = engine->patch();
+        auto instrument = brevina::tools::makeRenderInstrument(job, error);
+        ASSERT_NE(instrument, nullptr) << error;
+        brevina::BrevinaGraph& g = instrument->engine().patch();
         const std::string name = c.args.empty() ? "first sound" : c.args[1];
         EXPECT_EQ(g.requestedPolyphonic(), c.duophonic) << name;
         EXPECT_EQ(g.getVoiceAllocationMode(), c.voiceMode) << name;
         EXPECT_FLOAT_EQ(g.baseFreq, c.baseFreq) << name;
     }
+}
+
+// ---- The sound a render starts from, and program changes in the played file.
+
+namespace
+{
+struct Take
+{
+    std::vector<float> left, right;
+    bool operator==(const Take& other) const { return left == other.left && right == other.right; }
+};
+
+// The samples as the tool's WAV file holds them (24 bits), through the same writer.
+Take asWritten(const Take& take, double rate)
+{
+    const juce::File file = tempFile("brevina-render-reference.wav");
+    file.deleteFile();
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(file.createOutputStream().release(), rate, 2, 24, {}, 0));
+        EXPECT_NE(writer, nullptr);
+        if (writer == nullptr)
+            return {};
+        const float* channels[2] = { take.left.data(), take.right.data() };
+        writer->writeFromFloatArrays(channels, 2, static_cast<int>(take.left.size()));
+    }
+    double readRate = 0.0;
+    auto channels = readWav(file, readRate);
+    file.deleteFile();
+    return channels.size() == 2 ? Take { channels[0], channels[1] } : Take {};
+}
+
+Take toolTake(const RenderJob& job)
+{
+    zelk::restartSharedGeneratorsForTesting();
+    const auto result = brevina::tools::runRender(job);
+    EXPECT_TRUE(result.ok) << result.error;
+    double rate = 0.0;
+    auto channels = readWav(juce::File(juce::String(job.outputFile)), rate);
+    juce::File(juce::String(job.outputFile)).deleteFile();
+    return channels.size() == 2 ? Take { channels[0], channels[1] } : Take {};
+}
+
+RenderJob noteJob(const char* out)
+{
+    RenderJob job;
+    job.note = 40;
+    job.noteSeconds = 0.5;
+    job.tailSeconds = 0.25;
+    job.sampleRate = 44100.0;
+    job.blockSize = 256;
+    job.seed = 3;
+    job.outputFile = tempFile(out).getFullPathName().toStdString();
+    return job;
+}
+
+struct HostEvent
+{
+    long long frame;
+    juce::MidiMessage message;
+};
+
+// The plug-in's processor as a host plays it: made with the job's seed, `load` gives it its
+// sound, then `total` frames in host blocks of the job's size through processBlock, with the
+// events in MIDI buffers.
+Take hostTake(const RenderJob& job, const std::function<void(brevina::BrevinaProcessor&)>& load,
+              const std::vector<HostEvent>& events, long long total)
+{
+    juce::ScopedJuceInitialiser_GUI framework;
+    zelk::restartSharedGeneratorsForTesting();
+    platform::setRandomSeedSequence(job.seed);
+    brevina::BrevinaProcessor processor(brevina::BrevinaProcessor::UserData::none);
+    load(processor);
+    processor.setRateAndBufferSizeDetails(job.sampleRate, job.blockSize);
+    processor.prepareToPlay(job.sampleRate, job.blockSize);
+    Take take;
+    juce::AudioBuffer<float> buffer(2, job.blockSize);
+    for (long long start = 0; start < total; start += job.blockSize)
+    {
+        const int frames = static_cast<int>(std::min<long long>(job.blockSize, total - start));
+        buffer.setSize(2, frames, false, false, true);
+        juce::MidiBuffer midi;
+        for (const HostEvent& e : events)
+            if (e.frame >= start && e.frame < start + frames)
+                midi.addEvent(e.message, static_cast<int>(e.frame - start));
+        processor.processBlock(buffer, midi);
+        take.left.insert(take.left.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + frames);
+        take.right.insert(take.right.end(), buffer.getReadPointer(1), buffer.getReadPointer(1) + frames);
+    }
+    platform::setRandomSeedSequence(std::nullopt);
+    return asWritten(take, job.sampleRate);
+}
+
+// The job's held note.
+Take hostTake(const RenderJob& job, const std::function<void(brevina::BrevinaProcessor&)>& load)
+{
+    const long long off = std::llround(job.noteSeconds * job.sampleRate);
+    return hostTake(job, load,
+                    { { 0, juce::MidiMessage::noteOn(1, job.note, static_cast<juce::uint8>(job.velocity)) },
+                      { off, juce::MidiMessage::noteOff(1, job.note) } },
+                    off + std::llround(job.tailSeconds * job.sampleRate));
+}
+
+int factoryProgram(const juce::String& name)
+{
+    for (int i = 0; i < brevina::FactoryPresets::count(); ++i)
+        if (brevina::FactoryPresets::name(i) == name)
+            return i;
+    return -1;
+}
+
+// The first preset text of the embedded packs, as the library holds it.
+juce::XmlElement firstPackPreset()
+{
+    juce::ScopedJuceInitialiser_GUI framework;
+    brevina::tools::RenderInstrument instrument;
+    const auto& packs = instrument.library().packPresets;
+    EXPECT_FALSE(packs.isEmpty());
+    return packs.isEmpty() ? juce::XmlElement("Brev") : packs.getReference(0);
+}
+
+double rmsDifference(const std::vector<float>& a, const std::vector<float>& b, size_t begin, size_t end)
+{
+    double sum = 0.0;
+    for (size_t i = begin; i < end && i < a.size() && i < b.size(); ++i)
+        sum += (static_cast<double>(a[i]) - b[i]) * (static_cast<double>(a[i]) - b[i]);
+    return end > begin ? std::sqrt(sum / static_cast<double>(end - begin)) : 0.0;
+}
+} // namespace
+
+// A preset by name renders as the plug-in plays it once a host loads it as a program, or
+// the library loads the pack's text; the sounds differ from the first sound.
+TEST(RenderTool, APresetByNameRendersAsTheProcessorPlaysItOnceLoaded)
+{
+    const juce::XmlElement pack = firstPackPreset();
+    const juce::String packName = pack.getStringAttribute("name");
+    ASSERT_TRUE(packName.isNotEmpty());
+    ASSERT_LT(factoryProgram(packName), 0);
+
+    RenderJob first = noteJob("brevina-render-first.wav");
+    const Take firstSound = toolTake(first);
+    for (const juce::String& name : { juce::String("Acid Bass 1"), juce::String("Zombi Horror VHS"), packName })
+    {
+        SCOPED_TRACE(name);
+        RenderJob job = noteJob("brevina-render-preset.wav");
+        job.preset = name.toStdString();
+        const Take tool = toolTake(job);
+        const int program = factoryProgram(name);
+        const Take host = hostTake(job, [&](brevina::BrevinaProcessor& p) {
+            if (program >= 0)
+                p.setCurrentProgram(program);
+            else
+                p.loadPresetFromXML(pack);
+            EXPECT_EQ(p.currentPreset.name, name);
+        });
+        ASSERT_EQ(tool.left.size(), static_cast<size_t>(0.75 * 44100));
+        EXPECT_TRUE(tool == host);
+        EXPECT_FALSE(tool == firstSound);
+        EXPECT_GT(testsupport::rms(tool.left, 4410, 22050), 0.01);
+    }
+}
+
+// A user preset is found by name only when no factory or pack preset has it, in the user's
+// preset folder, and renders as its file does.
+TEST(RenderTool, AUserPresetIsFoundByNameInTheUsersFolder)
+{
+    const juce::File config = tempFile("brevina-render-config");
+    config.deleteRecursively();
+    const juce::File folder = config.getChildFile("Zelk/User Presets/Brevina");
+    ASSERT_TRUE(folder.createDirectory());
+    const char* previous = std::getenv("XDG_CONFIG_HOME");
+    const std::string kept = previous != nullptr ? previous : "";
+    setenv("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8(), 1);
+
+    auto text = brevina::FactoryPresets::text(factoryProgram("Acid Bass 2")).replace("\"Acid Bass 2\"", "\"My Own Bass\"");
+    folder.getChildFile("My Own Bass.brevinaPreset").replaceWithText(text);
+    // Same name as a factory preset: the factory's wins.
+    folder.getChildFile("Acid Bass 1.brevinaPreset").replaceWithText(text);
+
+    RenderJob byName = noteJob("brevina-render-user.wav");
+    byName.preset = "My Own Bass";
+    RenderJob byFile = noteJob("brevina-render-user-file.wav");
+    byFile.presetFile = folder.getChildFile("My Own Bass.brevinaPreset").getFullPathName().toStdString();
+    RenderJob factoryByName = noteJob("brevina-render-user-factory.wav");
+    factoryByName.preset = "Acid Bass 1";
+    RenderJob acid2 = noteJob("brevina-render-acid2.wav");
+    acid2.preset = "Acid Bass 2";
+    const Take user = toolTake(byName);
+    EXPECT_TRUE(user == toolTake(byFile));
+    EXPECT_TRUE(user == toolTake(acid2)); // the same values under another name
+    const Take factory = toolTake(factoryByName);
+    EXPECT_FALSE(factory == user);
+    EXPECT_TRUE(factory == hostTake(factoryByName, [](brevina::BrevinaProcessor& p) { p.setCurrentProgram(factoryProgram("Acid Bass 1")); }));
+
+    if (previous != nullptr)
+        setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+    config.deleteRecursively();
+}
+
+// A state chunk as a host saves it renders as a processor restoring it plays it.
+TEST(RenderTool, AStateChunkRendersAsTheProcessorRestoringItPlaysIt)
+{
+    juce::MemoryBlock chunk;
+    {
+        juce::ScopedJuceInitialiser_GUI framework;
+        brevina::BrevinaProcessor saved(brevina::BrevinaProcessor::UserData::none);
+        saved.setCurrentProgram(factoryProgram("Acid Bass 1"));
+        saved.setParamValue("synth1LowPassCutoff", 0.2f);
+        saved.setParamValue("compEnabled", 1.0f);
+        juce::ValueTree properties("Brev");
+        properties.setProperty("duophonicEnabled", 1, nullptr);
+        saved.loadCustomProperties(properties);
+        saved.getStateInformation(chunk);
+    }
+    const juce::File file = tempFile("brevina-render-state.bin");
+    ASSERT_TRUE(file.replaceWithData(chunk.getData(), chunk.getSize()));
+
+    RenderJob job = noteJob("brevina-render-state.wav");
+    job.stateFile = file.getFullPathName().toStdString();
+    const Take tool = toolTake(job);
+    const Take host = hostTake(job, [&](brevina::BrevinaProcessor& p) {
+        p.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
+        EXPECT_TRUE(p.patch().requestedPolyphonic());
+    });
+    EXPECT_TRUE(tool == host);
+    RenderJob preset = noteJob("brevina-render-state-preset.wav");
+    preset.preset = "Acid Bass 1";
+    EXPECT_FALSE(tool == toolTake(preset)); // the saved changes are in it
+    file.deleteFile();
+}
+
+TEST(RenderTool, BadPresetNamesAndFilesExitWithStatusOneAndSayWhy)
+{
+    const juce::File junk = tempFile("brevina-render-junk.bin");
+    junk.replaceWithText("this is neither a preset nor a state");
+    const juce::File doctype = tempFile("brevina-render-doctype.brevinaPreset");
+    doctype.replaceWithText("<?xml version=\"1.0\"?><!DOCTYPE Brev [<!ENTITY x \"y\">]><Brev name=\"&x;\"/>");
+    const juce::File preset = tempFile("brevina-render-good.brevinaPreset");
+    preset.replaceWithText(brevina::FactoryPresets::text(factoryProgram("Acid Bass 1")));
+    // A chunk's frame around a text the intake refuses.
+    juce::MemoryBlock badChunk;
+    {
+        const juce::String text = doctype.loadFileAsString();
+        const auto n = static_cast<juce::uint32>(text.getNumBytesAsUTF8());
+        badChunk.append("VC2!", 4);
+        const juce::uint8 length[4] = { static_cast<juce::uint8>(n), static_cast<juce::uint8>(n >> 8), static_cast<juce::uint8>(n >> 16),
+                                        static_cast<juce::uint8>(n >> 24) };
+        badChunk.append(length, 4);
+        badChunk.append(text.toRawUTF8(), n);
+        badChunk.append("", 1);
+    }
+    const juce::File refusedChunk = tempFile("brevina-render-refused.bin");
+    refusedChunk.replaceWithData(badChunk.getData(), badChunk.getSize());
+    const juce::File out = tempFile("brevina-render-bad.wav");
+    const juce::File messages = tempFile("brevina-render-bad.txt");
+
+    struct Case
+    {
+        std::string options;
+        int status;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        { "--preset 'No Such Preset'", 1, "No Such Preset" },
+        { "--preset-file /nonexistent/x.brevinaPreset", 1, "/nonexistent/x.brevinaPreset" },
+        { "--preset-file '" + junk.getFullPathName().toStdString() + "'", 1, junk.getFileName().toStdString() },
+        { "--preset-file '" + doctype.getFullPathName().toStdString() + "'", 1, doctype.getFileName().toStdString() },
+        { "--state /nonexistent/state.bin", 1, "/nonexistent/state.bin" },
+        { "--state '" + junk.getFullPathName().toStdString() + "'", 1, junk.getFileName().toStdString() },
+        { "--state '" + preset.getFullPathName().toStdString() + "'", 1, preset.getFileName().toStdString() },
+        { "--state '" + refusedChunk.getFullPathName().toStdString() + "'", 1, refusedChunk.getFileName().toStdString() },
+        { "--preset 'Acid Bass 1' --state x", 2, "only one of" },
+        { "--preset ''", 2, "--preset" },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.options);
+        out.deleteFile();
+        const std::string command = std::string("'") + BREVINA_RENDER_TOOL + "' --seconds 0.1 --tail 0 --out '" +
+                                    out.getFullPathName().toStdString() + "' " + c.options + " >/dev/null 2>'" +
+                                    messages.getFullPathName().toStdString() + "'";
+        const int status = std::system(command.c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.status);
+        EXPECT_NE(messages.loadFileAsString().toStdString().find(c.says), std::string::npos) << messages.loadFileAsString();
+        EXPECT_FALSE(out.exists());
+    }
+    // A good preset file renders.
+    const std::string command = std::string("'") + BREVINA_RENDER_TOOL + "' --seconds 0.1 --tail 0 --out '" +
+                                out.getFullPathName().toStdString() + "' --preset-file '" + preset.getFullPathName().toStdString() +
+                                "' >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(out.exists());
+    for (const juce::File& f : { junk, doctype, preset, refusedChunk, out, messages })
+        f.deleteFile();
+}
+
+// Program N in the file loads place N of the library's list (factory and pack presets in
+// name order) at the event's own frame, also inside a host block and before a note of the
+// same frame: the take equals one that loads that preset by name at that frame, and is the
+// first sound's take until then.
+TEST(RenderTool, AProgramChangeInTheFileSwitchesTheSoundAtItsPlace)
+{
+    struct Case
+    {
+        int program;
+        long long frame;   // of the program change, at 44100 Hz
+        bool noteBefore;   // note 52 at the same frame, before it in the file
+    };
+    const std::vector<Case> cases = {
+        { 5, 0, false },
+        { 40, 29400, false }, // 128 ticks: inside a block of 256
+        { 127, 29400, true }, // a pack preset's place
+    };
+    using Event = brevina::InstrumentEngine::MidiEvent;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.program);
+        // Note 45 from tick 0 to 384 (2 s, 96 ticks a quarter note at 120 bpm).
+        char track[128];
+        if (c.frame == 0)
+            std::snprintf(track, sizeof track, "00 902d64 00 c0%02x 8300 802d00", c.program);
+        else
+            std::snprintf(track, sizeof track, "00 902d64 8100 %s c0%02x 8200 802d00 00 803400", c.noteBefore ? "903464 00" : "",
+                          c.program);
+        const juce::File midi = writeMidi("brevina-render-pc.mid", testsupport::midiFile(96, { track }));
+        const juce::File plain = writeMidi("brevina-render-nopc.mid", testsupport::midiFile(96, { "00 902d64 8300 802d00" }));
+        RenderJob job = midiJob(midi, "brevina-render-pc.wav");
+        job.seed = 3;
+        const Take changed = toolTake(job);
+        RenderJob unchanged = midiJob(plain, "brevina-render-nopc.wav");
+        unchanged.seed = 3;
+        const Take first = toolTake(unchanged);
+        const size_t total = at(3.0);
+        ASSERT_EQ(changed.left.size(), total);
+        ASSERT_EQ(first.left.size(), total);
+
+        // By hand: the first sound up to the frame, then the listed preset by name.
+        std::vector<std::pair<long long, Event>> events = { { 0, { 0, 3, { 0x90, 45, 100 } } },
+                                                            { 88200, { 0, 3, { 0x80, 45, 0 } } } };
+        if (c.noteBefore)
+            events.insert(events.begin() + 1, { { c.frame, { 0, 3, { 0x90, 52, 100 } } }, { 88200, { 0, 3, { 0x80, 52, 0 } } } });
+        std::string name;
+        Take byName;
+        {
+            zelk::restartSharedGeneratorsForTesting();
+            unchanged.outputFile = job.outputFile;
+            std::string error;
+            auto instrument = brevina::tools::makeRenderInstrument(unchanged, error);
+            ASSERT_NE(instrument, nullptr) << error;
+            const auto listed = instrument->library().getFilteredPresets();
+            ASSERT_EQ(listed.size(), 306);
+            name = listed[c.program].name.toStdString();
+            byName.left.resize(total);
+            byName.right.resize(total);
+            const auto play = [&](long long from, long long to) {
+                std::vector<Event> piece;
+                for (const auto& [frame, e] : events)
+                    if (frame >= from && frame < to)
+                        piece.push_back({ static_cast<int>(frame - from), e.size, { e.bytes[0], e.bytes[1], e.bytes[2] } });
+                instrument->engine().processBlock(&byName.left[static_cast<size_t>(from)], &byName.right[static_cast<size_t>(from)],
+                                                  static_cast<int>(to - from), piece.data(), static_cast<int>(piece.size()));
+            };
+            for (long long start = 0; start < static_cast<long long>(total); start += 256)
+            {
+                const long long end = std::min<long long>(start + 256, static_cast<long long>(total));
+                long long from = start;
+                if (c.frame > start && c.frame < end)
+                {
+                    play(start, c.frame);
+                    from = c.frame;
+                }
+                if (c.frame == from)
+                {
+                    ASSERT_TRUE(instrument->loadPreset(name, error)) << error;
+                }
+                play(from, end);
+            }
+            EXPECT_EQ(instrument->library().getCurrentPreset().name.toStdString(), name);
+        }
+        EXPECT_TRUE(changed == asWritten(byName, 44100.0)) << name;
+
+        const auto frame = static_cast<size_t>(c.frame);
+        EXPECT_TRUE(std::equal(changed.left.begin(), changed.left.begin() + static_cast<long>(frame), first.left.begin()));
+        EXPECT_GT(rmsDifference(changed.left, first.left, frame, frame + 4410), 0.001) << name;
+        midi.deleteFile();
+        plain.deleteFile();
+    }
+}
+
+// Controllers and pitch bend reach the instrument as in the plug-in: the default controller
+// map moves the cutoff, the preferences' bend range bends.
+TEST(RenderTool, ControllersAndPitchBendPlayAsThePluginPlaysThem)
+{
+    // Note 45 from tick 0 to 384 (2 s); controller 74 to 20 at tick 96, the bend to +3/4 at 192.
+    const juce::File midi = writeMidi("brevina-render-cc.mid", testsupport::midiFile(96, { "00 902d64 60 b04a14 60 e00070 8140 802d00" }));
+    RenderJob job = midiJob(midi, "brevina-render-cc.wav");
+    job.seed = 3;
+    const Take tool = toolTake(job);
+    const Take host = hostTake(job, [](brevina::BrevinaProcessor&) {},
+                               { { 0, juce::MidiMessage::noteOn(1, 45, static_cast<juce::uint8>(100)) },
+                                 { 22050, juce::MidiMessage::controllerEvent(1, 74, 20) },
+                                 { 44100, juce::MidiMessage::pitchWheel(1, 0x3800) },
+                                 { 88200, juce::MidiMessage::noteOff(1, 45) } },
+                               static_cast<long long>(at(3.0)));
+    ASSERT_EQ(tool.left.size(), at(3.0));
+    EXPECT_TRUE(tool == host);
+    // Each of them changes the take.
+    const juce::File plain = writeMidi("brevina-render-nocc.mid", testsupport::midiFile(96, { "00 902d64 8300 802d00" }));
+    RenderJob still = midiJob(plain, "brevina-render-nocc.wav");
+    still.seed = 3;
+    const Take without = toolTake(still);
+    EXPECT_TRUE(std::equal(tool.left.begin(), tool.left.begin() + 22050, without.left.begin()));
+    EXPECT_GT(rmsDifference(tool.left, without.left, 22050 + 2205, 44100), 0.001);
+    midi.deleteFile();
+    plain.deleteFile();
 }

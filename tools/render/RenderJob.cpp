@@ -2,16 +2,20 @@
 
 #include "BrevinaProcessor.h"
 #include "CustomProperties.h"
-#include "CustomPropertyApplier.h"
-#include "FactoryPresets.h"
 #include "InstrumentEngine.h"
 #include "MidiFileReader.h"
+#include "PresetFile.h"
+#include "PresetText.h"
+#include "StateChunk.h"
+#include "ZKStoreManager.h"
+#include "front/Midi.h"
 
 #include "Platform/Random.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -29,53 +33,155 @@ bool readNumber(const std::string& text, double& value)
     return end != nullptr && *end == '\0' && std::isfinite(value);
 }
 
-// The processor's first sound: the program through the state code a load takes. Host values
-// as the parameter state holds them (a stored value that is no finite number gives the
-// default, a missing one keeps it), then the custom properties, with the legacy hold and
-// correction going to their host values as in the processor.
-void loadFirstSound(InstrumentEngine& engine, const RenderJob& job)
+bool isProgramChange(const EngineHost::MidiEvent& e)
 {
-    const FactoryProgramSource programs;
-    juce::ValueTree tree("Brev");
-    if (const auto element = state::parseProgram(programs, programs.firstSoundIndex()))
-        tree = juce::ValueTree::fromXml(*element);
+    return e.size == 2 && (e.bytes[0] & 0xF0) == 0xC0;
+}
+} // namespace
 
-    std::vector<std::unique_ptr<juce::RangedAudioParameter>> parameters;
-    for (int i = 0; i < engine.valueCount(); ++i)
+struct RenderInstrument::Parts
+{
+    juce::ScopedJuceInitialiser_GUI framework; // first in, last out
+    BrevinaProcessor owner { BrevinaProcessor::UserData::none };
+    bool packsPublished = false;
+
+    PluginPresetManager& library()
     {
-        std::unique_ptr<juce::RangedAudioParameter> p;
-        if (i < engine.rowCount())
-            p = createRowHostParameter(*engine.patch().parameterDefinitions[static_cast<size_t>(i)]);
-        else
-            p = createOwnHostParameter(i - engine.rowCount());
-        if (p == nullptr)
+        if (!packsPublished)
         {
-            parameters.push_back(nullptr);
-            continue;
+            ZKStoreManager packs(&owner.presets());
+            packs.publishToFactoryPresets();
+            packsPublished = true;
         }
-        float plain = p->convertFrom0to1(p->getDefaultValue());
-        const auto child = tree.getChildWithProperty("id", juce::String(engine.valueId(i)));
-        if (child.isValid() && child.hasProperty("value"))
-        {
-            const auto stored = state::readParameterValue(child.getProperty("value"));
-            plain = stored ? static_cast<float>(*stored) : p->convertFrom0to1(p->getDefaultValue());
-        }
-        engine.setValue(i, hostHeldValue(*p, plain));
-        parameters.push_back(std::move(p));
+        return owner.presets();
     }
+};
 
-    for (const auto& [key, value] : job.properties)
-        tree.setProperty(juce::String(key), juce::String(value), nullptr);
-    state::CustomPropertyTargets targets(engine.patch(), engine.front());
-    targets.hostValue = [&engine](const char* id) { return engine.getValue(engine.valueIndex(id)); };
-    targets.setHostValue = [&engine, &parameters](const char* id, float plain) {
-        const int i = engine.valueIndex(id);
-        if (i >= 0 && parameters[static_cast<size_t>(i)] != nullptr)
-            engine.setValue(i, hostHeldValue(*parameters[static_cast<size_t>(i)], plain));
-    };
-    state::applyCustomProperties(state::readCustomProperties(tree), targets);
+RenderInstrument::RenderInstrument() : parts(std::make_unique<Parts>()) {}
+
+RenderInstrument::~RenderInstrument() = default;
+
+BrevinaProcessor& RenderInstrument::processor() noexcept
+{
+    return parts->owner;
 }
 
+InstrumentEngine& RenderInstrument::engine() noexcept
+{
+    return parts->owner.engine();
+}
+
+PluginPresetManager& RenderInstrument::library()
+{
+    return parts->library();
+}
+
+bool RenderInstrument::loadPreset(const std::string& name, std::string& error)
+{
+    PluginPresetManager& library = this->library();
+    const juce::String wanted = juce::String::fromUTF8(name.c_str());
+    const int listed = library.findPreset(wanted, true);
+    if (listed >= 0)
+    {
+        // Chosen from the list, as the librarian chooses it.
+        const int position = library.findFilteredPreset(library.getPresetAt(listed).uniqueId);
+        if (position >= 0 && library.setCurrentFilteredPreset(position))
+            return true;
+        error = "the preset " + name + " could not be loaded";
+        return false;
+    }
+    // A user preset only when named: its file where the plug-in keeps it.
+    auto settings = PluginPresetManager::Settings::forThisUser();
+    settings.createFolders = false;
+    const PluginPresetManager userFolder(nullptr, nullptr, PresetFile::extension, PresetFile::formatVersion, settings);
+    const juce::File file = userFolder.getPresetFile(wanted);
+    if (file == juce::File() || !file.existsAsFile())
+    {
+        error = "no preset named \"" + name + "\": neither a factory or pack preset nor a file in " +
+                settings.userPresetDir.getFullPathName().toStdString();
+        return false;
+    }
+    return loadPresetFile(file.getFullPathName().toStdString(), error);
+}
+
+bool RenderInstrument::loadPresetFile(const std::string& path, std::string& error)
+{
+    const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(juce::String::fromUTF8(path.c_str()));
+    const auto element = PresetText::parseFile(file);
+    if (element == nullptr || !parts->owner.loadPresetFromXML(*element))
+    {
+        error = "can't load the preset file " + path;
+        return false;
+    }
+    return true;
+}
+
+bool RenderInstrument::loadState(const std::string& path, std::string& error)
+{
+    const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(juce::String::fromUTF8(path.c_str()));
+    // The chunk's header and closing zero around the largest text the intake takes.
+    const auto cap = static_cast<juce::int64>(state::chunkLimits().maxBytes) + 9;
+    juce::MemoryBlock chunk;
+    if (!file.existsAsFile())
+    {
+        error = "can't open the state file " + path;
+        return false;
+    }
+    if (file.getSize() > cap)
+    {
+        error = "the state file " + path + " is larger than a state chunk can be";
+        return false;
+    }
+    {
+        juce::FileInputStream in(file);
+        if (!in.openedOk())
+        {
+            error = "can't open the state file " + path;
+            return false;
+        }
+        in.readIntoMemoryBlock(chunk, static_cast<ssize_t>(cap));
+    }
+    // Checked first, so that a refused chunk is an error here; the restore reads it again.
+    if (!state::readChunk(chunk.getData(), static_cast<int>(chunk.getSize())).isValid())
+    {
+        error = "the state file " + path + " holds no state chunk the plug-in accepts";
+        return false;
+    }
+    parts->owner.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
+    return true;
+}
+
+void RenderInstrument::setProperties(const std::vector<std::pair<std::string, std::string>>& properties)
+{
+    if (properties.empty())
+        return;
+    auto tree = parts->owner.copyCurrentState();
+    for (const auto& [key, value] : properties)
+        tree.setProperty(juce::String(key), juce::String(value), nullptr);
+    parts->owner.loadCustomProperties(tree);
+}
+
+bool RenderInstrument::setValue(const std::string& id, float value)
+{
+    InstrumentEngine& e = engine();
+    if (e.valueIndex(id) < 0)
+        return false;
+    // The host parameter holds it (a later load compares with it), the block loop the value
+    // exactly as given.
+    parts->owner.setParamValue(juce::String(id), value);
+    return e.setValue(id, value);
+}
+
+void RenderInstrument::programChange(uint8_t status, uint8_t program)
+{
+    library();
+    if (zelk::Midi* midi = engine().front().midi.get())
+        midi->midiEvent(0, status, program, 0);
+    parts->owner.drainUiEvents();
+}
+
+namespace
+{
 // One timed MIDI message at a host frame.
 struct TimedEvent
 {
@@ -162,11 +268,15 @@ private:
 std::string renderUsage()
 {
     return "usage: brevina-render [--midi FILE.mid | --note N --velocity V --seconds S] [--tail S]\n"
+           "                      [--preset NAME | --preset-file FILE | --state FILE]\n"
            "                      [--rate HZ] [--block FRAMES] [--set ID=VALUE]... [--property KEY=VALUE]...\n"
            "                      [--seed N] [--out FILE.wav] [--max-seconds S]\n"
            "Renders the instrument offline, as a host would drive it, into a 24-bit stereo WAV file,\n"
-           "starting from the plug-in's first sound. --set takes a host parameter's plain value,\n"
-           "--property a custom state property as a saved state writes it (duophonicEnabled=1).\n"
+           "starting from the plug-in's first sound, or from a factory or pack preset by name (a user\n"
+           "preset when no such one exists), a preset file or a state chunk as a host saves it.\n"
+           "--set takes a host parameter's plain value, --property a custom state property as a\n"
+           "saved state writes it (duophonicEnabled=1); both apply over the sound.\n"
+           "A MIDI program change N loads the Nth preset of the library's list at its time.\n"
            "A MIDI file longer than --max-seconds (3600 unless given) is refused with exit status 2.\n";
 }
 
@@ -188,6 +298,20 @@ bool parseRenderArguments(const std::vector<std::string>& args, RenderJob& job, 
             job.midiFile = v;
         else if (a == "--out")
             job.outputFile = v;
+        else if (a == "--preset" || a == "--preset-file" || a == "--state")
+        {
+            if (!job.preset.empty() || !job.presetFile.empty() || !job.stateFile.empty())
+            {
+                error = "only one of --preset, --preset-file and --state may be given";
+                return false;
+            }
+            if (v.empty())
+            {
+                error = a + " expects a name or a file";
+                return false;
+            }
+            (a == "--preset" ? job.preset : a == "--preset-file" ? job.presetFile : job.stateFile) = v;
+        }
         else if (a == "--set")
         {
             const auto eq = v.find('=');
@@ -240,21 +364,32 @@ bool parseRenderArguments(const std::vector<std::string>& args, RenderJob& job, 
     return true;
 }
 
-std::unique_ptr<InstrumentEngine> makeRenderEngine(const RenderJob& job, std::string& error)
+std::unique_ptr<RenderInstrument> makeRenderInstrument(const RenderJob& job, std::string& error)
 {
     // Every system draw of the engine comes from this sequence: the render repeats exactly.
     platform::setRandomSeedSequence(job.seed);
     // The block timing is the engine's own sample count: a render never reads the wall clock.
-    auto engine = std::make_unique<InstrumentEngine>();
-    loadFirstSound(*engine, job);
-    engine->prepare(static_cast<float>(job.sampleRate), job.blockSize);
+    auto instrument = std::make_unique<RenderInstrument>();
+    bool loaded = true;
+    if (!job.preset.empty())
+        loaded = instrument->loadPreset(job.preset, error);
+    else if (!job.presetFile.empty())
+        loaded = instrument->loadPresetFile(job.presetFile, error);
+    else if (!job.stateFile.empty())
+        loaded = instrument->loadState(job.stateFile, error);
+    if (!loaded)
+        return nullptr;
+    instrument->setProperties(job.properties);
+    BrevinaProcessor& processor = instrument->processor();
+    processor.setRateAndBufferSizeDetails(job.sampleRate, job.blockSize);
+    processor.prepareToPlay(job.sampleRate, job.blockSize);
     for (const auto& [id, value] : job.settings)
-        if (!engine->setValue(id, value))
+        if (!instrument->setValue(id, value))
         {
             error = "no parameter with the id " + id;
             return nullptr;
         }
-    return engine;
+    return instrument;
 }
 
 RenderResult runRender(const RenderJob& job)
@@ -282,9 +417,10 @@ RenderResult runRender(const RenderJob& job)
     const long long lastFrame = events.empty() ? 0 : events.back().frame;
     const long long total = lastFrame + static_cast<long long>(std::llround(job.tailSeconds * job.sampleRate));
 
-    auto engine = makeRenderEngine(job, result.error);
-    if (engine == nullptr)
+    auto instrument = makeRenderInstrument(job, result.error);
+    if (instrument == nullptr)
         return result;
+    InstrumentEngine& engine = instrument->engine();
 
     WavStream wav;
     if (!wav.open(job, result.error))
@@ -296,15 +432,40 @@ RenderResult runRender(const RenderJob& job)
     for (long long start = 0; start < total; start += job.blockSize)
     {
         const int frames = static_cast<int>(std::min<long long>(job.blockSize, total - start));
+        // A program change cuts the host block where it stands: what comes before it plays
+        // the old sound, what comes from it the new one. It loads its preset before the other
+        // events of its own frame, which wait for the piece that starts there.
+        long long pieceStart = start;
+        const auto playUpTo = [&](long long end) {
+            if (end <= pieceStart)
+                return;
+            const int n = static_cast<int>(end - pieceStart);
+            const auto waiting = std::find_if(blockEvents.begin(), blockEvents.end(),
+                                              [n](const EngineHost::MidiEvent& e) { return e.position >= n; });
+            const size_t offset = static_cast<size_t>(pieceStart - start);
+            engine.processBlock(left.data() + offset, right.data() + offset, n, blockEvents.data(),
+                                static_cast<int>(waiting - blockEvents.begin()));
+            blockEvents.erase(blockEvents.begin(), waiting);
+            for (EngineHost::MidiEvent& e : blockEvents)
+                e.position -= n;
+            pieceStart = end;
+        };
         blockEvents.clear();
         while (next < events.size() && events[next].frame < start + frames)
         {
+            const long long frame = std::max<long long>(start, events[next].frame);
             EngineHost::MidiEvent e = events[next].event;
-            e.position = static_cast<int>(std::max<long long>(0, events[next].frame - start));
-            blockEvents.push_back(e);
             ++next;
+            if (isProgramChange(e))
+            {
+                playUpTo(frame);
+                instrument->programChange(e.bytes[0], e.bytes[1]);
+                continue;
+            }
+            e.position = static_cast<int>(frame - pieceStart);
+            blockEvents.push_back(e);
         }
-        engine->processBlock(left.data(), right.data(), frames, blockEvents.data(), static_cast<int>(blockEvents.size()));
+        playUpTo(start + frames);
         if (!wav.write(left.data(), right.data(), frames))
         {
             result.error = "can't write " + job.outputFile;

@@ -34,21 +34,38 @@ private:
 };
 } // namespace
 
-BrevinaProcessor::BrevinaProcessor()
+BrevinaProcessor::BrevinaProcessor(UserData userData)
 {
+    const bool thisUser = userData == UserData::thisUser;
     syncedSources = std::make_unique<SyncedSources>(instrument->patch());
     // Inside the build's LV2 helper the preferences stay in memory and no folder is made.
-    userPreferencesFile = std::make_unique<UserPreferences>("Brevina", ".prefs", "Zelk");
+    if (thisUser)
+        userPreferencesFile = std::make_unique<UserPreferences>("Brevina", ".prefs", "Zelk");
+    else
+    {
+        UserPreferences::Options inMemory;
+        inMemory.inMemory = true;
+        userPreferencesFile = std::make_unique<UserPreferences>(inMemory);
+    }
     filePreferences = std::make_unique<FilePreferences>(*userPreferencesFile);
     preferences.useStore(filePreferences.get());
     presetHost = std::make_unique<ProcessorPresetHost>(*this);
-    presetManager = std::make_unique<PluginPresetManager>(presetHost.get(), userPreferencesFile.get(),
-                                                          PresetFile::extension, PresetFile::formatVersion);
+    auto librarySettings = PluginPresetManager::Settings::forThisUser();
+    if (!thisUser)
+    {
+        librarySettings.userPresetDir = juce::File();
+        librarySettings.createFolders = false;
+    }
+    presetManager = std::make_unique<PluginPresetManager>(presetHost.get(), userPreferencesFile.get(), PresetFile::extension,
+                                                          PresetFile::formatVersion, librarySettings);
     presetLibrary = presetManager.get();
     // The CV link after the patch, bound to its graph, before the timers and the first sound.
-    auto link = std::make_unique<cv::ProcessorCvLink>(pluginCode, juce::PluginHostType().getHostDescription());
-    link->initGraph(&instrument->patch());
-    setCvLink(std::move(link));
+    if (thisUser)
+    {
+        auto link = std::make_unique<cv::ProcessorCvLink>(pluginCode, juce::PluginHostType().getHostDescription());
+        link->initGraph(&instrument->patch());
+        setCvLink(std::move(link));
+    }
     finishConstruction(createParametersLayout());
 }
 

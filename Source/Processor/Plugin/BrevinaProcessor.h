@@ -24,7 +24,13 @@ std::unique_ptr<juce::RangedAudioParameter> createOwnHostParameter(int index);
 class BrevinaProcessor : public SynthBaseProcessor
 {
 public:
-    BrevinaProcessor();
+    // What an instance reads and writes outside itself.
+    enum class UserData
+    {
+        thisUser, // the user's preferences file and preset folder, linked with the other instances
+        none      // preferences in memory at their defaults, no user presets, no CV link (offline renders)
+    };
+    explicit BrevinaProcessor(UserData userData = UserData::thisUser);
     ~BrevinaProcessor() override;
 
     void loadCustomProperties(juce::ValueTree tree) override;

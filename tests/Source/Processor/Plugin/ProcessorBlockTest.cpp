@@ -170,12 +170,13 @@ std::vector<float> toolNote(int frames, int total)
     job.sampleRate = 44100.0;
     job.blockSize = 4096;
     std::string error;
-    auto engine = brevina::tools::makeRenderEngine(job, error);
+    auto instrument = brevina::tools::makeRenderInstrument(job, error);
     platform::setRandomSeedSequence(std::nullopt);
-    EXPECT_NE(engine, nullptr) << error;
+    EXPECT_NE(instrument, nullptr) << error;
     std::vector<float> out(static_cast<size_t>(total)), right(static_cast<size_t>(total));
-    if (engine == nullptr)
+    if (instrument == nullptr)
         return out;
+    brevina::InstrumentEngine* engine = &instrument->engine();
     const brevina::InstrumentEngine::MidiEvent on { 0, 3, { 0x90, 40, 100 } };
     for (int done = 0; done < total; done += frames)
         engine->processBlock(out.data() + done, right.data() + done, std::min(frames, total - done), done == 0 ? &on : nullptr,

@@ -2,6 +2,7 @@
 // host parameter soon after, unreverted; program changes leave the instrument playing;
 // construction survives a refusing MIDI service; teardown with records pending is clean.
 
+#include "FactoryPresets.h"
 #include "Platform/MidiClient.h"
 #include "front/Midi.h"
 #include "Source/Processor/Plugin/ProcessorRig.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 using namespace testsupport;
 
@@ -77,14 +79,116 @@ TEST(ProcessorCallbacks, TheDrainTimerDeliversWithin100Milliseconds)
 TEST(ProcessorCallbacks, NotesSoundAfterAProgramChangeThatLoadsNothing)
 {
     ProcessorRig rig;
+    // A list shorter than 121 entries, so that program 120 names none.
+    auto& library = rig.processor->presets();
+    library.searchText = "Bass";
+    ASSERT_LT(library.getFilteredPresets().size(), 121);
+    const auto before = library.getCurrentPreset().name;
     rig.block(128);
     rig.midi.addEvent(juce::MidiMessage::programChange(1, 120), 0);
     rig.block(128);
     rig.processor->drainUiEvents();
+    EXPECT_EQ(library.getCurrentPreset().name, before);
     rig.noteOn(48);
     const auto out = rig.render(44100 / 2, 256);
     EXPECT_GT(rms(out, out.size() / 2), 0.01);
     EXPECT_TRUE(rig.patch().messagesEnabled.load());
+}
+
+namespace
+{
+// The plain values a preset stores, by host parameter id, as the parameters then hold them.
+std::map<juce::String, float> heldValuesOf(ProcessorRig& rig, const brevina::Preset& record)
+{
+    std::map<juce::String, float> values;
+    const auto element = juce::parseXML(brevina::FactoryPresets::text(record.index));
+    EXPECT_NE(element, nullptr) << record.name;
+    if (element == nullptr)
+        return values;
+    for (const auto* child : element->getChildWithTagNameIterator("PARAM"))
+        if (auto* p = rig.param(child->getStringAttribute("id")))
+            values[p->getParameterID()] = brevina::hostHeldValue(*p, static_cast<float>(child->getDoubleAttribute("value")));
+    return values;
+}
+
+// Every host parameter's plain value now.
+std::map<juce::String, float> currentValues(ProcessorRig& rig)
+{
+    std::map<juce::String, float> values;
+    for (auto* parameter : rig.processor->getParameters())
+        if (auto* p = dynamic_cast<juce::RangedAudioParameter*>(parameter))
+            values[p->getParameterID()] = p->convertFrom0to1(p->getValue());
+    return values;
+}
+
+int valuesDifferingFrom(ProcessorRig& rig, const std::map<juce::String, float>& values)
+{
+    int differing = 0;
+    for (const auto& [id, value] : values)
+    {
+        auto* p = rig.param(id);
+        const float range = p->getNormalisableRange().end - p->getNormalisableRange().start;
+        if (std::fabs(p->convertFrom0to1(p->getValue()) - value) > 1e-5f * range)
+            ++differing;
+    }
+    return differing;
+}
+} // namespace
+
+// Program N of a MIDI message loads place N of the library's filtered list once the message
+// thread runs the posted record; a program past the list's end loads nothing.
+TEST(ProcessorCallbacks, AProgramChangeLoadsThePresetAtItsPlaceOfTheFilteredList)
+{
+    struct Case
+    {
+        const char* search; // the list's filter
+        int program;
+        bool loads;
+    };
+    const std::vector<Case> cases = {
+        { "", 5, true },      // the sixth of the whole list
+        { "", 127, true },
+        { "Bass", 2, true },  // the third of a filtered list
+        { "Bass", -1, false }, // just past its end (filled in below)
+        { "Acid", 127, false },
+    };
+    for (const Case& c : cases)
+    {
+        ProcessorRig rig;
+        auto& library = rig.processor->presets();
+        library.searchText = c.search;
+        const auto listed = library.getFilteredPresets();
+        const int program = c.program >= 0 ? c.program : listed.size();
+        SCOPED_TRACE(juce::String(c.search) + " " + juce::String(program));
+        ASSERT_LE(program, 127);
+        ASSERT_EQ(program < listed.size(), c.loads);
+
+        const auto before = library.getCurrentPreset();
+        const brevina::Preset chosen = c.loads ? listed[program] : before;
+        const auto expected = c.loads ? heldValuesOf(rig, chosen) : currentValues(rig);
+        if (c.loads)
+        {
+            ASSERT_NE(chosen.name, before.name);
+            EXPECT_GT(valuesDifferingFrom(rig, expected), 5); // a sound of its own
+        }
+
+        rig.block(128);
+        rig.midi.addEvent(juce::MidiMessage::programChange(1, program), 17);
+        rig.block(128);
+        EXPECT_EQ(library.getCurrentPreset().name, before.name); // not in the audio thread's block
+        rig.processor->drainUiEvents();
+
+        EXPECT_EQ(library.getCurrentPreset().name, chosen.name);
+        EXPECT_EQ(rig.processor->currentPreset.name, chosen.name);
+        EXPECT_EQ(valuesDifferingFrom(rig, expected), 0);
+        // The next block plays it: the graph's parameters follow the host values.
+        rig.block(128);
+        for (const char* id : { "synth1LowPassCutoff", "synth1LowPassRes" })
+            EXPECT_NEAR(rig.patch().getParam(id)->value, expected.at(id), 1e-4f) << id;
+        rig.noteOn(48);
+        const auto out = rig.render(44100 / 2, 256);
+        EXPECT_GT(rms(out, out.size() / 2), 0.01);
+    }
 }
 
 TEST(ProcessorCallbacks, DestructionWithRecordsPendingIsClean)
