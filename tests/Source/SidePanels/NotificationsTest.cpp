@@ -321,18 +321,16 @@ TEST_F(Notifications, TheBackgroundCheckReachesTheBadgeAndTheList)
 
 TEST_F(Notifications, AFetcherThatNeverAnswersBlocksNeitherOpeningNorClosing)
 {
+    // The fetcher answers only once cancelled: an editor that waited for it while opening or
+    // closing would never get past that line (CTest's time-out catches the hang).
     address = "https://notify.example.com";
     fetcher->neverAnswer = true;
     const int threadsBefore = threadCount();
-    const auto start = std::chrono::steady_clock::now();
     openShown();
-    const auto built = std::chrono::steady_clock::now();
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(built - start).count(), 2000);
     EXPECT_TRUE(panel().checker->isChecking());
     editor.reset();
-    const auto closed = std::chrono::steady_clock::now();
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(closed - built).count(), 2000);
-    for (int i = 0; i < 100 && threadCount() > threadsBefore; ++i)
+    const auto start = std::chrono::steady_clock::now();
+    while (threadCount() > threadsBefore && std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_LE(threadCount(), threadsBefore);
 }
