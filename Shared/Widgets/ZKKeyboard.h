@@ -84,6 +84,10 @@ public:
     // Ends a latched slot as hold goes off (note off with a = b = -1).
     void releaseLatched(int slot);
 
+    // Notes played here go out as MIDI too: the engine is ready, sends notes, and the
+    // arpeggiator is not taking the MIDI out.
+    bool echo() const;
+
     bool latching = false;
     std::array<Slot, slotCount> slots {};
     std::array<int, slotCount> useOrder {};
@@ -94,7 +98,6 @@ private:
     void postMidi(int status, int channel, int data1, int data2);
     int midiChannelOf(const Slot& slot) const;
     bool perTouchChannels() const;
-    bool echo() const;
     void touchUp(int slot);
     void release(int slot, float velocity);
     void moveToEnd(int slot);

@@ -169,6 +169,7 @@ void BrevinaEditor::connectSettingsHooks()
 
 BrevinaEditor::~BrevinaEditor()
 {
+    releaseNoteKeys();
     stopTimer(UI_REFRESH_TIMER);
     stopTimer(SETTINGS_REFRESH_TIMER);
     stopTimer(FOCUS_TIMER);
@@ -345,6 +346,7 @@ LayerPanel* BrevinaEditor::pageFor(int id)
 
 void BrevinaEditor::switchToPanel(int id)
 {
+    releaseNoteKeys();
     if (libraryShown == 1)
         toggleLibraryPanel();
     if (id == TOGGLE_NO_PANEL)
@@ -672,7 +674,97 @@ bool BrevinaEditor::keyPressed(const juce::KeyPress& key, juce::Component*)
         presetManager.loadPreviousPreset();
         return true;
     }
+    return noteKeyPressed(key);
+}
+
+namespace
+{
+int noteKeyIndex(int code)
+{
+    const auto upper = juce::CharacterFunctions::toUpperCase(static_cast<juce::juce_wchar>(code));
+    for (size_t i = 0; i < BrevinaEditor::noteKeys.size(); ++i)
+        if (upper == static_cast<juce::juce_wchar>(BrevinaEditor::noteKeys[i]))
+            return static_cast<int>(i);
+    return -1;
+}
+
+int noteOfKey(size_t index) { return std::min(BrevinaEditor::noteKeysBase + static_cast<int>(index), 127); }
+} // namespace
+
+bool BrevinaEditor::noteKeyPressed(const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    if (mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown())
+        return false;
+    const int found = noteKeyIndex(key.getKeyCode());
+    if (found < 0)
+        return false;
+    const auto index = static_cast<size_t>(found);
+    if (noteKeyDown[index])
+        return true; // auto-repeat: the note is already sounding
+    noteKeyDown[index] = true;
+    // The on-screen keyboard's own start of a touch, then its MIDI echo.
+    auto& front = processor.engine().front();
+    const int note = noteOfKey(index);
+    auto* graph = front.graph;
+    if (graph != nullptr && graph->ready.load() && front.keyboardPlaysEngine.load(std::memory_order_relaxed) != 0)
+    {
+        graph->postSynthMessage({ 0, -130, found, static_cast<float>(note), 0.0f });
+        graph->postSynthMessage({ 0, -144, found, static_cast<float>(note), static_cast<float>(noteKeysVelocity) / 127.0f });
+    }
+    if (keyboardPanel->gestures.echo())
+        front.sendMidiChannelMessage(0x90, note, noteKeysVelocity);
+    return true;
+}
+
+void BrevinaEditor::releaseNoteKey(size_t index)
+{
+    noteKeyDown[index] = false;
+    auto& front = processor.engine().front();
+    if (keyboardPanel->gestures.echo())
+        front.sendMidiChannelMessage(0x80, noteOfKey(index), noteKeysVelocity);
+    auto* graph = front.graph;
+    if (graph != nullptr && graph->ready.load())
+        graph->postSynthMessage({ 0, graph->isSynthHeld() ? -135 : -128, static_cast<int>(index), -1.0f, -1.0f });
+}
+
+bool BrevinaEditor::keyStateChanged(bool isKeyDownNow, juce::Component*)
+{
+    if (isKeyDownNow)
+        return false;
+    // One key comes up per call: the first flagged key that is no longer held, in either case.
+    for (size_t i = 0; i < noteKeys.size(); ++i)
+    {
+        if (!noteKeyDown[i])
+            continue;
+        const int code = noteKeys[i];
+        const int other = juce::CharacterFunctions::toLowerCase(static_cast<juce::juce_wchar>(code));
+        if (isKeyDown(code) || (other != code && isKeyDown(other)))
+            continue;
+        releaseNoteKey(i);
+        return true;
+    }
     return false;
+}
+
+void BrevinaEditor::releaseNoteKeys()
+{
+    for (size_t i = 0; i < noteKeys.size(); ++i)
+        if (noteKeyDown[i])
+            releaseNoteKey(i);
+}
+
+// Keys released elsewhere never reach the editor: nothing may keep sounding once it lost focus.
+void BrevinaEditor::focusLost(FocusChangeType)
+{
+    if (!hasKeyboardFocus(true))
+        releaseNoteKeys();
+}
+
+void BrevinaEditor::focusOfChildComponentChanged(FocusChangeType)
+{
+    if (!hasKeyboardFocus(true))
+        releaseNoteKeys();
 }
 
 void BrevinaEditor::saveShortcut()

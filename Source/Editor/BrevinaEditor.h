@@ -12,6 +12,9 @@
 #include "ZKJuceSelection.h"
 #include "ZKResizableUI.h"
 
+#include <array>
+#include <functional>
+
 namespace brevina
 {
 class BrevinaProcessor;
@@ -65,8 +68,10 @@ public:
     void activePresetChanged(const juce::String&) override;
     void activePresetModified(const juce::String&) override;
     void checkReview() override {}
-    bool keyStateChanged(bool, juce::Component*) override { return false; }
+    bool keyStateChanged(bool isKeyDown, juce::Component*) override;
     bool keyPressed(const juce::KeyPress& key, juce::Component* originatingComponent) override;
+    void focusLost(FocusChangeType) override;
+    void focusOfChildComponentChanged(FocusChangeType) override;
     void topicChanged(int topic) override;
     void timerCallback(int id) override;
 
@@ -88,6 +93,17 @@ public:
     void refreshUndoRedo();
     void saveShortcut();
     void allNotesOff();
+
+    // The computer keys as a note keyboard, from note 60 at a fixed velocity; key i plays
+    // touch slot i. Text fields take their keys first, so typing plays nothing.
+    static constexpr std::array<char, 18> noteKeys { 'A', 'W', 'S', 'E', 'D', 'F', 'T', 'G', 'Y',
+                                                     'H', 'U', 'J', 'K', 'O', 'L', 'P', ';', '\'' };
+    static constexpr int noteKeysBase = 60, noteKeysVelocity = 95;
+    std::array<bool, noteKeys.size()> noteKeyDown {};
+    // Whether a key code is held now (the framework's key state; tests stand in for it).
+    std::function<bool(int)> isKeyDown = [](int code) { return juce::KeyPress::isKeyCurrentlyDown(code); };
+    // Ends every computer-key note (focus lost, page switched, editor closed).
+    void releaseNoteKeys();
     // Commands 1047 and 1048: the processor's map dialogs (tests hold the completions).
     std::function<void()> exportMidiMap, importMidiMap;
 
@@ -143,6 +159,8 @@ public:
 
 private:
     LayerPanel* pageFor(int id);
+    bool noteKeyPressed(const juce::KeyPress& key);
+    void releaseNoteKey(size_t index);
     // The settings pages' calls into the alert, the quick help and the library.
     void connectSettingsHooks();
     template <typename Alert>

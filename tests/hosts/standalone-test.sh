@@ -45,9 +45,9 @@ done
 if [ "$ports" != 2 ]; then
     echo "the Standalone did not open its two JACK outputs"; kill "$app_pid"; exit 1
 fi
-sleep 1
-# On a loaded machine the first click can come before the window has taken its place: click
-# again until the program ends (once the window is gone there is nothing left to click).
+# The close script waits for the window to be mapped and drawn. Should a click still come
+# before the window has taken its place, click again until the program ends (once the window
+# is gone there is nothing left to click).
 quit=0
 for _ in $(seq 6); do
     /usr/bin/python3 "$close" Brevina > /dev/null || true

@@ -36,31 +36,91 @@ start_app() {
     app_pid=$!
 }
 
+# Every wait below is for a state of the window, bounded only so that a broken build cannot
+# hang the run: a loaded machine takes longer, never fails.
+wait_limit=60
+
+# editor_capture FILE: the 1024 x 605 editor area as the screen shows it now.
+editor_capture() {
+    import -window root -crop "1024x605+${ex}+${ey}" +repage "$1" 2> /dev/null
+}
+
+# painted FILE: whether the picture has anything drawn in it (not one flat colour).
+painted() {
+    [ "$(convert "$1" -format '%[fx:standard_deviation>0]' info: 2> /dev/null)" = 1 ]
+}
+
+# settle [BEFORE]: waits until the editor area is painted and unchanged between two looks in
+# a row, or (given the picture from before an input) until it differs from BEFORE: the window
+# has handled what it was sent and repainted. Pages that animate (meters, LED rows) count as
+# handled on their first change.
+settle() {
+    local dir end
+    dir=$(mktemp -d)
+    end=$(( SECONDS + wait_limit ))
+    editor_capture "$dir/a.png"
+    while [ "$SECONDS" -lt "$end" ]; do
+        if [ -n "${1:-}" ] && ! cmp -s "$1" "$dir/a.png" && painted "$dir/a.png"; then
+            rm -rf "$dir"
+            return 0
+        fi
+        sleep 0.05
+        editor_capture "$dir/b.png"
+        if cmp -s "$dir/a.png" "$dir/b.png" && painted "$dir/b.png"; then
+            rm -rf "$dir"
+            return 0
+        fi
+        mv "$dir/b.png" "$dir/a.png"
+    done
+    rm -rf "$dir"
+    return 1
+}
+
 # find_editor LOG: the Standalone's window, and the origin of the 1024 x 605 editor it frames
-# (the title bar above, equal borders elsewhere). Prints LOG when no window shows up.
+# (the title bar above, equal borders elsewhere), once it is mapped, at its size, and painted.
+# Prints LOG when no window shows up.
 find_editor() {
     window=""
-    for _ in $(seq 1 100); do
+    local end=$(( SECONDS + wait_limit ))
+    while [ -z "$window" ] && [ "$SECONDS" -lt "$end" ]; do
         window=$(xdotool search --onlyvisible --name "Brevina" 2> /dev/null | head -n 1)
-        [ -n "$window" ] && break
-        sleep 0.2
+        [ -n "$window" ] || sleep 0.05
     done
     [ -n "$window" ] || { echo "no Brevina window"; cat "$1"; return 1; }
-    sleep 1.5
-    eval "$(xdotool getwindowgeometry --shell "$window")"
+    # The frame reaches the editor's size once the editor is in it.
+    while [ "$SECONDS" -lt "$end" ]; do
+        eval "$(xdotool getwindowgeometry --shell "$window")"
+        [ "$WIDTH" -ge 1024 ] && [ "$HEIGHT" -ge 605 ] && break
+        sleep 0.05
+    done
     local border=$(( (WIDTH - 1024) / 2 ))
     ex=$(( X + border ))
     ey=$(( Y + HEIGHT - 605 - border ))
+    settle || { echo "the editor never painted"; cat "$1"; return 1; }
     echo "window ${WIDTH}x${HEIGHT} at ${X},${Y}; editor at ${ex},${ey}"
 }
 
-# click X Y: a left click at editor coordinates, then a pause of $click_pause seconds.
-click_pause=0.5
+# click X Y: a left click at editor coordinates, then a wait until the editor has repainted.
+# ($click_pause is no longer used: the wait is for the picture, not for a time.)
+click_pause=0
 click() {
+    local before
+    before=$(mktemp --suffix=.png)
     xdotool mousemove $(( ex + $1 )) $(( ey + $2 ))
-    sleep 0.2
+    editor_capture "$before"
     xdotool click 1
-    sleep "$click_pause"
+    settle "$before"
+    rm -f "$before"
+}
+
+# press KEY: a key (xdotool's name) to the window, then a wait until the editor repainted.
+press() {
+    local before
+    before=$(mktemp --suffix=.png)
+    editor_capture "$before"
+    xdotool key --window "$window" "$1"
+    settle "$before"
+    rm -f "$before"
 }
 
 # mean_difference SHOT REFERENCE DIFF: the mean absolute difference, a fraction of full scale.
@@ -72,11 +132,16 @@ mean_difference() {
 below() { awk -v d="$1" -v l="$2" 'BEGIN { exit !(d < l) }'; }
 
 # editor_matches SHOT REFERENCE DIFF: the editor area, saved to SHOT, against REFERENCE
-# within $limit.
+# within $limit, looked at again while the window is still repainting.
 editor_matches() {
-    import -window root -crop "1024x605+${ex}+${ey}" +repage "$1" || return 1
-    local difference
-    difference=$(mean_difference "$1" "$2" "$3")
+    local difference end=$(( SECONDS + wait_limit ))
+    while :; do
+        editor_capture "$1" || return 1
+        difference=$(mean_difference "$1" "$2" "$3")
+        below "$difference" "$limit" && break
+        [ "$SECONDS" -lt "$end" ] || break
+        sleep 0.1
+    done
     echo "mean difference $difference (limit $limit)"
     below "$difference" "$limit" || { echo "the editor differs from $2"; return 1; }
 }

@@ -24,8 +24,7 @@ find_editor "$work/app.log" || exit 1
 click 419 515 # Skip intro
 click 153 16  # CNTRL 1
 xdotool mousemove $(( ex + 700 )) $(( ey + 400 ))
-xdotool key --window "$window" 8
-sleep 1
+press 8
 
 editor_matches "$work/shot.png" "$reference" "$work/diff.png" || exit 1
 

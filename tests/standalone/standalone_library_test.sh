@@ -12,7 +12,6 @@ write="${4:-}"
 limit="0.02"
 
 . "$(dirname "$0")/standalone-common.sh"
-click_pause=0.6
 fresh_home "$work"
 
 start_app "$app" "$work/app.log"
@@ -24,21 +23,33 @@ find_editor "$work/app.log" || exit 1
 bar="240x24+$(( ex + 392 ))+$(( ey + 4 ))"
 shot() { import -window root -crop "$bar" +repage "$work/$1.png" || exit 1; }
 differs() { mean_difference "$work/$1.png" "$2" "$work/diff-$1.png"; }
+# shot_near NAME REFERENCE: takes the bar again until it is within $limit of REFERENCE (while
+# the window still repaints); the last take stays in NAME.
+shot_near() {
+    local end=$(( SECONDS + wait_limit ))
+    while :; do
+        shot "$1"
+        below "$(differs "$1" "$2")" "$limit" && return 0
+        [ "$SECONDS" -lt "$end" ] || return 0
+        sleep 0.1
+    done
+}
 
 click 419 515 # Skip intro
 xdotool mousemove $(( ex + 700 )) $(( ey + 400 ))
-xdotool key --window "$window" 8
-sleep 1
+press 8
 shot before
 click 537 71  # the search field
+editor_capture "$work/untyped.png"
 xdotool type --delay 80 "acid"
-sleep 1
+settle "$work/untyped.png" # the list follows the typing...
+settle                     # ...to its last letter
 click 277 152 # the first row: "Acid Bass 1"
-sleep 1
-shot loaded
 if [ "$write" = "--write-reference" ]; then
+    shot loaded
     cp "$work/loaded.png" "$reference"
 fi
+shot_near loaded "$reference"
 d=$(differs loaded "$reference")
 echo "after the click: mean difference $d from $reference (limit $limit)"
 below "$d" "$limit" || { echo "the preset bar does not show the loaded preset"; exit 1; }
@@ -46,9 +57,8 @@ d=$(differs loaded "$work/before.png")
 echo "after the click: mean difference $d from before"
 below "$d" "$limit" && { echo "the click loaded nothing"; exit 1; }
 
-xdotool key --window "$window" ctrl+z
-sleep 1
-shot undone
+press ctrl+z
+shot_near undone "$work/before.png"
 d=$(differs undone "$work/before.png")
 echo "after undo: mean difference $d from before (limit $limit)"
 below "$d" "$limit" || { echo "undo did not bring back the previous preset"; exit 1; }

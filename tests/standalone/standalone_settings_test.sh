@@ -36,8 +36,7 @@ run() {
     find_editor "$dir/app.log" || { echo "$name: no editor"; return 1; }
     click 419 515 # Skip intro
     xdotool mousemove $(( ex + 300 )) $(( ey + 400 ))
-    xdotool key --window "$window" 7
-    sleep 1
+    press 7
     looks_like() {
         echo "$name: $2"
         editor_matches "$dir/$2.png" "$1" "$dir/$2-diff.png"
@@ -46,11 +45,10 @@ run() {
 
     click 846 205 # Duophonic: Enabled
     if [ "$undo" = yes ]; then
-        xdotool key --window "$window" ctrl+z
-        sleep 0.5
+        press ctrl+z
         click 955 110 # the MIDI Connection tab
         xdotool mousemove $(( ex + 300 )) $(( ey + 400 ))
-        sleep 0.5
+        settle
         looks_like "$midi_reference" midi-connection || return 1
     fi
     quit_app || { echo "$name: exit status not 0"; return 1; }

@@ -13,7 +13,6 @@ work="$3"
 limit="0.05"
 
 . "$(dirname "$0")/standalone-common.sh"
-click_pause=0.6
 fresh_home "$work"
 
 # Route commands reach the engine only while audio runs: JACK on its dummy driver.
@@ -36,13 +35,11 @@ find_editor "$work/app.log" || exit 1
 
 click 419 515 # Skip intro
 xdotool mousemove $(( ex + 700 )) $(( ey + 560 ))
-xdotool key --window "$window" 9 # modulation select mode
-sleep 0.8
+press 9 # modulation select mode
 click 698 195 # the low-pass cutoff knob beside the source selector
 click 14 410  # the tick box of "LFO 1" (Controllers 1)
 click 955 16  # quick help
 click 510 190 # a press on the cutoff knob, now left of the quick help
-sleep 0.5
 
 editor_matches "$work/shot.png" "$reference" "$work/diff.png" || exit 1
 

@@ -13,6 +13,7 @@
 #include "graph/Graph.h"
 
 #include <iostream>
+#include <memory>
 
 namespace brevina::gallery
 {
@@ -108,6 +109,15 @@ public:
         {
             auto* b = buttons.add(new juce::TextButton(text));
             b->onClick = action;
+            // The pointer coming over a button tells a driver that every input sent before
+            // the move has been handled.
+            b->onStateChange = [b, over = std::make_shared<bool>(false)]
+            {
+                const bool now = b->isOver();
+                if (now != *over && now)
+                    report(b->getButtonText() + " hovered");
+                *over = now;
+            };
             b->setWantsKeyboardFocus(false);
             addAndMakeVisible(b);
         }
@@ -155,7 +165,11 @@ public:
             key->setLookAndFeel(nullptr);
     }
 
-    void paint(juce::Graphics& g) override { g.fillAll(ZKLookAndFeel::MENU_BACKGROUND.darker(0.4f)); }
+    void paint(juce::Graphics& g) override
+    {
+        g.fillAll(ZKLookAndFeel::MENU_BACKGROUND.darker(0.4f));
+        paintedOnScreen = paintedOnScreen || isShowing();
+    }
 
     void resized() override
     {
@@ -183,12 +197,19 @@ private:
 
     void timerCallback() override
     {
+        // A turn after the first paint on screen, when its pixels have reached the display.
+        if (paintedOnScreen && !paintReported)
+        {
+            paintReported = true;
+            report("window painted");
+        }
         if (auto* graph = engine.front().graph)
             graph->synthMessages.drain(
                 [](const zelk::SynthMessage& m) { report("record " + juce::String(m.type) + " " + juce::String(m.data)); },
                 [] { return true; });
     }
 
+    bool paintedOnScreen = false, paintReported = false;
     InstrumentEngine engine;
     ReportingOwner owner;
     juce::OwnedArray<juce::TextButton> buttons;
@@ -221,6 +242,7 @@ public:
         setVisible(true);
     }
     void closeButtonPressed() override { juce::JUCEApplication::quit(); }
+    void activeWindowStatusChanged() override { report(isActiveWindow() ? "window focused" : "window unfocused"); }
 };
 
 // A real application, as the Standalone is: the framework then handles the display's errors

@@ -4,7 +4,9 @@
 // on a real engine in one desktop window, so that they can be driven with real X input. What
 // happens is reported on standard output, one line each: "<dialog> shown", "<dialog> hidden",
 // "delete confirmed", "cv-menu shown", "cv-menu hidden", "combo-a-list shown",
-// "combo-b selected 2", "record <type> <data>".
+// "combo-b selected 2", "record <type> <data>"; and its own state for a driver to wait on:
+// "window painted" (once, after its first paint on screen), "window focused",
+// "window unfocused", "<button> hovered" (the pointer came over a top button).
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

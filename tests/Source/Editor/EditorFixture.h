@@ -1,7 +1,8 @@
 #pragma once
 
-// A real processor and its product editor, headless: the introduction is marked as seen unless
-// a test says otherwise, and the engine queue can be read back.
+// A real processor and its product editor, headless, in an empty configuration folder of the
+// test's own: the introduction is marked as seen unless a test says otherwise, and the engine
+// queue can be read back.
 
 #include "BrevinaEditor.h"
 #include "BrevinaProcessor.h"
@@ -86,6 +87,8 @@ protected:
     // Posted commands are handled on the next turn of the message loop.
     void pump() { testsupport::pumpMessages(); }
 
+    // First, so it outlives the processor: each test starts without earlier tests' files.
+    testsupport::ScopedConfigurationFolder configuration;
     testsupport::ScopedDefaultLook look;
     RecordingLauncher launcher;
     std::unique_ptr<BrevinaProcessor> processor;

@@ -148,7 +148,7 @@ TEST_F(EditorTest, UndoAndRedoKeysAndButtons)
     EXPECT_TRUE(processor->state().state.hasProperty("editorTestMark"));
 }
 
-TEST_F(EditorTest, ComputerKeysPlayNoNotes)
+TEST_F(EditorTest, KeyChangesWithNoComputerKeyHeldQueueNothing)
 {
     auto& e = open();
     drainQueue();

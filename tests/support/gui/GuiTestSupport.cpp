@@ -1,5 +1,7 @@
 #include "GuiTestSupport.h"
 
+#include <cstdlib>
+
 namespace juce
 {
 // The platform's message dispatch (one step); public in the library, undeclared in headers.
@@ -249,6 +251,27 @@ Mouse& Mouse::wheel(juce::Point<float> at, float deltaY)
 }
 
 bool pressKey(juce::Component& c, const juce::KeyPress& key) { return c.keyPressed(key); }
+
+ScopedConfigurationFolder::ScopedConfigurationFolder()
+{
+    const char* current = std::getenv("XDG_CONFIG_HOME");
+    hadPrevious = current != nullptr;
+    previous = hadPrevious ? juce::String(current) : juce::String();
+    // Beside the process's own home, so a crashed test leaves nothing outside it.
+    const auto parent = juce::File::getSpecialLocation(juce::File::userHomeDirectory);
+    created = parent.getNonexistentChildFile(".config-test", "", false);
+    created.createDirectory();
+    setenv("XDG_CONFIG_HOME", created.getFullPathName().toRawUTF8(), 1);
+}
+
+ScopedConfigurationFolder::~ScopedConfigurationFolder()
+{
+    if (hadPrevious)
+        setenv("XDG_CONFIG_HOME", previous.toRawUTF8(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+    created.deleteRecursively();
+}
 
 void pumpMessages()
 {

@@ -103,6 +103,22 @@ std::vector<DrawnText> paintTexts(juce::Component&);
 // The same for anything drawn with a graphics context into an image of that size.
 std::vector<DrawnText> drawTexts(int width, int height, const std::function<void(juce::Graphics&)>& draw);
 
+// A fresh, empty configuration folder (XDG_CONFIG_HOME) for one scope, removed at its end:
+// the user presets, preferences and favourites one test saves never reach the next test of
+// the same process.
+class ScopedConfigurationFolder
+{
+public:
+    ScopedConfigurationFolder();
+    ~ScopedConfigurationFolder();
+    const juce::File& folder() const { return created; }
+
+private:
+    juce::String previous;
+    bool hadPrevious = false;
+    juce::File created;
+};
+
 // Runs the messages already posted (asynchronous clicks and change notifications).
 void pumpMessages();
 // Pumps the message loop until the condition holds (or two seconds pass).

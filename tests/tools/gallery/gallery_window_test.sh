@@ -24,44 +24,62 @@ pid=$!
 cleanup() { kill "$pid" 2> /dev/null; }
 trap cleanup EXIT
 
+# Every wait is for a state of the window, bounded only so that a broken build cannot hang the
+# run: a loaded machine takes longer, never fails.
+wait_limit=60
+failures=0
+fail() { echo "FAIL: $*"; failures=$(( failures + 1 )); }
+# seen LINE FROM: waits for a report line (counting from line FROM of the report).
+seen() {
+    local end=$(( SECONDS + wait_limit ))
+    while [ "$SECONDS" -lt "$end" ]; do
+        tail -n +"$2" "$log" | grep -qx -- "$1" && return 0
+        kill -0 "$pid" 2> /dev/null || break
+        sleep 0.05
+    done
+    tail -n +"$2" "$log" | grep -qx -- "$1"
+}
+mark() { echo $(( $(wc -l < "$log") + 1 )); }
+
+# Mapped and shown: the window exists, is viewable, and has painted itself on screen.
 window=""
-for _ in $(seq 1 100); do
+end=$(( SECONDS + wait_limit ))
+while [ -z "$window" ] && [ "$SECONDS" -lt "$end" ]; do
     window=$(xdotool search --onlyvisible --name "Brevina gallery" 2> /dev/null | head -n 1)
-    [ -n "$window" ] && break
-    sleep 0.2
+    [ -n "$window" ] || sleep 0.05
 done
 [ -n "$window" ] || { echo "no gallery window"; cat "$log"; exit 1; }
-sleep 1
-xdotool windowfocus --sync "$window" 2> /dev/null || true
+seen "window painted" 1 || { echo "the window never painted"; cat "$log"; exit 1; }
+# Focused: keys go to it from here on.
+xdotool windowfocus "$window" 2> /dev/null
+seen "window focused" 1 || { echo "the window never took the focus"; cat "$log"; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$window")"
 echo "window ${WIDTH}x${HEIGHT} at ${X},${Y}"
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$(( failures + 1 )); }
-# Waits up to two seconds for a report line to appear (counting from line $2 of the report).
-seen() {
-    for _ in $(seq 1 20); do
-        tail -n +"$2" "$log" | grep -qx -- "$1" && return 0
-        sleep 0.1
-    done
-    return 1
+# X delivers input in order, so the pointer's arrival on a button, once reported, says that
+# everything sent before it has been handled (for checks that something did not happen).
+settled() {
+    local m
+    m=$(mark)
+    xdotool mousemove $(( X + 5 )) $(( Y + 495 ))
+    xdotool mousemove $(( X + 1294 )) $(( Y + 30 ))
+    seen "CV Menu hovered" "$m" || fail "the window stopped answering"
 }
-mark() { echo $(( $(wc -l < "$log") + 1 )); }
 click() {
-    xdotool mousemove $(( X + $1 )) $(( Y + $2 ))
-    sleep 0.1
-    xdotool click 1
-    sleep 0.3
+    xdotool mousemove $(( X + $1 )) $(( Y + $2 )) click 1
 }
-key() {
-    xdotool key "$1"
-    sleep 0.3
-}
+key() { xdotool key "$1"; }
 button() { click $(( 90 + 172 * $1 )) 30; }
 
-# The picture first, with nothing open.
-import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/shot.png" || exit 1
-difference=$(compare -metric MAE "$work/shot.png" "$work/reference.png" "$work/diff.png" 2>&1 | sed -E 's/.*\((.*)\).*/\1/')
+# The picture first, with nothing open: taken again until it matches while the window settles.
+end=$(( SECONDS + wait_limit ))
+while :; do
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/shot.png" || exit 1
+    difference=$(compare -metric MAE "$work/shot.png" "$work/reference.png" "$work/diff.png" 2>&1 | sed -E 's/.*\((.*)\).*/\1/')
+    awk -v d="$difference" -v l="$limit" 'BEGIN { exit !(d < l) }' && break
+    [ "$SECONDS" -lt "$end" ] || break
+    sleep 0.2
+done
 echo "mean difference $difference (limit $limit)"
 awk -v d="$difference" -v l="$limit" 'BEGIN { exit !(d < l) }' || fail "the window differs from its headless picture"
 
@@ -89,7 +107,7 @@ m=$(mark)
 button 5
 seen "alert shown" "$m" || fail "alert did not show"
 key Return
-sleep 0.5
+settled
 tail -n +"$m" "$log" | grep -qx "alert hidden" && fail "Return closed the alert"
 key Escape
 seen "alert hidden" "$m" || fail "Escape did not close the alert"
@@ -115,7 +133,6 @@ m=$(mark)
 button 7
 seen "cv-menu shown" "$m" || fail "the CV menu did not show"
 xdotool mousemove $(( X + 500 )) $(( Y + 300 )) mousedown 1
-sleep 0.2
 xdotool mousemove $(( X + 1100 )) $(( Y + 150 )) mouseup 1
 seen "cv-menu hidden" "$m" || fail "a press outside released inside left the CV menu open"
 # ...pressed inside and released outside leaves it open.
@@ -123,16 +140,19 @@ m=$(mark)
 button 7
 seen "cv-menu shown" "$m" || fail "the CV menu did not show again"
 xdotool mousemove $(( X + 1100 )) $(( Y + 150 )) mousedown 1
-sleep 0.2
 xdotool mousemove $(( X + 500 )) $(( Y + 300 )) mouseup 1
-sleep 0.6
+settled
 tail -n +"$m" "$log" | grep -qx "cv-menu hidden" && fail "a press inside released outside closed the CV menu"
 
 # A click on the first key reaches the engine: the press's records in order.
 m=$(mark)
 click 60 700
-sleep 0.5
-records=$(tail -n +"$m" "$log" | grep "^record " | awk '{ print $2 }' | tr '\n' ' ')
+records=""
+end=$(( SECONDS + wait_limit ))
+until case " $records" in *" -131 -133 -130 -144 "*) true ;; *) false ;; esac || [ "$SECONDS" -ge "$end" ]; do
+    sleep 0.05
+    records=$(tail -n +"$m" "$log" | grep "^record " | awk '{ print $2 }' | tr '\n' ' ')
+done
 echo "records: $records"
 case " $records" in
     *" -131 -133 -130 -144 "*) ;;

@@ -38,3 +38,18 @@ TEST(Screenshots, TheReadmeShowsThem)
                               "page-output-vu-1024x605.png", "page-scale-1024x605.png", "strip-scale-1024x185.png" })
         EXPECT_TRUE(readme.contains(juce::String("docs/screenshots/") + name)) << name;
 }
+
+// The first thing a reader sees, before any section: the synth 1 page, and no other picture.
+TEST(Screenshots, TheReadmeOpensWithTheSynthOnePage)
+{
+    const auto readme = juce::File(BREVINA_SOURCE_DIR).getChildFile("README.md").loadFileAsString();
+    const auto firstSection = readme.indexOf("\n## ");
+    ASSERT_GT(firstSection, 0);
+    const auto opening = readme.substring(0, firstSection);
+    const auto firstPicture = readme.indexOf("![");
+    EXPECT_GE(firstPicture, 0);
+    EXPECT_LT(firstPicture, firstSection) << "no picture before the first section";
+    EXPECT_TRUE(opening.contains("](docs/screenshots/page-synth1-1024x605.png)"));
+    EXPECT_EQ(opening.indexOf("!["), opening.lastIndexOf("![")) << "one picture only";
+    EXPECT_LT(opening.upToFirstOccurrenceOf("![", false, false).length(), 1000) << "near the top";
+}
