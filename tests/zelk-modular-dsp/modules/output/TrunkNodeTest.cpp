@@ -1,6 +1,7 @@
 #include "modules/output/TrunkNode.h"
 
 #include "dsp/SharedLaneRandom.h"
+#include "dsp/SilenceRest.h"
 
 #include "support/ModuleRig.h"
 
@@ -361,10 +362,10 @@ TEST(TrunkNode, BlockerIsUnchangedUntilItsInputHasBeenQuietForAWholeBlock)
     const std::vector<QuietCase> cases = {
         { "sub note cut mid-block", 32.7, 0.22f, 100000, 0.0f, 0 },
         { "cut on a block boundary", 65.4, 0.5f, 512 * 200, 0.0f, 0 },
-        { "a residue far below hearing", 32.7, 0.22f, 70001, 9e-11f, 0 },
+        { "a residue below -120 dBFS", 32.7, 0.22f, 70001, 9e-7f, 0 },
         { "a gap shorter than a block", 41.2, 0.3f, 512 * 150 + 300, 0.0f, 512 * 151 + 200 },
-        { "a faint tone never rests", 110.0, 2e-9f, -1, 0.0f, 0 },
-        { "a residue above the rest level", 32.7, 0.22f, 70001, 2e-10f, 0 },
+        { "a faint tone never rests", 110.0, 4e-6f, -1, 0.0f, 0 },
+        { "a residue above -120 dBFS", 32.7, 0.22f, 70001, 1.1e-6f, 0 },
     };
     const int frames = static_cast<int>(fs * 1.5);
     for (const QuietCase& c : cases)
@@ -373,7 +374,7 @@ TEST(TrunkNode, BlockerIsUnchangedUntilItsInputHasBeenQuietForAWholeBlock)
         rig.left->setFunction([&c](int64_t k) { return Vec4(quietCaseInput(c, k)); });
         const auto y = lane(rig.out(frames), 2); // lanes 2 and 3 are not dithered
         PlainBlocker plain(rig.engine.graph.dspGlobals.invFs);
-        const bool rests = c.stop >= 0 && c.gapEnd == 0 && c.residue < zelk::TrunkNode::restLevel;
+        const bool rests = c.stop >= 0 && c.gapEnd == 0 && c.residue < zelk::dsp::restThreshold;
         const int64_t identicalUntil = rests ? endOfFirstWholeBlockFrom(c.stop) : frames;
         int64_t firstDifference = frames;
         for (int64_t k = 0; k < frames; ++k)
@@ -386,9 +387,9 @@ TEST(TrunkNode, BlockerIsUnchangedUntilItsInputHasBeenQuietForAWholeBlock)
         if (rests)
         {
             // The plain blocker would still hold part of the tone's A fc / f after a second;
-            // the resting one is down to its floor.
+            // the resting one has let go of it and passes the residue alone (slope 1.5).
             EXPECT_GT(std::fabs(plain.step(0.0f)), 1e-6) << c.name;
-            EXPECT_LT(std::fabs(y.back()), 1.5 * zelk::TrunkNode::restLevel) << c.name;
+            EXPECT_NEAR(std::fabs(y.back()), 1.5 * c.residue, 1e-9) << c.name;
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "graph/Graph.h"
 #include "dsp/SharedLaneRandom.h"
+#include "dsp/SilenceRest.h"
 #include "dsp/Vec4Math.h"
 
 #include <algorithm>
@@ -115,8 +116,8 @@ void TrunkNode::process()
 
         // Non-finite samples would stay in the DC blocker for good: they become silence.
         x = dsp::guardSignal(x);
-        // A resting lane wakes at its first sample that is not silent.
-        const Vec4 sounding = vec4::greaterEqual(vec4::abs(x), Vec4(restLevel));
+        // A resting lane wakes at its first sample at or above the rest threshold.
+        const Vec4 sounding = vec4::greaterEqual(vec4::abs(x), Vec4(dsp::restThreshold));
         resting = vec4::bitAndNot(sounding, resting);
         silentSoFar = vec4::bitAndNot(sounding, silentSoFar);
         const Vec4 w = (x - dcState) * vec4::select(resting, gRest, g);
@@ -137,11 +138,11 @@ void TrunkNode::process()
     }
     fadeCurrent.store(fade.current, std::memory_order_relaxed);
 
-    // A lane whose input stayed below restLevel for the whole block lets its blocker settle
+    // A lane whose input stayed below -120 dBFS for the whole block lets its blocker settle
     // quickly, down to an exact 0, so a release leaves no second-long offset behind; while
     // anything louder comes in, the blocker works at its corner as before.
     resting = silentSoFar;
-    const Vec4 settled = vec4::bitAnd(resting, vec4::lessThan(vec4::abs(dcState), Vec4(restLevel)));
+    const Vec4 settled = vec4::bitAnd(resting, vec4::lessThan(vec4::abs(dcState), Vec4(restFloor)));
     dcState = vec4::bitAndNot(settled, dcState);
 
     const double frames = n > 0 ? static_cast<double>(n) : 1.0;

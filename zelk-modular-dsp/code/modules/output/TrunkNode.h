@@ -42,10 +42,10 @@ public:
 
     static constexpr float polyGain = 0.4f;
     static constexpr float silenceLevel = 2e-6f;
-    // Input below restLevel (-200 dB) for a whole block rests the lane: its DC blocker moves
-    // to restCorner (Hz) and its state, once below restLevel too, is 0.
-    static constexpr float restLevel = 1e-10f;
+    // Input below the engine's rest threshold (-120 dBFS) for a whole block rests the lane:
+    // its DC blocker moves to restCorner (Hz) and its state, once below restFloor, is 0.
     static constexpr float restCorner = 5.0f;
+    static constexpr float restFloor = 1e-10f;
 
     // One dither step: adds a random value of about one unit in the last place of x
     // (5.5e-36 x 2^(e + 62) x (u - 2147483647), e the binary exponent of x).
