@@ -56,7 +56,8 @@ public:
         synth2 = 1
     };
     // The passing values of `from` into the other layer's children of `to`, through the undo
-    // manager's current transaction.
+    // manager's current transaction; from the live tree, values just set through the
+    // parameters included.
     void copySynth(int source, const juce::ValueTree& from, juce::ValueTree& to);
     // The source layer's modulation routes onto the other layer (not undoable).
     void copySynthMods(int source);

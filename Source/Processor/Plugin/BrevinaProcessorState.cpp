@@ -84,6 +84,10 @@ void BrevinaProcessor::upgradePresetVersion(juce::ValueTree& tree)
 
 void BrevinaProcessor::copySynth(int source, const juce::ValueTree& from, juce::ValueTree& to)
 {
+    // The live tree learns of parameter changes only on the state's timer: flush them first,
+    // or the copy would take the values of before them.
+    if (from == parameterState->state)
+        (void) parameterState->copyState();
     state::copyLayerValues(source, from, to, &undoManager);
 }
 

@@ -162,21 +162,18 @@ TEST_P(InitLevels, EveryPhaseMeetsItsBounds)
     runPhases(false);
 }
 
-// Forty blocks after the release the output is not yet below 0.00001 (about 1.5e-5 and 1.2e-5
-// for the two layers). The cause is the trunk's DC blocker as built (a one-pole high-pass at
-// 1 Hz): its state carries about A fc / f of every partial, and the release cuts the last
-// phase's sound (the sub two octaves below oscillator A, 32.7 Hz, at about 0.22) within a
-// cycle, leaving up to 0.0067 (0.01 after the soft clip's slope of 1.5) to decay at 2 pi fc
-// nepers a second, 54.6 dB: 50.7 dB in 40 blocks, not the 60 this bound needs. Nothing feeds
-// DC after the release (see below).
-TEST_P(InitLevels, DISABLED_SilentFortyBlocksAfterTheRelease)
+// Forty blocks after the release both sides are below 0.00001: the release cuts the last
+// phase's sound (the sub two octaves below oscillator A, 32.7 Hz) within a few milliseconds,
+// and the trunk's DC blocker, whose 1 Hz state would keep about A fc / f of it for seconds,
+// settles once its input has been quiet for a sub-block.
+TEST_P(InitLevels, SilentFortyBlocksAfterTheRelease)
 {
     runPhases(true);
 }
 
-// What the tail after the release is: the trunk's input is silent, and the output falls block
-// by block exactly as the DC blocker's state does with nothing coming in.
-TEST_P(InitLevels, TheTailAfterTheReleaseIsTheDcBlockersOwnDecay)
+// What is left after the release: nothing reaches the trunk, and its output is the dither on
+// a settled DC blocker, far below the bound of the release checks.
+TEST_P(InitLevels, AfterTheReleaseOnlyTheDitherIsLeft)
 {
     runPhases(false); // the note-off, then 45 blocks
     double loudestInput = 0.0;
@@ -186,20 +183,15 @@ TEST_P(InitLevels, TheTailAfterTheReleaseIsTheDcBlockersOwnDecay)
         for (int f = 0; f < rig.graph.dspGlobals.blockFrames; ++f)
             loudestInput = std::max(loudestInput, static_cast<double>(std::fabs(source.main[f][0])));
     } });
-    // One block of 1024 host frames lets a one-pole at 1 Hz fall by exp(-2 pi 1024 / 44100).
-    const double perBlock = std::exp(-2.0 * 3.14159265358979 * 1024.0 / 44100.0);
-    Levels previous = render(1);
-    ASSERT_GT(previous.left, 1e-7f) << "a tail to measure";
     for (int b = 0; b < 10; ++b)
     {
         const Levels l = render(1);
-        EXPECT_NEAR(l.left / previous.left, perBlock, 0.002) << layer << " block " << b;
-        EXPECT_NEAR(l.right / previous.right, perBlock, 0.002) << layer << " block " << b;
-        previous = l;
+        // Dither on 0 is at most 5.45e-8, so its RMS is below 3.2e-8.
+        EXPECT_LT(l.left, 3.2e-8f) << layer << " block " << b;
+        EXPECT_LT(l.right, 3.2e-8f) << layer << " block " << b;
     }
     EXPECT_LT(loudestInput, 1e-30) << "nothing reaches the trunk after the release";
 }
-
 
 INSTANTIATE_TEST_SUITE_P(Layers, InitLevels, ::testing::Values(0, 1));
 } // namespace

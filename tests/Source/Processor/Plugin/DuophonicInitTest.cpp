@@ -52,11 +52,11 @@ bool meets(float level, Level expected)
     return false;
 }
 
-void runSteps(bool checkSilence)
+void runSteps(bool checkSilence, double sampleRate = 44100.0)
 {
     juce::ScopedJuceInitialiser_GUI framework;
     auto processor = std::make_unique<BrevinaProcessor>();
-    processor->prepareToPlay(44100.0, 1024);
+    processor->prepareToPlay(sampleRate, 1024);
     processor->loadInitState();
     const auto set = [&](const char* id, float value) {
         auto* p = processor->state().getParameter(id);
@@ -139,11 +139,11 @@ void runSteps(bool checkSilence)
         }
         if (checkSilence || step.left != Level::silent)
         {
-            EXPECT_TRUE(meets(l, step.left)) << "step " << step.number << " left " << l;
+            EXPECT_TRUE(meets(l, step.left)) << sampleRate << " Hz, step " << step.number << " left " << l;
         }
         if (checkSilence || step.right != Level::silent)
         {
-            EXPECT_TRUE(meets(r, step.right)) << "step " << step.number << " right " << r;
+            EXPECT_TRUE(meets(r, step.right)) << sampleRate << " Hz, step " << step.number << " right " << r;
         }
     }
 }
@@ -151,5 +151,39 @@ void runSteps(bool checkSilence)
 TEST(DuophonicInit, EveryStepSoundsOnTheExpectedSides)
 {
     runSteps(true);
+}
+
+// Forty blocks are less time at 48 kHz: the silences hold only when synth 2 really took synth 1's
+// release 0.
+TEST(DuophonicInit, EveryStepSoundsOnTheExpectedSidesAt48kHz)
+{
+    runSteps(true, 48000.0);
+}
+
+// The copy on the parameter state's own tree takes the values just set through the parameters,
+// before the state's timer has written them into the tree.
+TEST(DuophonicInit, CopyOnTheStatesOwnTreeTakesTheValuesJustSet)
+{
+    juce::ScopedJuceInitialiser_GUI framework;
+    auto processor = std::make_unique<BrevinaProcessor>();
+    processor->prepareToPlay(44100.0, 1024);
+    processor->loadInitState();
+    auto& state = processor->state();
+    const std::vector<std::pair<const char*, float>> values = {
+        { "AmpAttack", 0.0f }, { "AmpDecay", 0.0f }, { "AmpSustain", 1.0f }, { "AmpRelease", 0.0f }, { "Osc1Level", 0.25f },
+    };
+    for (const auto& [suffix, value] : values)
+    {
+        auto* p = state.getParameter(juce::String("synth1") + suffix);
+        p->setValueNotifyingHost(p->convertTo0to1(value));
+        auto* other = state.getParameter(juce::String("synth2") + suffix);
+        ASSERT_NE(other->convertFrom0to1(other->getValue()), value) << suffix << ": a value the copy must change";
+    }
+    processor->copySynth(BrevinaProcessor::synth1, state.state, state.state);
+    for (const auto& [suffix, value] : values)
+    {
+        auto* other = state.getParameter(juce::String("synth2") + suffix);
+        EXPECT_NEAR(other->convertFrom0to1(other->getValue()), value, 1e-6) << suffix;
+    }
 }
 } // namespace

@@ -15,20 +15,6 @@ struct QuietRunner : juce::UnitTestRunner
 {
     void logMessage(const juce::String&) override {}
 };
-
-// The engine's output keeps a slow tail (the output stage's DC blocker) after a layer falls
-// silent: the silence checks after the note-off and after the mixer level goes to 0 may fail
-// by that tail alone, a level well under 0.00005, until the engine is fixed (see
-// tests/Shared/Tests/run-selftests.sh).
-bool isKnownTailFault(const juce::String& line)
-{
-    // The runner keeps "!!! Test N failed: " before the check's own text.
-    const auto message = line.fromFirstOccurrenceOf("failed: ", false, false);
-    const bool phase = message.contains(" note off - RMS ") || message.contains(" mixer level down - RMS ");
-    const auto level = message.fromLastOccurrenceOf("instead was ", false, false).getDoubleValue();
-    return message.startsWith("Synthsynth") && phase && message.contains(" Level should be silent, instead was ")
-           && level < 0.00005;
-}
 } // namespace
 
 TEST(ProcessorSelfTests, LevelScenarioHoldsAt48kHz)
@@ -45,9 +31,16 @@ TEST(ProcessorSelfTests, LevelScenarioHoldsAt48kHz)
             continue;
         ++levelSections;
         EXPECT_EQ(r->passes + r->failures, 53) << r->subcategoryName;
-        for (const auto& message : r->messages)
-            EXPECT_TRUE(isKnownTailFault(message)) << r->subcategoryName << ": " << message;
     }
     EXPECT_EQ(levelSections, 2);
+    // Every section passes, the silences after a release and after the mixer level went to 0
+    // among them.
+    for (int i = 0; i < runner.getNumResults(); ++i)
+    {
+        const auto* r = runner.getResult(i);
+        EXPECT_EQ(r->failures, 0) << r->subcategoryName;
+        for (const auto& message : r->messages)
+            ADD_FAILURE() << r->subcategoryName << ": " << message;
+    }
 }
 } // namespace brevina

@@ -1,6 +1,7 @@
 #include "modules/output/TrunkNode.h"
 
 #include "dsp/SharedLaneRandom.h"
+#include "dsp/SilenceRest.h"
 
 #include "support/ModuleRig.h"
 
@@ -302,4 +303,148 @@ TEST(TrunkNode, ProcessAllocatesNothingAfterTheFirstSubBlock)
         rig.trunk->setFadeTarget(block % 2 == 0 ? 0.0f : 1.0f);
     });
     EXPECT_EQ(allocations, 0u);
+}
+
+namespace
+{
+// The trunk's 1 Hz blocker and soft clip, frame by frame in the node's own float arithmetic:
+// what an undithered lane gives while its input keeps sounding.
+struct PlainBlocker
+{
+    explicit PlainBlocker(float invFs)
+    {
+        const float a = 3.1415927f * invFs;
+        g = a / (1.0f + a);
+    }
+    float step(float x)
+    {
+        const float w = (x - s) * g;
+        const float lp = s + w;
+        s = lp + w;
+        const float y = std::clamp(x - lp, -1.0f, 1.0f);
+        return y * (1.5f - y * y * 0.5f);
+    }
+    float g = 0.0f;
+    float s = 0.0f;
+};
+
+constexpr int subBlock = 512;
+
+// Frames from `from` up to the end of the first whole sub-block at or after `from`.
+int64_t endOfFirstWholeBlockFrom(int64_t from)
+{
+    return (from + subBlock - 1) / subBlock * subBlock + subBlock;
+}
+
+struct QuietCase
+{
+    const char* name;
+    double hz;
+    float amplitude;
+    int64_t stop;   // first frame of the quiet input; -1: it never goes quiet
+    float residue;  // what comes in after `stop`, alternating in sign
+    int64_t gapEnd; // a quiet gap from `stop` up to here, then the tone again; 0: no gap
+};
+
+float quietCaseInput(const QuietCase& c, int64_t k)
+{
+    const bool quiet = c.stop >= 0 && k >= c.stop && (c.gapEnd == 0 || k < c.gapEnd);
+    if (quiet)
+        return k % 2 == 0 ? c.residue : -c.residue;
+    return static_cast<float>(c.amplitude * std::sin(2.0 * M_PI * c.hz * static_cast<double>(k) / fs));
+}
+} // namespace
+
+// While anything sounds, and through the first sub-block of silence, the output is the plain
+// 1 Hz blocker's to the last bit; the quick settling only starts after a whole quiet block.
+TEST(TrunkNode, BlockerIsUnchangedUntilItsInputHasBeenQuietForAWholeBlock)
+{
+    const std::vector<QuietCase> cases = {
+        { "sub note cut mid-block", 32.7, 0.22f, 100000, 0.0f, 0 },
+        { "cut on a block boundary", 65.4, 0.5f, 512 * 200, 0.0f, 0 },
+        { "a residue below -120 dBFS", 32.7, 0.22f, 70001, 9e-7f, 0 },
+        { "a gap shorter than a block", 41.2, 0.3f, 512 * 150 + 300, 0.0f, 512 * 151 + 200 },
+        { "a faint tone never rests", 110.0, 4e-6f, -1, 0.0f, 0 },
+        { "a residue above -120 dBFS", 32.7, 0.22f, 70001, 1.1e-6f, 0 },
+    };
+    const int frames = static_cast<int>(fs * 1.5);
+    for (const QuietCase& c : cases)
+    {
+        TrunkRig rig(true, false);
+        rig.left->setFunction([&c](int64_t k) { return Vec4(quietCaseInput(c, k)); });
+        const auto y = lane(rig.out(frames), 2); // lanes 2 and 3 are not dithered
+        PlainBlocker plain(rig.engine.graph.dspGlobals.invFs);
+        const bool rests = c.stop >= 0 && c.gapEnd == 0 && c.residue < zelk::dsp::restThreshold;
+        const int64_t identicalUntil = rests ? endOfFirstWholeBlockFrom(c.stop) : frames;
+        int64_t firstDifference = frames;
+        for (int64_t k = 0; k < frames; ++k)
+        {
+            const float expected = plain.step(quietCaseInput(c, k));
+            if (y[static_cast<size_t>(k)] != expected && firstDifference == frames)
+                firstDifference = k;
+        }
+        EXPECT_EQ(firstDifference, identicalUntil) << c.name;
+        if (rests)
+        {
+            // The plain blocker would still hold part of the tone's A fc / f after a second;
+            // the resting one has let go of it and passes the residue alone (slope 1.5).
+            EXPECT_GT(std::fabs(plain.step(0.0f)), 1e-6) << c.name;
+            EXPECT_NEAR(std::fabs(y.back()), 1.5 * c.residue, 1e-9) << c.name;
+        }
+    }
+}
+
+// Resting, the blocker's state falls as the one-pole at restCorner does with nothing coming
+// in, reaches exactly 0, and a new sound starts from an empty blocker.
+TEST(TrunkNode, ARestingBlockerSettlesAtItsRestCornerToZeroAndWakesEmpty)
+{
+    TrunkRig rig(true, false);
+    const int64_t stop = 512 * 100 + 17;
+    const int64_t wake = 512 * 600 + 333;
+    rig.left->setFunction([&](int64_t k) {
+        if (k < stop)
+            return Vec4(static_cast<float>(0.22 * std::sin(2.0 * M_PI * 32.7 * static_cast<double>(k) / fs)));
+        return k < wake ? Vec4() : Vec4(0.1f);
+    });
+    const auto y = lane(rig.out(static_cast<int>(wake + 4096)), 2);
+
+    const int64_t restStart = endOfFirstWholeBlockFrom(stop);
+    const double perFrame = 1.0 - 2.0 * M_PI * zelk::TrunkNode::restCorner / fs; // 1 - 2 g to first order
+    const double ratio = y[static_cast<size_t>(restStart + 1000)] / y[static_cast<size_t>(restStart)];
+    EXPECT_NEAR(std::log(ratio), 1000.0 * std::log(perFrame), 1e-3);
+    EXPECT_GT(std::fabs(y[static_cast<size_t>(restStart)]), 1e-3); // a tail worth settling
+
+    // Exactly 0 well before the new sound, which then comes out as from a fresh blocker.
+    for (int64_t k = wake - 4096; k < wake; ++k)
+        ASSERT_EQ(y[static_cast<size_t>(k)], 0.0f) << k;
+    PlainBlocker fresh(rig.engine.graph.dspGlobals.invFs);
+    for (int64_t k = wake; k < wake + 4096; ++k)
+        ASSERT_EQ(y[static_cast<size_t>(k)], fresh.step(0.1f)) << k;
+}
+
+// Each lane rests on its own: the left side settles while the right keeps sounding with the
+// plain blocker (within the dither).
+TEST(TrunkNode, EachLaneRestsOnItsOwn)
+{
+    TrunkRig rig;
+    const int64_t stop = 512 * 100 + 17;
+    rig.left->setFunction([&](int64_t k) {
+        return k < stop ? Vec4(static_cast<float>(0.22f * std::sin(2.0 * M_PI * 32.7f * static_cast<double>(k) / fs))) : Vec4();
+    });
+    rig.right->setSine(Vec4(32.7f), Vec4(0.22f));
+    const int frames = static_cast<int>(fs * 1.2);
+    const auto y = rig.out(frames);
+    PlainBlocker plainLeft(rig.engine.graph.dspGlobals.invFs), plainRight(rig.engine.graph.dspGlobals.invFs);
+    float leftWould = 0.0f;
+    for (int64_t k = 0; k < frames; ++k)
+    {
+        // As the source computes its sine.
+        const float right = static_cast<float>(0.22f * std::sin(2.0 * M_PI * 32.7f * static_cast<double>(k) / fs));
+        const float expectedRight = plainRight.step(right);
+        ASSERT_NEAR(y[static_cast<size_t>(k)][1], expectedRight, 5.5e-8 + 6e-8 * std::fabs(expectedRight)) << k;
+        leftWould = plainLeft.step(k < stop ? right : 0.0f);
+    }
+    EXPECT_GT(std::fabs(leftWould), 1e-5);
+    const auto left = lane(y, 0);
+    EXPECT_LT(peak(std::vector<float>(left.end() - 8192, left.end())), 5.5e-8); // dither only
 }

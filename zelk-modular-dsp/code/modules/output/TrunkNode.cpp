@@ -2,6 +2,7 @@
 
 #include "graph/Graph.h"
 #include "dsp/SharedLaneRandom.h"
+#include "dsp/SilenceRest.h"
 #include "dsp/Vec4Math.h"
 
 #include <algorithm>
@@ -72,6 +73,8 @@ void TrunkNode::process()
     const int n = dsp->blockFrames;
     const float a = 3.1415927f * dsp->invFs;
     const Vec4 g(a / (1.0f + a));
+    const float ar = 3.1415927f * restCorner * dsp->invFs;
+    const Vec4 gRest(ar / (1.0f + ar));
 
     Port& leftIn = port(leftPort);
     Port& rightIn = port(rightPort);
@@ -86,6 +89,7 @@ void TrunkNode::process()
     voiceGain.target = poly ? polyGain : 1.0f;
 
     const Vec4 zero, one(1.0f);
+    Vec4 silentSoFar = vec4::equal(zero, zero);
     const Vec4 lane0 = vec4::equal(Vec4(1.0f, 0.0f, 0.0f, 0.0f), one);
     const Vec4 lane1 = vec4::equal(Vec4(0.0f, 1.0f, 0.0f, 0.0f), one);
     double squares0 = 0.0, squares1 = 0.0;
@@ -112,7 +116,11 @@ void TrunkNode::process()
 
         // Non-finite samples would stay in the DC blocker for good: they become silence.
         x = dsp::guardSignal(x);
-        const Vec4 w = (x - dcState) * g;
+        // A resting lane wakes at its first sample at or above the rest threshold.
+        const Vec4 sounding = vec4::greaterEqual(vec4::abs(x), Vec4(dsp::restThreshold));
+        resting = vec4::bitAndNot(sounding, resting);
+        silentSoFar = vec4::bitAndNot(sounding, silentSoFar);
+        const Vec4 w = (x - dcState) * vec4::select(resting, gRest, g);
         const Vec4 lp = dcState + w;
         dcState = lp + w;
 
@@ -129,6 +137,13 @@ void TrunkNode::process()
         squares1 += static_cast<double>(d1) * d1;
     }
     fadeCurrent.store(fade.current, std::memory_order_relaxed);
+
+    // A lane whose input stayed below -120 dBFS for the whole block lets its blocker settle
+    // quickly, down to an exact 0, so a release leaves no second-long offset behind; while
+    // anything louder comes in, the blocker works at its corner as before.
+    resting = silentSoFar;
+    const Vec4 settled = vec4::bitAnd(resting, vec4::lessThan(vec4::abs(dcState), Vec4(restFloor)));
+    dcState = vec4::bitAndNot(settled, dcState);
 
     const double frames = n > 0 ? static_cast<double>(n) : 1.0;
     const float rms = static_cast<float>(std::sqrt(std::max(squares0, squares1) / frames));

@@ -2,7 +2,8 @@
 
 // The stereo trunk: sums the voice lanes of its left and right inputs into left (lane 0) and
 // right (lane 1), applies the master volume, the voice-count gain and the state-switch fade,
-// blocks DC near 1 Hz, soft-clips to +-1 and dithers the last bit. It also keeps the graph's
+// blocks DC near 1 Hz (settling quickly on a lane whose input has been silent for a whole
+// block), soft-clips to +-1 and dithers the last bit. It also keeps the graph's
 // smoothed output level and its output state (0 no gate, 1 a held note not heard yet,
 // 2 held notes sounding).
 
@@ -41,6 +42,10 @@ public:
 
     static constexpr float polyGain = 0.4f;
     static constexpr float silenceLevel = 2e-6f;
+    // Input below the engine's rest threshold (-120 dBFS) for a whole block rests the lane:
+    // its DC blocker moves to restCorner (Hz) and its state, once below restFloor, is 0.
+    static constexpr float restCorner = 5.0f;
+    static constexpr float restFloor = 1e-10f;
 
     // One dither step: adds a random value of about one unit in the last place of x
     // (5.5e-36 x 2^(e + 62) x (u - 2147483647), e the binary exponent of x).
@@ -49,6 +54,7 @@ public:
 private:
     int gatePort;
     Vec4 dcState;
+    Vec4 resting; // all-ones on lanes whose input was silent for the whole last block
     RateSmoother voiceGain;
     RateSmoother fade;
     std::atomic<float> fadeTarget { 1.0f };
