@@ -3,6 +3,7 @@
 // LED and other text, and readable in the smallest window.
 
 #include "ArtPanels.h"
+#include "Palette.h"
 #include "QuickHelpTopics.h"
 #include "Source/Editor/EditorFixture.h"
 
@@ -192,4 +193,41 @@ TEST_F(PrintedCaptions, CaptionsAndLegendsAreAtLeastSixPixelsHighInTheSmallestWi
     }
     EXPECT_EQ(brevina::art::captionFont().getTypefaceName(), "Liberation Sans");
     EXPECT_TRUE(brevina::art::captionFont().isBold());
+}
+
+TEST(PrintedCaptionsInk, EveryTextIsPrintedWhereItIsSaidToBeInThePalettesTextColour)
+{
+    const juce::Colour text(brevina::palette::baseFont);
+    for (Page page : { Page::synth, Page::controllers, Page::output })
+    {
+        const auto background = brevina::art::pageBackground(page);
+        auto printed = brevina::art::captions(page);
+        for (const auto& l : brevina::art::legends(page))
+            printed.push_back(l);
+        for (const auto& t : printed)
+        {
+            // The picture is drawn at two pixels a unit; the strokes' insides carry the colour.
+            const auto area = (t.ink * 2.0f).toNearestInt();
+            int closest = 1000;
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                for (int x = area.getX(); x < area.getRight(); ++x)
+                {
+                    const auto c = background.getPixelAt(x, y);
+                    closest = juce::jmin(closest, std::abs(c.getRed() - text.getRed()) + std::abs(c.getGreen() - text.getGreen())
+                                                      + std::abs(c.getBlue() - text.getBlue()));
+                }
+            EXPECT_LE(closest, 3) << describe(t);
+            // Just outside the ink there is no text colour.
+            const auto above = area.withY(area.getY() - 6).withHeight(4);
+            int nearest = 1000;
+            for (int y = above.getY(); y < above.getBottom(); ++y)
+                for (int x = above.getX(); x < above.getRight(); ++x)
+                {
+                    const auto c = background.getPixelAt(x, y);
+                    nearest = juce::jmin(nearest, std::abs(c.getRed() - text.getRed()) + std::abs(c.getGreen() - text.getGreen())
+                                                      + std::abs(c.getBlue() - text.getBlue()));
+                }
+            EXPECT_GT(nearest, 60) << describe(t);
+        }
+    }
 }
