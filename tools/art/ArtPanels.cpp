@@ -57,10 +57,10 @@ const std::vector<Section>& sections(Page page)
         { "RANDOM 1", { 1580, 110, 400, 300 } },     { "RANDOM 2", { 1580, 415, 400, 300 } },
     };
     static const std::vector<Section> output {
-        { "SATURATION 1", { 70, 110, 440, 250 } }, { "DELAY", { 145, 380, 365, 640 } },
-        { "MIXER", { 540, 380, 400, 640 } },       { "VOLUME", { 950, 380, 160, 640 } },
-        { "COMPRESSOR", { 1120, 380, 400, 640 } }, { "SATURATION 2", { 1530, 110, 440, 250 } },
-        { "CHORUS", { 1585, 380, 385, 640 } },
+        { "SATURATION 1", { 70, 104, 440, 276 } }, { "DELAY", { 145, 385, 365, 635 } },
+        { "MIXER", { 540, 385, 400, 635 } },       { "VOLUME", { 950, 385, 160, 635 } },
+        { "COMPRESSOR", { 1120, 385, 400, 635 } }, { "SATURATION 2", { 1530, 104, 440, 276 } },
+        { "CHORUS", { 1585, 385, 385, 635 } },
     };
     return page == Page::synth ? synth : page == Page::controllers ? controllers : output;
 }
