@@ -23,7 +23,7 @@ namespace
 using brevina::art::Page;
 using brevina::art::PrintedText;
 
-// Topic 84 (the meter pair's switches) is printed on the meters themselves.
+// Topic 84, the meter-type switches, has no caption: one of the two is the meter pair itself.
 constexpr int lastCaptionedTopic = brevina::quickhelp::lastTopic - 1;
 // How far a caption may stand from its control (design units; 9 pixels at 768 x 454).
 constexpr float nearEnough = 24.0f;
@@ -62,6 +62,29 @@ float distance(juce::Rectangle<float> a, juce::Rectangle<float> b)
     return std::hypot(dx, dy);
 }
 
+// Every text a page prints: its captions, then its LED legends.
+std::vector<PrintedText> allPrinted(Page page)
+{
+    auto printed = brevina::art::captions(page);
+    for (const auto& l : brevina::art::legends(page))
+        printed.push_back(l);
+    return printed;
+}
+
+// The smallest distance (summed over red, green and blue) of a pixel in area to colour.
+int closestTo(const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
+{
+    int closest = 1000;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto c = image.getPixelAt(x, y);
+            closest = juce::jmin(closest, std::abs(c.getRed() - colour.getRed()) + std::abs(c.getGreen() - colour.getGreen())
+                                              + std::abs(c.getBlue() - colour.getBlue()));
+        }
+    return closest;
+}
+
 juce::String describe(const PrintedText& t) { return t.text.replace("\n", " ") + " at " + t.ink.toString(); }
 
 struct PageCase
@@ -95,9 +118,7 @@ TEST_F(PrintedCaptions, EveryNamedControlHasOneCaptionBesideItClearOfEverythingE
         SCOPED_TRACE(pc.name);
         auto& page = pc.page(editor);
         const auto texts = brevina::art::captions(pc.art);
-        auto printed = texts;
-        for (const auto& l : brevina::art::legends(pc.art))
-            printed.push_back(l);
+        const auto printed = allPrinted(pc.art);
 
         // What the page shows besides its pictures: controls, LEDs, buttons, meters.
         std::vector<juce::Component*> shown;
@@ -179,10 +200,7 @@ TEST_F(PrintedCaptions, CaptionsAndLegendsAreAtLeastSixPixelsHighInTheSmallestWi
     {
         SCOPED_TRACE(pc.name);
         auto& page = pc.page(editor);
-        auto printed = brevina::art::captions(pc.art);
-        for (const auto& l : brevina::art::legends(pc.art))
-            printed.push_back(l);
-        for (const auto& t : printed)
+        for (const auto& t : allPrinted(pc.art))
         {
             // The cap height of this text where the window shows it.
             const auto onScreen = editor.getLocalArea(&page, juce::Rectangle<float>(t.ink.getX(), t.ink.getY(), 1.0f, capHeight));
@@ -201,33 +219,13 @@ TEST(PrintedCaptionsInk, EveryTextIsPrintedWhereItIsSaidToBeInThePalettesTextCol
     for (Page page : { Page::synth, Page::controllers, Page::output })
     {
         const auto background = brevina::art::pageBackground(page);
-        auto printed = brevina::art::captions(page);
-        for (const auto& l : brevina::art::legends(page))
-            printed.push_back(l);
-        for (const auto& t : printed)
+        for (const auto& t : allPrinted(page))
         {
             // The picture is drawn at two pixels a unit; the strokes' insides carry the colour.
             const auto area = (t.ink * 2.0f).toNearestInt();
-            int closest = 1000;
-            for (int y = area.getY(); y < area.getBottom(); ++y)
-                for (int x = area.getX(); x < area.getRight(); ++x)
-                {
-                    const auto c = background.getPixelAt(x, y);
-                    closest = juce::jmin(closest, std::abs(c.getRed() - text.getRed()) + std::abs(c.getGreen() - text.getGreen())
-                                                      + std::abs(c.getBlue() - text.getBlue()));
-                }
-            EXPECT_LE(closest, 3) << describe(t);
+            EXPECT_LE(closestTo(background, area, text), 3) << describe(t);
             // Just outside the ink there is no text colour.
-            const auto above = area.withY(area.getY() - 6).withHeight(4);
-            int nearest = 1000;
-            for (int y = above.getY(); y < above.getBottom(); ++y)
-                for (int x = above.getX(); x < above.getRight(); ++x)
-                {
-                    const auto c = background.getPixelAt(x, y);
-                    nearest = juce::jmin(nearest, std::abs(c.getRed() - text.getRed()) + std::abs(c.getGreen() - text.getGreen())
-                                                      + std::abs(c.getBlue() - text.getBlue()));
-                }
-            EXPECT_GT(nearest, 60) << describe(t);
+            EXPECT_GT(closestTo(background, area.withY(area.getY() - 6).withHeight(4), text), 60) << describe(t);
         }
     }
 }
