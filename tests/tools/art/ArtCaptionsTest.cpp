@@ -190,7 +190,9 @@ TEST_F(PrintedCaptions, CaptionsAndLegendsAreAtLeastSixPixelsHighInTheSmallestWi
 {
     auto& editor = open();
     editor.setSize(768, 454);
+    // No side panel beside the pages: they stand at the window's own scale, 768 / 2048.
     ASSERT_FALSE(editor.quickHelpPanel->isVisible());
+    ASSERT_EQ(editor.pageScale, 1.0f);
     juce::GlyphArrangement h;
     h.addLineOfText(brevina::art::captionFont(), "H", 0.0f, 0.0f);
     juce::Path ink;
@@ -204,6 +206,7 @@ TEST_F(PrintedCaptions, CaptionsAndLegendsAreAtLeastSixPixelsHighInTheSmallestWi
         {
             // The cap height of this text where the window shows it.
             const auto onScreen = editor.getLocalArea(&page, juce::Rectangle<float>(t.ink.getX(), t.ink.getY(), 1.0f, capHeight));
+            EXPECT_NEAR(onScreen.getHeight() / capHeight, 768.0f / 2048.0f, 0.001f);
             EXPECT_GE(onScreen.getHeight(), 6.0f) << describe(t);
             EXPECT_GE(t.narrowing, 0.8f) << describe(t);
             EXPECT_LE(t.narrowing, 1.0f) << describe(t);
