@@ -3,6 +3,7 @@
 #include "BrevinaEditor.h"
 #include "BrevinaImages.h"
 #include "BrevinaProcessor.h"
+#include "OutputLayout.h"
 
 #include "modules/effects/ChorusNode.h"
 #include "modules/effects/CompressorNode.h"
@@ -12,50 +13,16 @@
 #include "modules/output/StereoDownMixerNode.h"
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace brevina
 {
 namespace
 {
-struct KnobSpec
-{
-    const char* id;
-    int topic, key, ring, x, y;
-    char strip;
-};
-// Member order; the last one is the volume fader, whose rectangle is its own.
-constexpr KnobSpec knobSpecs[OutputPanel::knobCount] = {
-    { "synth1SatDrive", 57, 297, 0, 154, 231, 'A' },       { "synth2SatDrive", 57, 560, 0, 1593, 231, 'A' },
-    { "synth1DelayTime", 59, 301, 0, 154, 450, 'A' },      { "synth1DelayFeedback", 60, 303, 0, 353, 450, 'A' },
-    { "synth1DelayHpf", 61, 304, 0, 154, 669, 'C' },       { "synth1DelayMix", 62, 305, 0, 353, 669, 'C' },
-    { "synth2ChorusRate", 65, 565, 1, 1593, 450, 'A' },    { "synth2ChorusDepth", 66, 564, 0, 1793, 450, 'A' },
-    { "synth2ChorusHpf", 67, 567, 0, 1593, 669, 'C' },     { "synth2ChorusMix", 68, 568, 0, 1793, 669, 'C' },
-    { "synth1MixerLevel", 71, 787, 0, 613, 469, 'A' },     { "synth2MixerLevel", 72, 788, 0, 812, 469, 'A' },
-    { "synth1MixerPan", 73, 789, 0, 613, 669, 'C' },       { "synth2MixerPan", 74, 790, 0, 812, 669, 'C' },
-    { "compThreshold", 80, 798, 0, 1133, 669, 'C' },       { "compRatio", 79, 799, 0, 1333, 469, 'A' },
-    { "compAttack", 78, 800, 0, 1133, 469, 'A' },          { "compMix", 81, 801, 0, 1333, 669, 'C' },
-    { "synthVolumeParam", 77, 807, 0, 990, 464, 'F' },
-};
-const juce::Rectangle<int> faderBounds { 990, 464, 82, 471 };
-
-struct SnapSpec
-{
-    const char* id;
-    int x, y;
-};
-constexpr SnapSpec snapSpecs[OutputPanel::snapCount] = { { "synth1SatType", 353, 231 }, { "synth2SatType", 1793, 231 } };
-
-struct ToggleSpec
-{
-    const char* id;
-    int topic, x;
-};
-constexpr ToggleSpec toggleSpecs[OutputPanel::toggleCount] = {
-    { "synth1DelayStereo", 63, 174 }, { "synth1DelaySync", 64, 374 }, { "synth2ChorusExpand", 69, 1614 },
-    { "synth2ChorusSync", 70, 1813 }, { "synth1MixerMute", 75, 634 }, { "synth2MixerMute", 76, 834 },
-    { "compType", 82, 1154 },         { "compEnabled", 83, 1354 },
-};
+using namespace outputlayout;
+static_assert(std::size(knobSpecs) == OutputPanel::knobCount && std::size(snapSpecs) == OutputPanel::snapCount);
+static_assert(std::size(toggleSpecs) == OutputPanel::toggleCount);
 
 struct PictureSpec
 {
@@ -117,7 +84,8 @@ OutputPanel::OutputPanel(BrevinaEditor* e, const juce::String& pageName, zelk::S
                                                    modProcessor);
     for (size_t i = 0; i < snaps.size(); ++i)
         snaps[i] = std::make_unique<ZKJuceKnobSnap>(BrevinaImages::knobA(), 4, 37, 18,
-                                                    juce::NormalisableRange<double>(0.0, 3.0, 1.0), this, help, 58);
+                                                    juce::NormalisableRange<double>(0.0, 3.0, 1.0), this, help,
+                                                    snapSpecs[i].topic);
     for (size_t i = 0; i < toggles.size(); ++i)
         toggles[i] = std::make_unique<ZKJuceButtonToggle>(BrevinaImages::get("switch.png"), this, help, toggleSpecs[i].topic);
     meterSwitchA = std::make_unique<ZKJuceButtonToggle>(juce::Image(), this, help, 84);
@@ -201,7 +169,8 @@ void OutputPanel::resized()
     background.setBounds(getLocalBounds());
     for (size_t i = 0; i < knobs.size(); ++i)
         placeRingedKnob(*knobs[i], i + 1 < knobs.size() ? juce::Rectangle<int>(knobSpecs[i].x, knobSpecs[i].y, 100, 100)
-                                                         : faderBounds);
+                                                         : juce::Rectangle<int>(faderBounds.x, faderBounds.y,
+                                                                                faderBounds.w, faderBounds.h));
     auto& f = fader().knob;
     f.setSliderStyle(juce::Slider::LinearVertical);
     f.setSliderSnapsToMousePosition(false);
@@ -210,7 +179,7 @@ void OutputPanel::resized()
     for (size_t i = 0; i < snaps.size(); ++i)
         snaps[i]->setBounds(snapSpecs[i].x, snapSpecs[i].y, 100, 100);
     for (size_t i = 0; i < toggles.size(); ++i)
-        toggles[i]->setBounds(toggleSpecs[i].x, 851, 60, 60);
+        toggles[i]->setBounds(toggleSpecs[i].x, toggleY, 60, 60);
     for (size_t i = 0; i < overlays.size(); ++i)
         overlays[i].setBounds(overlaySpecs[i].x, overlaySpecs[i].y, overlaySpecs[i].w, overlaySpecs[i].h);
     for (size_t i = 0; i < shadows.size(); ++i)

@@ -397,6 +397,15 @@ const float shares[] = { 0.66f, 0.72f, 0.665f, 0.69f, 0.69f, 0.36f, 0.665f, 0.66
 
 const char* controlText(int topic) { return topic >= 1 && topic <= lastTopic ? topics[topic].text : nullptr; }
 
+std::string_view caption(int topic)
+{
+    const char* text = controlText(topic);
+    if (text == nullptr)
+        return {};
+    const std::string_view all(text);
+    return all.substr(0, all.find('\n'));
+}
+
 int groupOf(int topic) { return topic >= 1 && topic <= lastTopic ? topics[topic].group : 0; }
 
 const char* aboutText(int group) { return group >= 1 && group <= groupCount ? abouts[group] : nullptr; }

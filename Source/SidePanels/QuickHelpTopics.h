@@ -3,6 +3,8 @@
 // The quick-help vocabulary: the topic numbers the sound pages give their controls, each
 // with its control text and its group (one section of the pages) with the group's ABOUT text.
 
+#include <string_view>
+
 namespace brevina
 {
 enum ZKQuickHelpTopic : int
@@ -104,6 +106,8 @@ constexpr int groupCount = 20;
 extern const char* const placeholder;
 // The control text of a topic 1..84 (caption, blank line, help); null outside.
 const char* controlText(int topic);
+// The caption of a topic 1..84, the control text's first line; empty outside.
+std::string_view caption(int topic);
 // The group 1..20 of a topic 1..84; 0 outside.
 int groupOf(int topic);
 // The ABOUT text of a group 1..20; null outside.

@@ -1,6 +1,11 @@
 #include "ArtPanels.h"
 
 #include "BrevinaAssets.h"
+#include "ControllersLayout.h"
+#include "OutputLayout.h"
+#include "Palette.h"
+#include "QuickHelpTopics.h"
+#include "SynthLayout.h"
 
 #include <vector>
 
@@ -40,8 +45,8 @@ const std::vector<Section>& sections(Page page)
 {
     static const std::vector<Section> synth {
         { "NOISE", { 80, 140, 220, 270 } },           { "VOICING", { 50, 430, 250, 560 } },
-        { "DUAL OSCILLATOR", { 320, 140, 560, 560 } }, { "SUB OSCILLATOR", { 320, 730, 560, 280 } },
-        { "MIXER", { 915, 140, 220, 870 } },           { "LOW-PASS FILTER", { 1160, 140, 560, 290 } },
+        { "DUAL OSCILLATOR", { 320, 140, 585, 560 } }, { "SUB OSCILLATOR", { 320, 730, 585, 280 } },
+        { "MIXER", { 925, 140, 210, 870 } },           { "LOW-PASS FILTER", { 1160, 140, 560, 290 } },
         { "HIGH-PASS FILTER", { 1160, 440, 560, 280 } }, { "SUB FILTER", { 1160, 730, 820, 280 } },
         { "FILTERS", { 1740, 140, 250, 580 } },
     };
@@ -52,32 +57,218 @@ const std::vector<Section>& sections(Page page)
         { "RANDOM 1", { 1580, 110, 400, 300 } },     { "RANDOM 2", { 1580, 415, 400, 300 } },
     };
     static const std::vector<Section> output {
-        { "SATURATION 1", { 70, 110, 440, 250 } }, { "DELAY", { 145, 380, 365, 640 } },
-        { "MIXER", { 540, 380, 400, 640 } },       { "VOLUME", { 950, 380, 160, 640 } },
-        { "COMPRESSOR", { 1120, 380, 400, 640 } }, { "SATURATION 2", { 1530, 110, 440, 250 } },
-        { "CHORUS", { 1585, 380, 385, 640 } },
+        { "SATURATION 1", { 70, 104, 440, 276 } }, { "DELAY", { 145, 385, 365, 635 } },
+        { "MIXER", { 540, 385, 400, 635 } },       { "VOLUME", { 950, 385, 160, 635 } },
+        { "COMPRESSOR", { 1120, 385, 400, 635 } }, { "SATURATION 2", { 1530, 104, 440, 276 } },
+        { "CHORUS", { 1585, 385, 385, 635 } },
     };
     return page == Page::synth ? synth : page == Page::controllers ? controllers : output;
 }
 
 const std::vector<Label>& labels(Page page)
 {
-    static const std::vector<Label> synth {
-        { "RE-TRIGGER", 196, 551 }, { "LEGATO", 196, 575 },   { "ADD", 196, 599 },
-        { "+2", 436, 402 },         { "+1", 436, 425 },       { "0", 436, 449 },
-        { "-1", 795, 850 },         { "-1 LINKED", 795, 873 }, { "-2", 795, 898 },
-        { "HIGH", 1875, 851 },      { "BAND", 1875, 874 },    { "LOW", 1875, 899 },
-        { "SERIAL", 1875, 221 },    { "PARALLEL", 1875, 245 }, { "HP NOISE", 1875, 269 },
-    };
+    static const std::vector<Label> synth = [] {
+        // Per switch, in the table's order: the positions its LEDs show.
+        static const char* const rows[][3] = { { "RE-TRIG", "LEGATO", "ADD" },  { "+2", "+1", "0" },
+                                               { "-1", "-1 LINKED", "-2" },   { "HIGH", "BAND", "LOW" },
+                                               { "SERIAL", "PARALLEL", "HP NOISE" } };
+        static_assert(std::size(rows) == std::size(synthlayout::switchSpecs));
+        std::vector<Label> l;
+        for (size_t i = 0; i < std::size(rows); ++i)
+            for (int r = 0; r < 3; ++r)
+            {
+                const auto& s = synthlayout::switchSpecs[i];
+                l.push_back({ rows[i][r], static_cast<float>(s.ledX + 18), static_cast<float>(s.ledY[r]) });
+            }
+        return l;
+    }();
     static const std::vector<Label> controllers {
         { "S+H", 1862, 311 }, { "NOISE", 1862, 334 }, { "PERLIN", 1862, 357 },
         { "S+H", 1862, 611 }, { "NOISE", 1862, 634 }, { "PERLIN", 1862, 657 },
     };
-    static const std::vector<Label> output {
-        { "STEREO", 166, 930 }, { "SYNC", 378, 930 }, { "MUTE 1", 626, 930 }, { "MUTE 2", 826, 930 },
-        { "FET", 1164, 930 },   { "ON", 1368, 930 },  { "EXPAND", 1600, 930 }, { "SYNC", 1817, 930 },
-    };
+    static const std::vector<Label> output;
     return page == Page::synth ? synth : page == Page::controllers ? controllers : output;
+}
+
+// The caption size: the ink of "H" 16.5 units high, over 6 pixels in the smallest window
+// (768 pixels for the 2048-unit design).
+constexpr float captionHeight = 26.5f;
+// How far the modulation rings of a knob reach beyond its face (the pages' ringed knobs).
+constexpr float ringReach = 22.0f;
+// Space between a control's bounds and its caption's ink; the distance of caption lines.
+constexpr float captionGap = 3.0f, lineSpacing = 21.0f;
+
+struct Captioned
+{
+    const char* name;
+    int topic;
+    juce::Rectangle<float> bounds;
+};
+
+juce::Rectangle<float> box(int x, int y, int w, int h, float reach = 0.0f)
+{
+    return juce::Rectangle<int>(x, y, w, h).toFloat().expanded(reach);
+}
+
+// Every control of a page that names a quick-help topic, with its bounds as the page sets them.
+std::vector<Captioned> captionedControls(Page page)
+{
+    std::vector<Captioned> c;
+    // Rows of a layer page's table: square controls of one size at their corners.
+    const auto add = [&c](const auto& rows, int size, float reach) {
+        for (const auto& r : rows)
+            c.push_back({ r.suffix, r.topic, box(r.x, r.y, size, size, reach) });
+    };
+    if (page == Page::synth)
+    {
+        using namespace synthlayout;
+        add(knobSpecs, 100, ringReach);
+        add(snapSpecs, 100, 0.0f);
+        add(switchSpecs, 60, 0.0f);
+        add(toggleSpecs, 60, 0.0f);
+    }
+    else if (page == Page::controllers)
+    {
+        using namespace controllerslayout;
+        add(knobSpecs, 100, ringReach);
+        add(snapSpecs, 100, 0.0f);
+        add(toggleSpecs, 60, 0.0f);
+        add(switchSpecs, 60, 0.0f);
+    }
+    else
+    {
+        using namespace outputlayout;
+        for (const auto& k : knobSpecs)
+            c.push_back({ k.id, k.topic,
+                          k.strip == 'F' ? box(faderBounds.x, faderBounds.y, faderBounds.w, faderBounds.h, ringReach)
+                                         : box(k.x, k.y, 100, 100, ringReach) });
+        for (const auto& s : snapSpecs)
+            c.push_back({ s.id, s.topic, box(s.x, s.y, 100, 100) });
+        for (const auto& t : toggleSpecs)
+            c.push_back({ t.id, t.topic, box(t.x, toggleY, 60, 60) });
+    }
+    return c;
+}
+
+// Where a caption departs from its topic's caption on one line under its control: the
+// section's own word dropped, or a break where neighbours leave too little width.
+struct Wording
+{
+    const char* name;
+    const char* text;
+};
+
+const char* wordingOf(Page page, const char* name)
+{
+    static const std::vector<Wording> synth { { "LegatoMode", "LEGATO\nMODE" },
+                                              { "Osc2Octave", "OSC 2\nOCTAVE" },
+                                              { "SubOctave", "FREQ\nOFFSET" },
+                                              { "SubFilterMode", "FILTER\nMODE" } };
+    static const std::vector<Wording> output {
+        { "synth1SatType", "TYPE" },         { "synth2SatType", "TYPE" },          { "synth1DelayTime", "TIME" },
+        { "synth1DelayFeedback", "FEEDBACK" }, { "synth1DelayHpf", "HPF" },         { "synth1DelayMix", "MIX" },
+        { "synth1DelayStereo", "STEREO" },   { "synth2ChorusRate", "RATE" },       { "synth2ChorusDepth", "DEPTH" },
+        { "synth2ChorusHpf", "HPF" },        { "synth2ChorusMix", "MIX" },         { "synth2ChorusExpand", "EXPAND" },
+        { "synth1MixerLevel", "SYNTH 1\nLEVEL" }, { "synth2MixerLevel", "SYNTH 2\nLEVEL" },
+        { "synth1MixerPan", "SYNTH 1\nPAN" }, { "synth2MixerPan", "SYNTH 2\nPAN" },
+    };
+    const auto& table = page == Page::synth ? synth : page == Page::output ? output : std::vector<Wording> {};
+    for (const auto& w : table)
+        if (juce::String(w.name) == name)
+            return w.text;
+    return nullptr;
+}
+
+struct Laid
+{
+    int topic;
+    juce::String text;
+    juce::GlyphArrangement glyphs;
+    juce::AffineTransform transform;
+    juce::Rectangle<float> ink;
+};
+
+// The bounds of the glyphs' outlines: what is inked, without the line box's empty space.
+juce::Rectangle<float> inkOf(const juce::GlyphArrangement& glyphs, const juce::AffineTransform& t = {})
+{
+    Path all;
+    glyphs.createPath(all);
+    return all.getBoundsTransformed(t);
+}
+
+float capHeightOf(const juce::Font& f)
+{
+    juce::GlyphArrangement h;
+    h.addLineOfText(f, "H", 0.0f, 0.0f);
+    return inkOf(h).getHeight();
+}
+
+// Lines centred on centreX, the top of the first line's capitals at top.
+Laid layCaption(int topic, const juce::String& text, float centreX, float top)
+{
+    Laid l { topic, text, {}, {}, {} };
+    const auto f = captionFont();
+    const auto lines = juce::StringArray::fromLines(text);
+    for (int i = 0; i < lines.size(); ++i)
+    {
+        const float w = f.getStringWidthFloat(lines[i]);
+        l.glyphs.addLineOfText(f, lines[i], centreX - w / 2.0f, top + capHeightOf(f) + lineSpacing * static_cast<float>(i));
+    }
+    l.ink = inkOf(l.glyphs);
+    return l;
+}
+
+// An LED legend: left-aligned after its LED, the caps centred on the LED's row, narrowed
+// where its section ends before the text would.
+Laid layLegend(Page page, const Label& label)
+{
+    const auto f = captionFont();
+    Laid l { 0, label.text, {}, {}, {} };
+    const float baseline = label.y + 6.0f + capHeightOf(f) / 2.0f;
+    l.glyphs.addLineOfText(f, label.text, label.x, baseline);
+    const float width = f.getStringWidthFloat(label.text);
+    float right = static_cast<float>(pageWidth);
+    for (const auto& s : sections(page))
+        if (s.area.contains(label.x, label.y))
+            right = s.area.getRight() - 10.0f;
+    const float scale = juce::jmin(1.0f, (right - label.x) / width);
+    l.transform = juce::AffineTransform::scale(scale, 1.0f, label.x, baseline);
+    l.ink = inkOf(l.glyphs, l.transform);
+    return l;
+}
+
+std::vector<Laid> layCaptions(Page page)
+{
+    std::vector<Laid> out;
+    for (const auto& c : captionedControls(page))
+    {
+        const char* wording = wordingOf(page, c.name);
+        const juce::String text = wording != nullptr ? juce::String(wording)
+                                                     : juce::String(std::string(brevina::quickhelp::caption(c.topic)));
+        out.push_back(layCaption(c.topic, text, c.bounds.getCentreX(), c.bounds.getBottom() + captionGap));
+    }
+    return out;
+}
+
+// Everything printed besides the headings, laid out once per page.
+const std::vector<Laid>& printed(Page page)
+{
+    static const auto make = [](Page p) {
+        auto all = layCaptions(p);
+        for (const auto& l : labels(p))
+            all.push_back(layLegend(p, l));
+        return all;
+    };
+    static const std::vector<Laid> synth = make(Page::synth), controllers = make(Page::controllers),
+                                   output = make(Page::output);
+    return page == Page::synth ? synth : page == Page::controllers ? controllers : output;
+}
+
+void drawPrinted(Graphics& g, Page page)
+{
+    g.setColour(Colour(palette::baseFont));
+    for (const auto& t : printed(page))
+        t.glyphs.draw(g, t.transform);
 }
 
 // Drawn in design units on a graphics context scaled by two.
@@ -106,10 +297,7 @@ void drawPage(Graphics& g, Page page)
         g.setColour(Colour(0xffe0a030));
         g.fillRect(s.area.getX() + 22.0f, s.area.getY() + 50.0f, 48.0f, 3.0f);
     }
-    g.setColour(Colour(0xffc8c9cd));
-    g.setFont(labelFont(19.0f));
-    for (const auto& l : labels(page))
-        g.drawText(l.text, juce::Rectangle<float>(l.x, l.y - 4.0f, 140.0f, 20.0f), juce::Justification::centredLeft, false);
+    drawPrinted(g, page);
 }
 
 Image cut(Page page, juce::Rectangle<int> bounds)
@@ -122,6 +310,34 @@ Image cut(Page page, juce::Rectangle<int> bounds)
     return img;
 }
 } // namespace
+
+juce::Font captionFont() { return labelFont(captionHeight); }
+
+std::vector<PrintedText> captions(Page page)
+{
+    std::vector<PrintedText> out;
+    for (const auto& l : printed(page))
+        if (l.topic != 0)
+            out.push_back({ l.topic, l.text, l.ink, l.transform.mat00 });
+    return out;
+}
+
+std::vector<PrintedText> legends(Page page)
+{
+    std::vector<PrintedText> out;
+    for (const auto& l : printed(page))
+        if (l.topic == 0)
+            out.push_back({ 0, l.text, l.ink, l.transform.mat00 });
+    return out;
+}
+
+juce::String sectionAt(Page page, juce::Point<float> p)
+{
+    for (const auto& s : sections(page))
+        if (s.area.contains(p))
+            return s.heading;
+    return {};
+}
 
 Image pageBackground(Page page)
 {
@@ -142,6 +358,10 @@ Image pageShadow(Page page, juce::Rectangle<int> bounds)
                                w * 0.98f, h * 0.98f, true);
     g.setGradientFill(shade);
     g.fillRect(0.0f, 0.0f, w, h);
+    // The shadow falls on the panel, not on the printing: captions read the same either way.
+    g.addTransform(juce::AffineTransform::translation(static_cast<float>(-bounds.getX()), static_cast<float>(-bounds.getY()))
+                       .scaled(2.0f));
+    drawPrinted(g, page);
     return img;
 }
 

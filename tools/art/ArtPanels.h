@@ -1,9 +1,12 @@
 #pragma once
 
-// The page pictures: the two page backgrounds with their printed labels (the one place where
-// pictures carry text) and the shadows and sync scales cut from them.
+// The page pictures: the page backgrounds with their printed headings, captions and LED
+// legends (the one place where pictures carry text) and the shadows and sync scales cut
+// from them.
 
 #include <juce_graphics/juce_graphics.h>
+
+#include <vector>
 
 namespace brevina::art
 {
@@ -13,6 +16,24 @@ enum class Page
     controllers,
     output
 };
+
+// A text printed on a page: a control's caption (its quick-help topic's caption, or that
+// without the words of the section it stands in) or an LED legend (topic 0).
+struct PrintedText
+{
+    int topic;
+    juce::String text; // lines separated by '\n'
+    juce::Rectangle<float> ink; // design units: the glyphs' outline bounds
+    float narrowing;            // horizontal scale it is drawn with (1 = the face's own width)
+};
+
+// The captions of every control a page's quick help names, and the LED legends.
+std::vector<PrintedText> captions(Page page);
+std::vector<PrintedText> legends(Page page);
+// The face and size both are printed in.
+juce::Font captionFont();
+// The heading of the printed section around a point (design units); empty outside any.
+juce::String sectionAt(Page page, juce::Point<float> p);
 
 // The whole background at 4096 x 2290 pixels.
 juce::Image pageBackground(Page page);

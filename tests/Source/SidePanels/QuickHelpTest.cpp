@@ -328,5 +328,13 @@ TEST_F(QuickHelpPanel, TheSpecialCharactersComeFromTheEmbeddedFace)
         EXPECT_FALSE(p.isEmpty());
     }
 }
+
+TEST_F(QuickHelpTexts, TheCaptionIsTheControlTextsFirstLine)
+{
+    for (int t = 1; t <= 84; ++t)
+        EXPECT_EQ(quickhelp::caption(t), topicRows[t].caption) << t;
+    for (int t : { -1, 0, 85 })
+        EXPECT_TRUE(quickhelp::caption(t).empty()) << t;
+}
 } // namespace
 } // namespace sidepaneltest
