@@ -2,7 +2,8 @@
 # pluginval at strictness 10 on the built plug-in, in a scratch HOME.
 #   pluginval.sh vst3|lv2 ARTEFACTS_DIR [headless|gui]
 # The validator is $PLUGINVAL, or built from ../shared/tools/pluginval beside the repository
-# when that folder exists (as in CI); without either the test is skipped (exit 77).
+# (or beside its main work tree, for a linked one) when that folder exists (as in CI); without
+# either the test is skipped (exit 77).
 set -euo pipefail
 format=$1
 artefacts=$2
@@ -10,10 +11,19 @@ mode=${3:-headless}
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 
 bin=${PLUGINVAL:-}
-if [ -z "$bin" ] && [ -x "$repo/../shared/tools/pluginval/build.sh" ]; then
+# A linked work tree of the repository sits elsewhere: its main tree's neighbour counts too.
+tools=""
+main=$(git -C "$repo" rev-parse --path-format=absolute --git-common-dir 2>/dev/null || true)
+for candidate in "$repo/../shared/tools/pluginval" "${main:+$(dirname "$main")/../shared/tools/pluginval}"; do
+    if [ -n "$candidate" ] && [ -x "$candidate/build.sh" ]; then
+        tools=$candidate
+        break
+    fi
+done
+if [ -z "$bin" ] && [ -n "$tools" ]; then
     # The four pluginval tests start together: one builds, the others wait for it.
     build_dir=${PLUGINVAL_BUILD_DIR:-/tmp/pluginval-build}
-    bin=$(flock "$build_dir.lock" "$repo/../shared/tools/pluginval/build.sh" "$build_dir" | tail -1)
+    bin=$(flock "$build_dir.lock" "$tools/build.sh" "$build_dir" | tail -1)
 fi
 if [ -z "$bin" ] || [ ! -x "$bin" ]; then
     echo "SKIPPED: no pluginval binary (set PLUGINVAL=path, or provide ../shared/tools/pluginval)"

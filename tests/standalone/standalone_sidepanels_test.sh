@@ -3,7 +3,7 @@
 # modulation select mode, a click on the synth-1 cutoff knob selects it, a click ticks "LFO 1",
 # the quick-help button opens quick help and a press on the cutoff knob shows its caption;
 # the editor is compared loosely with the committed quick-help picture, Alt+F4 quits with
-# status 0 and the saved state holds the route.
+# status 0 and the saved state holds the route, with JACK or without.
 #   standalone_sidepanels_test.sh <Standalone binary> <reference png> <work folder>
 set -u
 app="$1"
@@ -15,14 +15,13 @@ limit="0.05"
 . "$(dirname "$0")/standalone-common.sh"
 fresh_home "$work"
 
-# Route commands reach the engine only while audio runs: JACK on its dummy driver.
+# JACK on its dummy driver when a server can start; without one (JACK has few registry slots on
+# a shared machine) the Standalone runs its engine on a silent device, which applies route
+# commands all the same.
 start_jack sp "$app" "$work/jackd.log"
 jack=$jack_pid
-have_jack=1
 if ! jack_lsp > /dev/null 2>&1; then
-    # JACK has few registry slots on a shared machine: go on without audio, check all but the route.
-    echo "no JACK server could start: $(grep -m1 -i "too many\|failed" "$work/jackd.log")"
-    have_jack=0
+    echo "no JACK server could start, the silent device plays: $(grep -m1 -i "too many\|failed" "$work/jackd.log")"
     rm -f "$HOME/.config/Brevina.settings"
 fi
 
@@ -51,10 +50,6 @@ trap - EXIT
 echo "exit status $status"
 [ "$status" -eq 0 ] || exit 1
 
-if [ "$have_jack" = 0 ]; then
-    echo "skipped: without audio no route command is applied"
-    exit 77
-fi
 # The saved plug-in state (the framework's base64 of the chunk) holds a route in "activeMods".
 settings=$(grep -rl "filterState" "$HOME/.config" 2> /dev/null | head -n 1)
 [ -n "$settings" ] || { echo "no saved plug-in state"; exit 1; }
