@@ -4,7 +4,7 @@
 // update and the 4000 ms publish request reach the ZKCVProcessor; the saved routing and the
 // instance id travel through the state tree.
 
-#include "CvLink.h"
+#include "CvLinkSeam.h"
 #include "ZKCVProcessor.h"
 
 namespace brevina::cv

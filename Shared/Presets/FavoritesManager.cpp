@@ -11,7 +11,7 @@ FavoritesManager::FavoritesManager(UserPreferences* preferences) : userPreferenc
 juce::StringArray FavoritesManager::split(const juce::String& text)
 {
     juce::StringArray ids;
-    ids.addTokens(text, ";", "");
+    ids.addTokens(text, ";", "\"");
     return ids;
 }
 

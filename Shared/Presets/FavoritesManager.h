@@ -5,7 +5,9 @@
 namespace brevina
 {
 // The favourite presets: uniqueIds in the order they were added, stored under "favorites"
-// joined with ";". Ids never hold a ";", so the stored text is split plainly.
+// joined with ";" (no quoting). Read back, the text splits at ";" with the double quote as
+// the quote character: from a quote to the next one (or to the end) nothing splits, and the
+// quotes stay in the entry.
 class FavoritesManager
 {
 public:

@@ -1,7 +1,13 @@
 #include "FileStore.h"
 
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
+#include <iostream>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,6 +73,20 @@ public:
         return true;
     }
 
+    bool renameWithoutReplacing(const juce::File& from, const juce::File& to) override
+    {
+        const auto source = from.getFullPathName();
+        const auto destination = to.getFullPathName();
+        if (::renameat2(AT_FDCWD, source.toRawUTF8(), AT_FDCWD, destination.toRawUTF8(), RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno != EINVAL && errno != ENOSYS)
+            return false;
+        // A file system without the flag: a second name fails when taken, then the first goes.
+        if (::link(source.toRawUTF8(), destination.toRawUTF8()) != 0)
+            return false;
+        return ::unlink(source.toRawUTF8()) == 0;
+    }
+
     bool remove(const juce::File& file) override
     {
         if (::unlink(file.getFullPathName().toRawUTF8()) == 0)
@@ -74,6 +94,57 @@ public:
         return errno == ENOENT;
     }
 };
+
+// One line per path and problem for the life of the process: the preferences retry their
+// save every few seconds, and the same complaint each time would bury everything else.
+void reportOnce(const juce::String& path, const juce::String& problem)
+{
+    static std::mutex mutex;
+    static std::set<juce::String> reported;
+    const std::lock_guard<std::mutex> hold(mutex);
+    if (reported.insert(path + "\n" + problem).second)
+        std::cerr << "Brevina: " << path.toStdString() << ": " << problem.toStdString() << "; nothing is written there"
+                  << std::endl;
+}
+
+// Where a write to `target` should land: the file at the end of its symbolic links (the
+// link itself stays), which may not exist yet when its folder does. Null when the links
+// loop, or when the folder of the end does not exist; both reported.
+std::optional<juce::File> writableEndOf(const juce::File& target)
+{
+    constexpr int maxLinks = 40; // as the system's own resolution
+    auto current = target.getFullPathName().toStdString();
+    for (int hops = 0; hops <= maxLinks; ++hops)
+    {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        {
+            const juce::File end(juce::String::fromUTF8(current.c_str()));
+            if (hops > 0 && !end.getParentDirectory().isDirectory())
+            {
+                reportOnce(target.getFullPathName(), "its link leads into " + end.getParentDirectory().getFullPathName()
+                                                         + ", a folder that does not exist");
+                return std::nullopt;
+            }
+            return end;
+        }
+        std::string link(static_cast<size_t>(PATH_MAX), '\0');
+        const auto length = ::readlink(current.c_str(), link.data(), link.size());
+        if (length < 0 || static_cast<size_t>(length) >= link.size())
+            break;
+        link.resize(static_cast<size_t>(length));
+        if (link.empty())
+            break;
+        if (link.front() != '/')
+        {
+            const auto slash = current.find_last_of('/');
+            link = (slash == std::string::npos ? std::string(".") : current.substr(0, slash)) + "/" + link;
+        }
+        current = link;
+    }
+    reportOnce(target.getFullPathName(), "its symbolic links loop or cannot be followed");
+    return std::nullopt;
+}
 
 juce::File temporaryFileFor(const juce::File& target)
 {
@@ -96,8 +167,13 @@ bool isTemporaryFileName(const juce::String& fileName)
     return fileName.startsWithChar('.') && fileName.endsWith(temporarySuffix);
 }
 
-bool writeFileAtomically(FileStore& store, const juce::File& target, const void* bytes, size_t size)
+bool writeFileAtomically(FileStore& store, const juce::File& linkOrTarget, const void* bytes, size_t size)
 {
+    // A linked file (a dotfiles set-up) is replaced where it lives; the link stays a link.
+    const auto end = writableEndOf(linkOrTarget);
+    if (!end)
+        return false;
+    const auto& target = *end;
     if (target.isDirectory())
         return false;
 

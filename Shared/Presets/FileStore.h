@@ -28,6 +28,8 @@ public:
     virtual std::unique_ptr<Output> create(const juce::File& file) = 0;
     // Moves `from` over `to` in one step, replacing `to` when it exists.
     virtual bool rename(const juce::File& from, const juce::File& to) = 0;
+    // Moves `from` to `to` in one step, failing (with nothing moved) when `to` exists.
+    virtual bool renameWithoutReplacing(const juce::File& from, const juce::File& to) = 0;
     // Removes a file (not a folder). A file that does not exist counts as removed.
     virtual bool remove(const juce::File& file) = 0;
 
@@ -39,6 +41,9 @@ public:
 // a hidden temporary file in the same folder (its name never ends in the target's
 // extension), flushed to disk, then renamed over the target. On failure the old file is
 // untouched, the temporary is gone and the result is false. A target that is a folder fails.
+// A symbolic link is followed to its end, which is replaced (or made, when its folder exists)
+// while the link stays; links that loop, or lead into a missing folder, are reported once
+// and nothing is written.
 bool writeFileAtomically(FileStore& store, const juce::File& target, const void* bytes, size_t size);
 bool writeFileAtomically(FileStore& store, const juce::File& target, const juce::String& utf8Text);
 

@@ -2,6 +2,7 @@
 
 #include "PresetFile.h"
 #include "PresetText.h"
+#include "StateIntake.h"
 #include "UserFolders.h"
 
 namespace brevina
@@ -633,9 +634,15 @@ bool PluginPresetManager::performPresetFileRename(const juce::String& oldName, c
     working.author = "User";
     working.updateUniqueId();
     const bool replacesAnother = oldFile != newFile && newFile.existsAsFile();
+    // Kept to put back should the old file not go; a pipe or a device there is never read.
     juce::MemoryBlock replaced;
-    if (replacesAnother && !newFile.loadFileAsData(replaced))
-        return false;
+    if (replacesAnother)
+    {
+        auto read = state::readFileBytes(newFile, state::presetLimits().maxBytes + 3);
+        if (!read)
+            return false;
+        replaced = std::move(read.bytes);
+    }
     if (!writePresetFile(newFile, working))
         return false;
 

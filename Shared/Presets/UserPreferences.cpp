@@ -3,6 +3,7 @@
 #include "StateIntake.h"
 #include "UserFolders.h"
 
+#include <ctime>
 #include <fcntl.h>
 #include <iostream>
 #include <sys/file.h>
@@ -52,6 +53,8 @@ UserPreferences::UserPreferences(const juce::String& applicationName, const juce
 
 UserPreferences::UserPreferences(Options o) : options(std::move(o))
 {
+    if (!options.inMemory && placeIsNotAFile())
+        return;
     if (!options.inMemory && options.file.existsAsFile())
     {
         if (!read(options.file, entries))
@@ -187,9 +190,49 @@ juce::String UserPreferences::toText(const Entries& list)
     return root.toString();
 }
 
-juce::File UserPreferences::asideFileFor(const juce::File& file)
+juce::File UserPreferences::asideFileFor(const juce::File& file, juce::int64 milliseconds, int attempt)
 {
-    return file.getSiblingFile(file.getFileName() + ".unreadable");
+    // UTC, whatever the local zone: the names sort by time everywhere.
+    const auto seconds = static_cast<std::time_t>(milliseconds / 1000);
+    std::tm t {};
+    ::gmtime_r(&seconds, &t);
+    char utc[32] = {};
+    std::strftime(utc, sizeof(utc), "%Y%m%dT%H%M%SZ", &t);
+    auto name = file.getFileName() + ".unreadable-" + juce::String(utc);
+    if (attempt > 1)
+        name << "-" << attempt;
+    return file.getSiblingFile(name);
+}
+
+bool UserPreferences::moveAside()
+{
+    const auto now = (options.clock != nullptr ? *options.clock : Clock::system()).nowMilliseconds();
+    for (int attempt = 1; attempt < 1000; ++attempt)
+    {
+        const auto aside = asideFileFor(options.file, now, attempt);
+        // An earlier copy (or a link by that name) is never replaced.
+        if (aside.exists() || aside.isSymbolicLink())
+            continue;
+        if (store().renameWithoutReplacing(options.file, aside))
+        {
+            std::cerr << "Brevina: unreadable preferences moved to " << aside.getFullPathName().toStdString() << std::endl;
+            return true;
+        }
+        if (!aside.exists() && !aside.isSymbolicLink())
+            return false;
+    }
+    return false;
+}
+
+bool UserPreferences::placeIsNotAFile()
+{
+    if (!options.file.exists() || state::isRegularFile(options.file))
+        return false;
+    if (!reportedNotAFile)
+        std::cerr << "Brevina: preferences file " << options.file.getFullPathName().toStdString()
+                  << " is not a regular file; it is neither read nor saved over" << std::endl;
+    reportedNotAFile = true;
+    return true;
 }
 
 bool UserPreferences::saveIfNeeded()
@@ -210,12 +253,12 @@ bool UserPreferences::saveIfNeeded()
 
     // Start from what is on disk now, so other instances' keys survive.
     Entries merged;
+    if (placeIsNotAFile())
+        return false;
     if (options.file.existsAsFile() && !read(options.file, merged))
     {
-        const auto aside = asideFileFor(options.file);
-        if (!store().rename(options.file, aside))
+        if (!moveAside())
             return false;
-        std::cerr << "Brevina: unreadable preferences moved to " << aside.getFullPathName().toStdString() << std::endl;
         merged.clear();
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Clock.h"
 #include "FileStore.h"
 
 #include <juce_events/juce_events.h>
@@ -13,7 +14,9 @@ namespace brevina
 // A change is saved 3000 ms after the last one (and on destruction): the save takes a lock
 // shared by all processes, reads the file again and writes only the keys this instance
 // changed over it, so two instances keep each other's keys. A file that cannot be read is
-// renamed aside before the first save rather than overwritten.
+// renamed aside before the first save rather than overwritten, each time under a name of its
+// own. Something in the file's place that is not a file (a pipe, a device) is never read and
+// never saved over.
 //
 // Reads may come from any thread; writes and the save timer belong to the message thread.
 class UserPreferences : private juce::Timer
@@ -26,6 +29,7 @@ public:
         bool inMemory = false;
         int millisecondsBeforeSaving = 3000;
         FileStore* store = nullptr; // null: the local file system
+        const Clock* clock = nullptr; // null: the system clock (names of kept-aside copies)
     };
 
     // The product's file (UserFolders::preferencesFile), in memory inside the build helper.
@@ -54,8 +58,9 @@ public:
     const juce::File& getFile() const { return options.file; }
     bool isInMemory() const { return options.inMemory; }
 
-    // The name an unreadable file is moved to.
-    static juce::File asideFileFor(const juce::File& file);
+    // The name an unreadable file is moved to at `milliseconds` (UTC): "<name>.unreadable-
+    // <yyyymmdd>T<hhmmss>Z", then with "-2", "-3"... for later attempts (`attempt` from 1).
+    static juce::File asideFileFor(const juce::File& file, juce::int64 milliseconds, int attempt = 1);
 
 private:
     struct Entry
@@ -72,7 +77,11 @@ private:
     static juce::String toText(const Entries& entries);
     FileStore& store() const;
 
+    bool moveAside();
+    bool placeIsNotAFile();
+
     Options options;
+    bool reportedNotAFile = false;
     mutable juce::CriticalSection lock;
     Entries entries;
     // Lower-cased keys changed (set or removed) since the last save.

@@ -2,6 +2,7 @@
 
 #include "FileStore.h"
 #include "Launcher.h"
+#include "StateIntake.h"
 
 #include <condition_variable>
 #include <cstdio>
@@ -51,13 +52,10 @@ NotificationChecker::~NotificationChecker()
 void NotificationChecker::loadStore()
 {
     store = juce::var();
-    if (storeFile.existsAsFile() && storeFile.getSize() <= (juce::int64) limits.maxStoreFileBytes)
-    {
-        juce::MemoryBlock bytes;
-        if (storeFile.loadFileAsData(bytes) && bytes.getSize() <= limits.maxStoreFileBytes
-            && juce::CharPointer_UTF8::isValidString(static_cast<const char*>(bytes.getData()), (int) bytes.getSize()))
-            store = FeedIntake::parse(bytes.toString(), limits);
-    }
+    // Absent at the first run; anything but a regular file is refused, never waited on.
+    const auto read = state::readFileBytes(storeFile, limits.maxStoreFileBytes);
+    if (read && juce::CharPointer_UTF8::isValidString(static_cast<const char*>(read.bytes.getData()), (int) read.bytes.getSize()))
+        store = FeedIntake::parse(read.bytes.toString(), limits);
     if (store.getDynamicObject() == nullptr)
         store = juce::var(new juce::DynamicObject());
 }

@@ -70,18 +70,20 @@ juce::int64 ZKStoreManager::packDateMilliseconds(const juce::String& date)
 std::unique_ptr<juce::XmlElement> ZKStoreManager::makeStoreItem(const ZKStoreItem& item, const juce::File& thumbnail,
                                                                 const juce::Array<juce::File>& presetFiles)
 {
+    const PackLimits limits;
     juce::MemoryBlock picture;
-    if (thumbnail.getFullPathName().isEmpty() || ! thumbnail.existsAsFile() || ! thumbnail.loadFileAsData(picture))
-        picture.reset();
+    if (thumbnail.getFullPathName().isNotEmpty())
+        if (auto read = state::readFileBytes(thumbnail, limits.maxThumbnailBytes))
+            picture = std::move(read.bytes);
 
     std::vector<PackEntry> entries;
     for (const auto& file : presetFiles)
     {
-        if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
+        auto read = state::readFileBytes(file, limits.maxEntryBytes);
+        if (! read)
             continue;
         PackEntry entry;
-        if (! file.loadFileAsData(entry.data))
-            continue;
+        entry.data = std::move(read.bytes);
         entry.name = file.getFileName();
         entry.time = file.getLastModificationTime();
         entries.push_back(std::move(entry));

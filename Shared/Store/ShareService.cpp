@@ -1,5 +1,7 @@
 #include "ShareService.h"
 
+#include "StateIntake.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -67,12 +69,14 @@ ShareService::Result ExportShareService::exportTo(const juce::File& folder, cons
     Result result;
     for (const auto& source : files)
     {
-        juce::MemoryBlock bytes;
-        if (! source.existsAsFile() || ! source.loadFileAsData(bytes))
+        // A preset file larger than the preset reader takes would not load anywhere.
+        const auto read = state::readFileBytes(source, state::presetLimits().maxBytes + 3);
+        if (! read)
         {
             result.failed.add(source);
             continue;
         }
+        const auto& bytes = read.bytes;
         bool copied = false;
         for (int attempt = 1; attempt < 1000 && ! copied; ++attempt)
         {

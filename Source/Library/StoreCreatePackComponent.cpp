@@ -3,9 +3,8 @@
 #include "ImageHeader.h"
 #include "StoreComponent.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "Platform/RegularFile.h"
+#include "StateIntake.h"
 
 namespace brevina
 {
@@ -37,39 +36,23 @@ bool StoreShareComponent::readThumbnail(const juce::File& file, juce::MemoryBloc
 {
     bytes.reset();
     const auto path = file.getFullPathName();
-    // Opened without following into a device, a pipe or a folder: only a regular file of a
-    // bounded size is read, and never waited on.
-    const int fd = ::open(path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
+    // Only a regular file of a bounded size is read, and a device or a pipe never waited on.
+    const auto read = platform::readRegularFile(path.toStdString(), maxThumbnailBytes);
+    bool ok = false;
+    switch (read.status)
     {
-        reason = "no picture: " + path + " cannot be opened";
-        return false;
-    }
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (!ok)
-        reason = "no picture: " + path + " is not a regular file";
-    else if (static_cast<size_t>(st.st_size) > maxThumbnailBytes)
-    {
-        reason = "no picture: " + path + " is larger than 1 MiB";
-        ok = false;
-    }
-    if (ok)
-    {
-        bytes.setSize(static_cast<size_t>(st.st_size));
-        size_t got = 0;
-        while (got < bytes.getSize())
-        {
-            const auto n = ::read(fd, static_cast<char*>(bytes.getData()) + got, bytes.getSize() - got);
-            if (n <= 0)
-                break;
-            got += static_cast<size_t>(n);
-        }
-        ok = got == bytes.getSize() && got > 0;
-        if (!ok)
+    case platform::FileReadStatus::ok:
+        ok = !read.bytes.empty();
+        if (ok)
+            bytes.append(read.bytes.data(), read.bytes.size());
+        else
             reason = "no picture: " + path + " could not be read";
+        break;
+    case platform::FileReadStatus::notRegular: reason = "no picture: " + path + " is not a regular file"; break;
+    case platform::FileReadStatus::tooLarge: reason = "no picture: " + path + " is larger than 1 MiB"; break;
+    case platform::FileReadStatus::missing:
+    case platform::FileReadStatus::unreadable: reason = "no picture: " + path + " cannot be opened"; break;
     }
-    ::close(fd);
     if (ok)
     {
         ImageSize size;
@@ -201,9 +184,11 @@ std::unique_ptr<juce::XmlElement> StoreShareComponent::makeItemXml()
     std::vector<ZKStoreManager::PackEntry> entries;
     for (const auto& f : files)
     {
-        ZKStoreManager::PackEntry entry;
-        if (!f.existsAsFile() || !f.loadFileAsData(entry.data))
+        auto read = state::readFileBytes(f, PackLimits().maxEntryBytes);
+        if (!read)
             continue;
+        ZKStoreManager::PackEntry entry;
+        entry.data = std::move(read.bytes);
         entry.name = f.getFileName();
         entry.time = f.getLastModificationTime();
         entries.push_back(std::move(entry));
@@ -313,9 +298,11 @@ struct StoreShareComponent::SaveJob : juce::ThreadPoolJob
         std::vector<ZKStoreManager::PackEntry> entries;
         for (const auto& f : presetFiles)
         {
-            ZKStoreManager::PackEntry entry;
-            if (!f.existsAsFile() || f.getSize() > static_cast<juce::int64>(limits.maxEntryBytes) || !f.loadFileAsData(entry.data))
+            auto read = state::readFileBytes(f, limits.maxEntryBytes);
+            if (!read)
                 continue;
+            ZKStoreManager::PackEntry entry;
+            entry.data = std::move(read.bytes);
             entry.name = f.getFileName();
             entry.time = f.getLastModificationTime();
             entries.push_back(std::move(entry));

@@ -54,6 +54,11 @@ public:
         return !shouldFail(Step::rename) && FileStore::local().rename(from, to);
     }
 
+    bool renameWithoutReplacing(const juce::File& from, const juce::File& to) override
+    {
+        return !shouldFail(Step::rename) && FileStore::local().renameWithoutReplacing(from, to);
+    }
+
     bool remove(const juce::File& file) override
     {
         return !shouldFail(Step::remove) && FileStore::local().remove(file);

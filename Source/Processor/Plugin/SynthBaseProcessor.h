@@ -27,7 +27,7 @@
 // Threads: construction, destruction, timers, state and editor on the message thread;
 // processBlock on the audio thread, allocating nothing and taking no lock.
 
-#include "CvLink.h"
+#include "CvLinkSeam.h"
 #include "HostTransport.h"
 #include "InstrumentEngine.h"
 #include "Preferences.h"
@@ -36,7 +36,7 @@
 
 #include "Preset.h"
 #include "PreviewState.h"
-#include "ProgramSource.h"
+#include "InitProgram.h"
 #include "StateSnapshot.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,4 +1,4 @@
-#include "ProgramSource.h"
+#include "InitProgram.h"
 
 namespace brevina::state
 {

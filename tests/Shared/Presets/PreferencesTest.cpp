@@ -1,6 +1,9 @@
 #include "LibraryFixture.h"
 #include "StartupPreferences.h"
 #include "UserFolders.h"
+#include "support/Watchdog.h"
+
+#include <algorithm>
 
 namespace brevina::testing
 {
@@ -126,7 +129,110 @@ TEST_F(Preferences, AnUnreadableFileIsKeptAside)
     EXPECT_TRUE(prefs.getAllKeys().isEmpty());
     prefs.setPrefValue("version", "2");
     ASSERT_TRUE(prefs.saveIfNeeded());
-    EXPECT_EQ(UserPreferences::asideFileFor(file).loadFileAsString(), garbage);
+    const auto copies = file.getParentDirectory().findChildFiles(juce::File::findFiles, false, file.getFileName() + ".unreadable*");
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(copies[0].loadFileAsString(), garbage);
+    EXPECT_EQ(keysOnDisk(), juce::StringArray { "version=2" });
+}
+
+TEST_F(Preferences, EachUnreadableFileGetsACopyOfItsOwn)
+{
+    file.getParentDirectory().createDirectory();
+    FixedClock clock(1798771572000); // 2027-01-01 02:46:12 UTC
+    auto o = options();
+    o.clock = &clock;
+    const juce::String first = "<PROPERTIES><VALUE name=\"favorites\" val=\"User:Mine";
+    const juce::String second = "garbage";
+    const juce::String third = "more garbage";
+
+    auto corruptAndSave = [&](const juce::String& garbage) {
+        file.replaceWithText(garbage);
+        ::testing::internal::CaptureStderr();
+        UserPreferences prefs(o);
+        prefs.setPrefValue("version", "2");
+        EXPECT_TRUE(prefs.saveIfNeeded());
+        return ::testing::internal::GetCapturedStderr();
+    };
+    const auto firstLines = corruptAndSave(first);
+    clock.set(clock.nowMilliseconds() + 60000);
+    const auto secondLines = corruptAndSave(second);
+    const auto thirdLines = corruptAndSave(third); // the same second as the one before
+
+    const auto copyOf = [&](const char* suffix) { return file.getSiblingFile(file.getFileName() + suffix); };
+    EXPECT_EQ(copyOf(".unreadable-20270101T024612Z").loadFileAsString(), first);
+    EXPECT_EQ(copyOf(".unreadable-20270101T024712Z").loadFileAsString(), second);
+    EXPECT_EQ(copyOf(".unreadable-20270101T024712Z-2").loadFileAsString(), third);
+    EXPECT_EQ(file.getParentDirectory().getNumberOfChildFiles(juce::File::findFiles, "*.unreadable*"), 3);
+    // Each message names the copy it made.
+    EXPECT_NE(firstLines.find(copyOf(".unreadable-20270101T024612Z").getFullPathName().toStdString()), std::string::npos)
+        << firstLines;
+    EXPECT_NE(thirdLines.find(copyOf(".unreadable-20270101T024712Z-2").getFullPathName().toStdString()), std::string::npos)
+        << thirdLines;
+    EXPECT_EQ(keysOnDisk(), juce::StringArray { "version=2" });
+}
+
+TEST_F(Preferences, APipeInTheFilesPlaceIsNeitherReadNorSavedOver)
+{
+    file.getParentDirectory().createDirectory();
+    const auto path = file.getFullPathName().toStdString();
+    ASSERT_TRUE(makeFifo(path));
+
+    std::string err;
+    finishesWithin(fifoLimit, "preferences on a pipe", [&] {
+        ::testing::internal::CaptureStderr();
+        {
+            UserPreferences prefs(options());
+            EXPECT_TRUE(prefs.getAllKeys().isEmpty());
+            prefs.setPrefValue("version", "2");
+            EXPECT_FALSE(prefs.saveIfNeeded());
+            EXPECT_FALSE(prefs.saveIfNeeded());
+            EXPECT_TRUE(prefs.needsToBeSaved());
+        }
+        err = ::testing::internal::GetCapturedStderr();
+    }, { path });
+
+    struct stat st {};
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe stays where it was";
+    EXPECT_EQ(file.getParentDirectory().getNumberOfChildFiles(juce::File::findFiles, "*.unreadable*"), 0);
+    // Reported once, naming the file, however often the save is tried.
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find(path + " is not a regular file"), std::string::npos) << err;
+}
+
+TEST_F(Preferences, ALinkedFileIsSavedWhereTheLinkLeads)
+{
+    const auto dotfiles = root.getChildFile("dotfiles");
+    ASSERT_TRUE(dotfiles.createDirectory());
+    ASSERT_TRUE(file.getParentDirectory().createDirectory());
+    const auto kept = dotfiles.getChildFile("Brevina.prefs");
+    ASSERT_TRUE(kept.replaceWithText("<PROPERTIES><VALUE name=\"theirs\" val=\"1\"/></PROPERTIES>"));
+    ASSERT_TRUE(kept.createSymbolicLink(file, true));
+    {
+        UserPreferences prefs(options());
+        EXPECT_EQ(prefs.getValue("theirs"), "1");
+        prefs.setPrefValue("mine", "2");
+        ASSERT_TRUE(prefs.saveIfNeeded());
+    }
+    EXPECT_TRUE(file.isSymbolicLink());
+    EXPECT_EQ(file.getLinkedTarget(), kept);
+    EXPECT_EQ(keysOnDisk(), (juce::StringArray { "theirs=1", "mine=2" }));
+}
+
+TEST_F(Preferences, AFirstRunThroughADanglingLinkMakesTheLinkedFile)
+{
+    const auto dotfiles = root.getChildFile("dotfiles");
+    ASSERT_TRUE(dotfiles.createDirectory());
+    ASSERT_TRUE(file.getParentDirectory().createDirectory());
+    const auto kept = dotfiles.getChildFile("Brevina.prefs");
+    ASSERT_EQ(::symlink("../dotfiles/Brevina.prefs", file.getFullPathName().toRawUTF8()), 0);
+    {
+        UserPreferences prefs(options());
+        prefs.setPrefValue("version", "2");
+        ASSERT_TRUE(prefs.saveIfNeeded());
+    }
+    EXPECT_TRUE(file.isSymbolicLink());
+    EXPECT_TRUE(kept.existsAsFile());
     EXPECT_EQ(keysOnDisk(), juce::StringArray { "version=2" });
 }
 
@@ -166,12 +272,32 @@ TEST_F(Preferences, InMemoryPreferencesWriteNothing)
     EXPECT_FALSE(file.getParentDirectory().exists());
 }
 
-TEST_F(Preferences, FavouritesToggleAndSplitPlainly)
+TEST(FavouritesText, SplitsAtSemicolonsOutsideDoubleQuotes)
+{
+    struct Case
+    {
+        const char* stored;
+        juce::StringArray entries;
+    };
+    const Case cases[] = {
+        { "", {} },
+        { "Zelk:A", { "Zelk:A" } },
+        { "Zelk:A;;User:B", { "Zelk:A", "", "User:B" } },
+        { "User:\"x;y\";Zelk:A", { "User:\"x;y\"", "Zelk:A" } },
+        // One quote: everything from it to the end is one entry.
+        { "Zelk:A;;User:\"Quoted;User:B", { "Zelk:A", "", "User:\"Quoted;User:B" } },
+        { "User:a\"b;c\"d;e", { "User:a\"b;c\"d", "e" } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FavoritesManager::split(c.stored), c.entries) << c.stored;
+}
+
+TEST_F(Preferences, FavouritesToggleAndSplitWithQuotes)
 {
     UserPreferences prefs(options());
     prefs.setPrefValue("favorites", "Zelk:A;;User:\"Quoted;User:B");
     FavoritesManager favourites(&prefs);
-    EXPECT_EQ(favourites.favorites, (juce::StringArray { "Zelk:A", "", "User:\"Quoted", "User:B" }));
+    EXPECT_EQ(favourites.favorites, (juce::StringArray { "Zelk:A", "", "User:\"Quoted;User:B" }));
 
     favourites.favorites = { "X", "Y", "X" };
     favourites.toggleFavorite("X");

@@ -1,4 +1,7 @@
 #include "LibraryFixture.h"
+#include "support/Watchdog.h"
+
+#include <sys/stat.h>
 
 namespace brevina::testing
 {
@@ -128,6 +131,40 @@ TEST_F(UserPresetFiles, RenameMovesTheFavouriteAndTheFile)
     EXPECT_TRUE(library->performPresetFileRename("New_Name", "Third"));
     EXPECT_EQ(library->favorites.joinIntoString(";"), "User:Else");
     EXPECT_EQ(preferences->getValue("favorites"), "User:Else");
+}
+
+TEST_F(UserPresetFiles, APipeAmongTheUserPresetsIsLeftOutWithoutWaiting)
+{
+    userFile("Real");
+    const auto pipe = folder.getChildFile("x.brevinaPreset");
+    ASSERT_TRUE(makeFifo(pipe.getFullPathName().toStdString()));
+    ::testing::internal::CaptureStderr();
+    finishesWithin(fifoLimit, "the library's refresh", [&] { makeLibrary(); }, { pipe.getFullPathName().toStdString() });
+    const auto err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(listedNames().size(), library->getPresets().size());
+    EXPECT_TRUE(listedNames().contains("Real"));
+    EXPECT_FALSE(listedNames().contains("x"));
+    EXPECT_NE(err.find(pipe.getFullPathName().toStdString() + " refused: is a named pipe"), std::string::npos) << err;
+}
+
+TEST_F(UserPresetFiles, ARenameOntoAPipesNameIsRefusedWithoutWaiting)
+{
+    userFile("Old Name");
+    const auto pipe = folder.getChildFile("Taken.brevinaPreset");
+    ASSERT_TRUE(makeFifo(pipe.getFullPathName().toStdString()));
+    bool renamed = true;
+    ::testing::internal::CaptureStderr();
+    finishesWithin(fifoLimit, "the rename", [&] {
+        makeLibrary();
+        ASSERT_TRUE(library->setCurrentFilteredPreset(0));
+        renamed = library->performPresetFileRename("Old Name", "Taken");
+    }, { pipe.getFullPathName().toStdString() });
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(renamed);
+    EXPECT_TRUE(folder.getChildFile("Old Name.brevinaPreset").existsAsFile());
+    struct stat st {};
+    ASSERT_EQ(::lstat(pipe.getFullPathName().toRawUTF8(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST_F(UserPresetFiles, DeleteSelectsANeighbourAndEndsEmpty)

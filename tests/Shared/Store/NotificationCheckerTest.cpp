@@ -2,6 +2,7 @@
 
 #include "NotificationChecker.h"
 #include "StoreTestSupport.h"
+#include "support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,21 @@ protected:
     std::shared_ptr<FakeFetcher> fetcher;
 };
 } // namespace
+
+TEST_F(Feed, APipeInPlaceOfTheStoreIsRefusedWithoutWaiting)
+{
+    ASSERT_TRUE(brevina::testing::makeFifo(storeFile.getFullPathName().toStdString()));
+    std::unique_ptr<NotificationChecker> checker;
+    ::testing::internal::CaptureStderr();
+    brevina::testing::finishesWithin(brevina::testing::fifoLimit, "the feed's store on a pipe", [&] {
+        checker = std::make_unique<NotificationChecker>(fetcher, juce::String(), storeFile, FeedLimits {});
+    }, { storeFile.getFullPathName().toStdString() });
+    const auto err = ::testing::internal::GetCapturedStderr();
+    ASSERT_NE(checker, nullptr);
+    EXPECT_NE(checker->store.getDynamicObject(), nullptr);
+    EXPECT_TRUE(entryIds(*checker).isEmpty());
+    EXPECT_NE(err.find(storeFile.getFullPathName().toStdString() + " refused: is a named pipe"), std::string::npos) << err;
+}
 
 TEST_F(Feed, UnreachableServerLeavesCountsAndFileAlone)
 {

@@ -4,6 +4,7 @@
 #include "PluginPresetManager.h"
 #include "StoreTestSupport.h"
 #include "Shared/Presets/LibraryFixture.h"
+#include "support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,31 @@ TEST(PackFormat, WrittenFromFilesReadsBackWithTheSameTextsAndPresetsInOrder)
     ASSERT_EQ(zip.getNumEntries(), 3);
     EXPECT_EQ(zip.getEntry(0)->filename, "Zeta.brevinaPreset");
     EXPECT_EQ(zip.getEntry(2)->filename, "Mid.brevinaPreset");
+}
+
+TEST(PackFormat, PipesInPlaceOfThePictureOrAPresetAreLeftOutWithoutWaiting)
+{
+    TempFolder temp;
+    const auto preset = temp.folder.getChildFile("Real.brevinaPreset");
+    ASSERT_TRUE(preset.replaceWithText(presetText("Real")));
+    const auto picturePipe = temp.folder.getChildFile("p.jpg");
+    const auto presetPipe = temp.folder.getChildFile("Pipe.brevinaPreset");
+    ASSERT_TRUE(brevina::testing::makeFifo(picturePipe.getFullPathName().toStdString()));
+    ASSERT_TRUE(brevina::testing::makeFifo(presetPipe.getFullPathName().toStdString()));
+
+    std::unique_ptr<juce::XmlElement> element;
+    ::testing::internal::CaptureStderr();
+    brevina::testing::finishesWithin(brevina::testing::fifoLimit, "pack from pipes", [&] {
+        element = ZKStoreManager::makeStoreItem(describedItem(), picturePipe, { presetPipe, preset });
+    }, { picturePipe.getFullPathName().toStdString(), presetPipe.getFullPathName().toStdString() });
+    const auto err = ::testing::internal::GetCapturedStderr();
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->getStringAttribute("thumbnail"), "");
+    const auto read = ZKStoreManager::getItemFromPackXml(element.get());
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->presets.size(), 1);
+    EXPECT_NE(err.find(picturePipe.getFullPathName().toStdString()), std::string::npos) << err;
+    EXPECT_NE(err.find(presetPipe.getFullPathName().toStdString()), std::string::npos) << err;
 }
 
 TEST(PackFormat, ThePictureFileIsCarriedWhole)

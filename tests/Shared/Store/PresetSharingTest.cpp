@@ -5,6 +5,7 @@
 #include "PresetText.h"
 #include "Shared/Presets/LibraryFixture.h"
 #include "StoreTestSupport.h"
+#include "support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -239,6 +240,48 @@ TEST_F(Sharing, AFileThatIsNoPresetChangesNothingButItsFolderIsRemembered)
     EXPECT_FALSE(sharing->importChosenFile(juce::File()));
     EXPECT_EQ(preferences->getValue("lastImportDirectory"), "/kept");
     EXPECT_EQ(host.undoManager.getUndoDescriptions().size(), 0);
+}
+
+TEST_F(Sharing, APipeChosenForImportIsRefusedWithoutWaiting)
+{
+    const auto before = host.liveCutoff();
+    const auto pipe = root.getChildFile("outside/Pipe.brevinaPreset");
+    ASSERT_TRUE(pipe.getParentDirectory().createDirectory());
+    ASSERT_TRUE(brevina::testing::makeFifo(pipe.getFullPathName().toStdString()));
+    bool imported = true;
+    ::testing::internal::CaptureStderr();
+    brevina::testing::finishesWithin(brevina::testing::fifoLimit, "import of a pipe",
+                                     [&] { imported = sharing->importChosenFile(pipe); },
+                                     { pipe.getFullPathName().toStdString() });
+    const auto err = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(imported);
+    EXPECT_EQ(host.liveCutoff(), before);
+    EXPECT_NE(err.find(pipe.getFullPathName().toStdString() + " refused: is a named pipe"), std::string::npos) << err;
+}
+
+TEST(ExportShare, APipeAmongTheFilesFailsAloneWithoutWaiting)
+{
+    const auto base = juce::File::getSpecialLocation(juce::File::userHomeDirectory)
+                          .getChildFile("export-" + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()));
+    const auto target = base.getChildFile("target");
+    ASSERT_TRUE(target.createDirectory());
+    const auto a = base.getChildFile("Bass.brevinaPreset");
+    ASSERT_TRUE(a.replaceWithText("bass"));
+    const auto pipe = base.getChildFile("Pipe.brevinaPreset");
+    ASSERT_TRUE(brevina::testing::makeFifo(pipe.getFullPathName().toStdString()));
+
+    ShareService::Result result;
+    ::testing::internal::CaptureStderr();
+    brevina::testing::finishesWithin(brevina::testing::fifoLimit, "export of a pipe",
+                                     [&] { result = ExportShareService::exportTo(target, { pipe, a }); },
+                                     { pipe.getFullPathName().toStdString() });
+    const auto err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result.failed, juce::Array<juce::File>(pipe));
+    ASSERT_EQ(result.copied.size(), 1);
+    EXPECT_EQ(result.copied[0].loadFileAsString(), "bass");
+    EXPECT_FALSE(target.getChildFile("Pipe.brevinaPreset").exists());
+    EXPECT_NE(err.find(pipe.getFullPathName().toStdString() + " refused: is a named pipe"), std::string::npos) << err;
+    base.deleteRecursively();
 }
 
 TEST(ExportShare, FilesAreCopiedBesideSameNamedOnesAndTheFolderShownWithoutAShell)

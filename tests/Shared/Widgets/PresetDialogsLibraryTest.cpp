@@ -22,6 +22,10 @@ public:
         return FileStore::local().create(file);
     }
     bool rename(const juce::File& from, const juce::File& to) override { return FileStore::local().rename(from, to); }
+    bool renameWithoutReplacing(const juce::File& from, const juce::File& to) override
+    {
+        return FileStore::local().renameWithoutReplacing(from, to);
+    }
     bool remove(const juce::File& file) override { return FileStore::local().remove(file); }
     juce::WaitableEvent gate;
     std::atomic<bool> entered { false };

@@ -20,6 +20,10 @@ struct SlowFileStore final : FileStore
         return FileStore::local().create(f);
     }
     bool rename(const juce::File& a, const juce::File& b) override { return FileStore::local().rename(a, b); }
+    bool renameWithoutReplacing(const juce::File& a, const juce::File& b) override
+    {
+        return FileStore::local().renameWithoutReplacing(a, b);
+    }
     bool remove(const juce::File& f) override { return FileStore::local().remove(f); }
 };
 } // namespace

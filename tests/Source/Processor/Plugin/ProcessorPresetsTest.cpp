@@ -4,6 +4,8 @@
 #include "BrevinaProcessor.h"
 #include "FactoryPresets.h"
 #include "StateChunk.h"
+#include "UserFolders.h"
+#include "support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -287,5 +289,44 @@ TEST_F(ProcessorPresets, LaterPreferenceWritesReachTheFile)
     EXPECT_EQ(processor->userPreferences().getText("lastImportDirectory"), "/maps/here");
     EXPECT_EQ(processor->patch().outputMeterSwitch, 1);
     EXPECT_TRUE(processor->presets().isFavorite(favourite));
+}
+// A pipe among the user presets and another in place of the preferences file: a host that
+// loads the plug-in must not wait for ever on either.
+TEST(ProcessorSpecialFiles, PipesAmongTheUserPresetsAndInPlaceOfThePreferencesAreSkipped)
+{
+    juce::ScopedJuceInitialiser_GUI framework;
+    const auto presetFolder = brevina::UserFolders::userPresetFolder();
+    ASSERT_TRUE(presetFolder.createDirectory());
+    const auto prefs = brevina::UserFolders::preferencesFile();
+    const auto kept = prefs.getSiblingFile("kept-during-pipe-test");
+    if (prefs.existsAsFile())
+    {
+        ASSERT_TRUE(prefs.moveFileTo(kept));
+    }
+    const auto presetPipe = presetFolder.getChildFile("x.brevinaPreset");
+    ASSERT_TRUE(brevina::testing::makeFifo(presetPipe.getFullPathName().toStdString()));
+    ASSERT_TRUE(brevina::testing::makeFifo(prefs.getFullPathName().toStdString()));
+    const std::vector<std::string> pipes { presetPipe.getFullPathName().toStdString(), prefs.getFullPathName().toStdString() };
+
+    std::unique_ptr<BrevinaProcessor> processor;
+    ::testing::internal::CaptureStderr();
+    brevina::testing::finishesWithin(brevina::testing::fifoLimit, "processor construction",
+                                     [&] { processor = std::make_unique<BrevinaProcessor>(); }, pipes);
+    ASSERT_NE(processor, nullptr);
+    EXPECT_EQ(processor->getNumPrograms(), 201);
+    EXPECT_EQ(processor->presets().getCurrentPreset().name, "System Bass");
+    brevina::testing::finishesWithin(brevina::testing::fifoLimit, "processor destruction", [&] { processor.reset(); }, pipes);
+    const auto err = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_NE(err.find(presetPipe.getFullPathName().toStdString() + " refused: is a named pipe"), std::string::npos) << err;
+    EXPECT_NE(err.find(prefs.getFullPathName().toStdString() + " is not a regular file"), std::string::npos) << err;
+    struct stat st {};
+    ASSERT_EQ(::lstat(prefs.getFullPathName().toRawUTF8(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe in the preferences' place is left as it was";
+
+    presetPipe.deleteFile();
+    prefs.deleteFile();
+    if (kept.existsAsFile())
+        kept.moveFileTo(prefs);
 }
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "ControllerMapFile.h"
 
+#include "support/Watchdog.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -74,6 +76,21 @@ TEST (ControllerMapFile, RefusesLargeMissingAndBrokenFiles)
     EXPECT_TRUE (readControllerMapFile (exact));
     const auto err = testing::internal::GetCapturedStderr();
     EXPECT_EQ (std::count (err.begin(), err.end(), '\n'), 4) << err;
+}
+
+TEST (ControllerMapFile, APipeInTheMapsPlaceIsRefusedWithoutWaiting)
+{
+    TempFolder t;
+    const auto pipe = t.dir.getChildFile ("studio.ccmap");
+    ASSERT_TRUE (brevina::testing::makeFifo (pipe.getFullPathName().toStdString()));
+
+    std::optional<std::string> map { "untouched" };
+    testing::internal::CaptureStderr();
+    brevina::testing::finishesWithin (brevina::testing::fifoLimit, "readControllerMapFile",
+                                      [&] { map = readControllerMapFile (pipe); }, { pipe.getFullPathName().toStdString() });
+    const auto err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE (map);
+    EXPECT_NE (err.find (pipe.getFullPathName().toStdString() + " refused: is a named pipe"), std::string::npos) << err;
 }
 
 TEST (ControllerMapFile, WriteCutShortKeepsTheOldFile)

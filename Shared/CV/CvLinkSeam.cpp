@@ -1,4 +1,4 @@
-#include "CvLink.h"
+#include "CvLinkSeam.h"
 
 #include <random>
 

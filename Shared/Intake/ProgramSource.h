@@ -1,8 +1,7 @@
 #pragma once
 
 // The host's program list: a read-only source of preset texts (complete preset files),
-// shared without a lock. Until the factory library exists the product's source holds one
-// program, "Init", which is also the first sound.
+// shared without a lock.
 
 #include <juce_core/juce_core.h>
 
@@ -21,18 +20,6 @@ public:
     // The program captured as the initial state, and the one loaded at construction.
     virtual int initIndex() const noexcept = 0;
     virtual int firstSoundIndex() const noexcept = 0;
-};
-
-// The init program's text (a version 4 preset file).
-const char* initProgram() noexcept;
-
-class InitProgramSource final : public ProgramSource
-{
-public:
-    int size() const noexcept override { return 1; }
-    const char* text (int index) const noexcept override { return index == 0 ? initProgram() : ""; }
-    int initIndex() const noexcept override { return 0; }
-    int firstSoundIndex() const noexcept override { return 0; }
 };
 
 // Program `index` parsed through the intake; null outside 0..size()-1 or when refused.

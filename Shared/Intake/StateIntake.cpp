@@ -1,5 +1,7 @@
 #include "StateIntake.h"
 
+#include "Platform/RegularFile.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -352,30 +354,43 @@ IntakeResult readXml (const juce::String& text, const IntakeLimits& limits, juce
     return readXml (text.toRawUTF8(), text.getNumBytesAsUTF8(), limits, source);
 }
 
+namespace
+{
+// The whole file through the platform's reader, never waiting on what is not a file.
+FileIntakeResult readOutside (const juce::File& file, std::size_t maxBytes, std::size_t namedCap)
+{
+    FileIntakeResult result;
+    const auto path = file.getFullPathName();
+    if (path.isEmpty())
+    {
+        result.missing = true;
+        result.reason = "no such file";
+        return result;
+    }
+    const auto read = platform::readRegularFile (path.toStdString(), maxBytes);
+    if (! read)
+    {
+        result.missing = read.status == platform::FileReadStatus::missing;
+        result.reason = juce::String (platform::describe (read, namedCap));
+        return result;
+    }
+    result.accepted = true;
+    result.bytes.append (read.bytes.data(), read.bytes.size());
+    return result;
+}
+} // namespace
+
 IntakeResult readXmlFile (const juce::File& file, const IntakeLimits& limits)
 {
     const auto source = file.getFullPathName();
-
-    auto refuse = [&] (juce::String reason) {
-        reportRefusal (source, reason);
-        return refused (std::move (reason));
-    };
-
-    if (! file.existsAsFile())
-        return refuse ("no such file");
-
     // Three bytes of slack for a byte order mark.
-    if (file.getSize() > (juce::int64) limits.maxBytes + 3)
-        return refuse ("larger than " + juce::String ((juce::int64) limits.maxBytes) + " bytes");
-
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
-        return refuse ("cannot be read");
-
-    juce::MemoryBlock block;
-    in.readIntoMemoryBlock (block, (ssize_t) limits.maxBytes + 4);
-
-    return readXml (block.getData(), block.getSize(), limits, source);
+    auto read = readOutside (file, limits.maxBytes + 3, limits.maxBytes);
+    if (! read)
+    {
+        reportRefusal (source, read.reason);
+        return refused (std::move (read.reason));
+    }
+    return readXml (read.bytes.getData(), read.bytes.getSize(), limits, source);
 }
 
 TextIntakeResult readTextFile (const juce::File& file, std::size_t maxBytes)
@@ -389,21 +404,11 @@ TextIntakeResult readTextFile (const juce::File& file, std::size_t maxBytes)
         return result;
     };
 
-    if (! file.existsAsFile())
-        return refuse ("no such file");
-    if (file.getSize() > (juce::int64) maxBytes)
-        return refuse ("larger than " + juce::String ((juce::int64) maxBytes) + " bytes");
+    auto read = readOutside (file, maxBytes, maxBytes);
+    if (! read)
+        return refuse (read.reason);
 
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
-        return refuse ("cannot be read");
-
-    juce::MemoryBlock block;
-    in.readIntoMemoryBlock (block, (ssize_t) maxBytes + 1);
-    if (block.getSize() > maxBytes)
-        return refuse ("larger than " + juce::String ((juce::int64) maxBytes) + " bytes");
-
-    std::string_view text (static_cast<const char*> (block.getData()), block.getSize());
+    std::string_view text (static_cast<const char*> (read.bytes.getData()), read.bytes.getSize());
     if (text.find ('\0') != std::string_view::npos)
         return refuse ("contains a zero byte");
     if (startsWith (text, 0, "\xEF\xBB\xBF"))
@@ -414,6 +419,20 @@ TextIntakeResult readTextFile (const juce::File& file, std::size_t maxBytes)
     result.accepted = true;
     result.text = juce::String::fromUTF8 (text.data(), (int) text.size());
     return result;
+}
+
+FileIntakeResult readFileBytes (const juce::File& file, std::size_t maxBytes)
+{
+    auto result = readOutside (file, maxBytes, maxBytes);
+    if (! result && ! result.missing)
+        reportRefusal (file.getFullPathName(), result.reason);
+    return result;
+}
+
+bool isRegularFile (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+    return path.isNotEmpty() && platform::isRegularFile (path.toStdString());
 }
 
 juce::ValueTree readValueTree (const void* data, std::size_t size, const IntakeLimits& limits, juce::StringRef source)

@@ -63,7 +63,8 @@ IntakeResult readXml (const void* data, std::size_t size, const IntakeLimits& li
 // The same for text already in a String (its UTF-8 form is what the limits measure).
 IntakeResult readXml (const juce::String& text, const IntakeLimits& limits, juce::StringRef source);
 
-// Reads a file: refused before reading when larger than the limit, missing or unreadable.
+// Reads a file: refused before reading when larger than the limit, missing, unreadable or
+// not a regular file (a pipe, a device or a socket is never waited on).
 IntakeResult readXmlFile (const juce::File& file, const IntakeLimits& limits);
 
 // The checks without the stderr line, for callers that report in their own way (and for the
@@ -86,6 +87,25 @@ struct TextIntakeResult
 };
 
 TextIntakeResult readTextFile (const juce::File& file, std::size_t maxBytes);
+
+// Any other outside file, whole and unchecked (packs, pictures, shared presets, the feed's
+// store): only a regular file of at most `maxBytes` (links followed), read without ever
+// waiting on a pipe, a device or a socket. A refusal other than a missing file writes the one
+// line naming the file; `missing` tells the callers that treat absence as normal.
+struct FileIntakeResult
+{
+    bool accepted = false;
+    bool missing = false;
+    juce::MemoryBlock bytes;
+    juce::String reason;
+
+    explicit operator bool() const noexcept { return accepted; }
+};
+
+FileIntakeResult readFileBytes (const juce::File& file, std::size_t maxBytes);
+
+// Whether the file is a regular file now (links followed): the check before handing a path on.
+bool isRegularFile (const juce::File& file);
 
 // Writes the one refusal line: "Brevina: <source> refused: <reason>".
 void reportRefusal (juce::StringRef source, const juce::String& reason);
