@@ -140,6 +140,11 @@ void InstrumentScene::noteOff(int key)
     frame += block;
 }
 
+void setLevers(InstrumentScene& s, bool on)
+{
+    s.graph.leaveOutMutedLayer = on ? 1 : 0;
+}
+
 // Host values as the parameter state holds them (a stored value that is no finite number
 // gives the default, a missing one keeps it), then the custom properties.
 void loadFactoryProgram(brevina::InstrumentEngine& engine, int program)

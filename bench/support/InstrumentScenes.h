@@ -61,6 +61,9 @@ struct InstrumentScene
     int playing = -1, second = -1;
 };
 
+// Switches the skips and bypasses that leave the sound bit-identical on or off.
+void setLevers(InstrumentScene& s, bool on);
+
 // Applies a factory program to an engine through the state code a program load takes.
 void loadFactoryProgram(brevina::InstrumentEngine& engine, int program);
 // The factory program with the largest value of a host parameter (the first on a tie).

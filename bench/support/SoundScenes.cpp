@@ -60,6 +60,7 @@ SceneRender renderScene(const SceneCase& c, const RenderOptions& options)
     // The class-wide generators start afresh, so a scene renders the same alone or after others.
     zelk::restartSharedGeneratorsForTesting();
     InstrumentScene s(c.scene, c.rate, c.block, 1, options.renderUnheard, options.renderSilence, c.program);
+    setLevers(s, options.levers);
     SceneRender r;
     const int64_t start = s.frame;
     const auto frames = static_cast<int64_t>(c.seconds * c.rate);

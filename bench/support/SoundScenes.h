@@ -38,6 +38,7 @@ struct RenderOptions
 {
     bool renderUnheard = false;
     bool renderSilence = false;
+    bool levers = true; // false: the skips and bypasses that keep the sound bit-identical are off
     // Called before each host block of the render with the frame it starts at.
     std::function<void(InstrumentScene&, int64_t)> beforeBlock;
 };

@@ -1,7 +1,8 @@
 // Renders one scene of the scene set to raw interleaved 32-bit floats, for before/after
-// comparisons of the sound: render-scene NAME SECONDS OUT.f32 [noskip|norest] (NAME as the
+// comparisons of the sound: render-scene NAME SECONDS OUT.f32 [noskip|norest|nolevers] (NAME as the
 // sound prints name them, "A-44100-256"; "noskip" renders every node, heard or not;
-// "norest" renders silence in full). Without arguments, lists the names.
+// "norest" renders silence in full; "nolevers" renders without the skips and bypasses that
+// keep the sound bit-identical). Without arguments, lists the names.
 
 #include "support/SoundScenes.h"
 
@@ -13,9 +14,9 @@ int main(int argc, char** argv)
 {
     const auto scenes = benchsupport::soundScenes();
     const std::string option = argc == 5 ? argv[4] : "";
-    if (argc != 4 && !(argc == 5 && (option == "noskip" || option == "norest")))
+    if (argc != 4 && !(argc == 5 && (option == "noskip" || option == "norest" || option == "nolevers")))
     {
-        std::fprintf(stderr, "usage: render-scene NAME SECONDS OUT.f32 [noskip|norest]\n");
+        std::fprintf(stderr, "usage: render-scene NAME SECONDS OUT.f32 [noskip|norest|nolevers]\n");
         for (const auto& c : scenes)
             std::fprintf(stderr, "  %s\n", c.name.c_str());
         return 2;
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
             benchsupport::RenderOptions options;
             options.renderUnheard = option == "noskip";
             options.renderSilence = option == "norest";
+            options.levers = option != "nolevers";
             const auto render = benchsupport::renderScene(c, options);
             std::FILE* out = std::fopen(argv[3], "wb");
             if (out == nullptr)

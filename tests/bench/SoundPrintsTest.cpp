@@ -3,6 +3,9 @@
 
 #include "support/SoundScenes.h"
 
+#include "BrevinaSignalPlan.h"
+#include "modules/effects/SaturationNode.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -75,6 +78,62 @@ TEST(SoundRule, PrintsSurviveTheirText)
     const auto result = soundrule::comparePrints(print, read);
     EXPECT_TRUE(result.holds()) << result.text();
     EXPECT_LT(result.windowMax, 0.01);
+}
+
+benchsupport::SceneCase sceneNamed(const std::string& name)
+{
+    for (const auto& c : benchsupport::soundScenes())
+        if (c.name == name)
+            return c;
+    ADD_FAILURE() << "no scene " << name;
+    return {};
+}
+
+// The levers that skip or bypass leave every sample as it was, with the lever off in the same
+// run: the muted layer left out, at both block sizes, on a preset and on the rests line.
+TEST(SoundLevers, BitIdenticalWithTheLeversOff)
+{
+    for (const char* name : { "A-44100-256", "A-44100-64", "A-96000-256", "B-44100-256", "rests-44100-256",
+                              "preset-Acid-Bass-1-44100-256" })
+    {
+        const auto c = sceneNamed(name);
+        benchsupport::RenderOptions options;
+        const auto on = benchsupport::renderScene(c, options);
+        options.levers = false;
+        const auto off = benchsupport::renderScene(c, options);
+        const auto exact = soundrule::compareExact(off.samples, on.samples);
+        EXPECT_TRUE(exact.identical()) << name << ": " << exact.text();
+    }
+}
+
+// A layer left out while muted resumes from the state it had at the mute: the render is the
+// same up to the unmute, and the other layer goes on exactly after it (its oscillators draw
+// what they would have from the generators the layers share).
+TEST(SoundLevers, MutedLayerLeftOutKeepsTheOtherLayerThroughAnUnmute)
+{
+    auto c = sceneNamed("A-44100-256");
+    const int64_t unmute = 100 * c.block; // mid-phrase
+    const int layer1Out = brevina::plan::layer::saturation.port + zelk::SaturationNode::outPort;
+    std::vector<float> layer1[2];
+    for (int levers = 0; levers < 2; ++levers)
+    {
+        benchsupport::RenderOptions options;
+        options.levers = levers == 1;
+        options.beforeBlock = [&](benchsupport::InstrumentScene& s, int64_t frame) {
+            if (frame == unmute)
+                s.setValue("synth2MixerMute", 0.0f);
+            const zelk::Port& p = s.graph.getPort(layer1Out);
+            for (int f = 0; f < s.graph.dspGlobals.blockFrames; ++f)
+                layer1[levers].push_back(p.main[f][0]);
+        };
+        const auto render = benchsupport::renderScene(c, options);
+        layer1[levers].insert(layer1[levers].end(), render.samples.begin(), render.samples.begin() + 2 * unmute);
+    }
+    ASSERT_EQ(layer1[0].size(), layer1[1].size());
+    size_t differing = 0;
+    for (size_t i = 0; i < layer1[0].size(); ++i)
+        differing += layer1[0][i] != layer1[1][i] ? 1u : 0u;
+    EXPECT_EQ(differing, 0u);
 }
 
 // Every scene of the set, against the print of the tree the levers started from; one test per
