@@ -15,7 +15,7 @@ namespace benchsupport
 {
 namespace
 {
-constexpr uint8_t line[] = { 28, 40, 31, 43, 33, 45, 35, 38 };
+constexpr uint8_t bassLine[] = { 28, 40, 31, 43, 33, 45, 35, 38 };
 // The rests line: a one-second phrase (eight sixteenths), then two seconds of rest.
 constexpr int64_t phraseSixteenths = 8, cycleSixteenths = 24;
 
@@ -84,9 +84,19 @@ InstrumentScene::InstrumentScene(Scene s, float sampleRate, int hostBlock, uint3
         note(33, 110);
 }
 
-// The bass lines step a sixteenth note (120 bpm) at a time.
 void InstrumentScene::step()
 {
+    lineEvents(scene, rate, block, frame, line, events, &noteOns);
+    engine.processBlock(left.data(), right.data(), block, events.data(), static_cast<int>(events.size()));
+    frame += block;
+}
+
+// The bass lines step a sixteenth note (120 bpm) at a time.
+void lineEvents(Scene scene, float rate, int block, int64_t frame, LineState& state,
+                std::vector<brevina::InstrumentEngine::MidiEvent>& events, std::vector<int64_t>* noteOns)
+{
+    int& playing = state.playing;
+    int& second = state.second;
     events.clear();
     if (scene != Scene::silence && scene != Scene::ladderWorstCase)
     {
@@ -103,9 +113,10 @@ void InstrumentScene::step()
             playing = -1;
             if (rest)
                 continue;
-            playing = line[i % 8];
+            playing = bassLine[i % 8];
             events.push_back({ f, 3, { 0x90, static_cast<uint8_t>(playing), 100 } });
-            noteOns.push_back(t);
+            if (noteOns != nullptr)
+                noteOns->push_back(t);
             if (scene == Scene::bothLayersEffects)
             {
                 if (second >= 0)
@@ -115,8 +126,6 @@ void InstrumentScene::step()
             }
         }
     }
-    engine.processBlock(left.data(), right.data(), block, events.data(), static_cast<int>(events.size()));
-    frame += block;
 }
 
 void InstrumentScene::renderSeconds(double seconds)

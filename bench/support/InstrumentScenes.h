@@ -27,6 +27,17 @@ enum class Scene
     bassLineWithRests
 };
 
+// The notes playing on a line.
+struct LineState
+{
+    int playing = -1, second = -1;
+};
+
+// The MIDI events of the scene's line in the host block starting at `frame` (and the frames
+// of its note-ons).
+void lineEvents(Scene scene, float rate, int block, int64_t frame, LineState& state,
+                std::vector<brevina::InstrumentEngine::MidiEvent>& events, std::vector<int64_t>* noteOns = nullptr);
+
 struct InstrumentScene
 {
     // `program` is the factory program of presetBassLine. `renderUnheard` and
@@ -58,7 +69,7 @@ struct InstrumentScene
     std::vector<brevina::InstrumentEngine::MidiEvent> events;
     std::vector<int64_t> noteOns; // host frames of the note-ons of step()
     int64_t frame = 0;
-    int playing = -1, second = -1;
+    LineState line;
 };
 
 // Switches the skips and bypasses that leave the sound bit-identical on or off.
