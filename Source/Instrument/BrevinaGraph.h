@@ -136,6 +136,10 @@ public:
     int getNodeIndexMax() override { return plan::nodeIndexCount; }
     int getPortIndexMax() override { return plan::portIndexCount; }
     int getMainOutputPortIndex() override { return plan::mainOutputPort; }
+    // A muted layer's nodes are left out, but for those something else reads.
+    void planSubBlock() noexcept override;
+    // Cleared only to compare renders with and without leaving a muted layer out.
+    uint8_t leaveOutMutedLayer = 1;
 
     // Graph-only settings that state loads and the user change off the audio thread. While a
     // render may run, the latest request of each waits in a slot that the block loop applies

@@ -1,8 +1,10 @@
-// Renders one benchmark scene to raw interleaved 32-bit floats, for before/after comparisons
-// of the sound: render-scene SCENE RATE BLOCK SECONDS OUT [noskip|norest] (SCENE a, b, c or d;
-// "noskip" renders every node, heard or not; "norest" renders silence in full).
+// Renders one scene of the scene set to raw interleaved 32-bit floats, for before/after
+// comparisons of the sound: render-scene NAME SECONDS OUT.f32 [noskip|norest|nolevers] (NAME as the
+// sound prints name them, "A-44100-256"; "noskip" renders every node, heard or not;
+// "norest" renders silence in full; "nolevers" renders without the skips and bypasses that
+// keep the sound bit-identical). Without arguments, lists the names.
 
-#include "support/InstrumentScenes.h"
+#include "support/SoundScenes.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,32 +12,31 @@
 
 int main(int argc, char** argv)
 {
-    const std::string option = argc == 7 ? argv[6] : "";
-    if (argc != 6 && !(argc == 7 && (option == "noskip" || option == "norest")))
+    const auto scenes = benchsupport::soundScenes();
+    const std::string option = argc == 5 ? argv[4] : "";
+    if (argc != 4 && !(argc == 5 && (option == "noskip" || option == "norest" || option == "nolevers")))
     {
-        std::fprintf(stderr, "usage: render-scene a|b|c|d RATE BLOCK SECONDS OUT.f32 [noskip|norest]\n");
+        std::fprintf(stderr, "usage: render-scene NAME SECONDS OUT.f32 [noskip|norest|nolevers]\n");
+        for (const auto& c : scenes)
+            std::fprintf(stderr, "  %s\n", c.name.c_str());
         return 2;
     }
-    const std::string name = argv[1];
-    const benchsupport::Scene scenes[] = { benchsupport::Scene::initBassLine, benchsupport::Scene::bothLayersEffects,
-                                           benchsupport::Scene::silence, benchsupport::Scene::ladderWorstCase };
-    if (name.size() != 1 || name[0] < 'a' || name[0] > 'd')
-        return 2;
-    benchsupport::InstrumentScene scene(scenes[name[0] - 'a'], std::strtof(argv[2], nullptr), std::atoi(argv[3]),
-                                        1, option == "noskip", option == "norest");
-    std::FILE* out = std::fopen(argv[5], "wb");
-    if (out == nullptr)
-        return 1;
-    const double seconds = std::strtod(argv[4], nullptr);
-    for (int64_t end = static_cast<int64_t>(seconds * scene.rate); scene.frame < end;)
-    {
-        scene.step();
-        for (int f = 0; f < scene.block; ++f)
+    for (auto c : scenes)
+        if (c.name == argv[1])
         {
-            const float frame[2] = { scene.left[static_cast<size_t>(f)], scene.right[static_cast<size_t>(f)] };
-            std::fwrite(frame, sizeof(float), 2, out);
+            c.seconds = std::strtod(argv[2], nullptr);
+            benchsupport::RenderOptions options;
+            options.renderUnheard = option == "noskip";
+            options.renderSilence = option == "norest";
+            options.levers = option != "nolevers";
+            const auto render = benchsupport::renderScene(c, options);
+            std::FILE* out = std::fopen(argv[3], "wb");
+            if (out == nullptr)
+                return 1;
+            std::fwrite(render.samples.data(), sizeof(float), render.samples.size(), out);
+            std::fclose(out);
+            return 0;
         }
-    }
-    std::fclose(out);
-    return 0;
+    std::fprintf(stderr, "no scene %s\n", argv[1]);
+    return 2;
 }

@@ -28,6 +28,9 @@ void runScene(benchmark::State& state, Scene scene)
     const float rate = static_cast<float>(state.range(0));
     const int block = static_cast<int>(state.range(1));
     InstrumentScene s(scene, rate, block);
+    // levers 0: the render as it was before the skips and bypasses that keep the sound.
+    if (state.range(2) == 0)
+        benchsupport::setLevers(s, false);
     s.renderSeconds(0.5); // past the first notes' attacks and the glides
     const uint64_t passesBefore = ladderPasses(s);
     for (auto _ : state)
@@ -51,11 +54,14 @@ void rates(benchmark::internal::Benchmark* b, bool small)
 {
     for (int64_t rate : { 44100, 48000, 96000 })
     {
-        b->Args({ rate, 256 });
-        if (small)
-            b->Args({ rate, 64 });
+        for (int64_t levers : { 0, 1 })
+        {
+            b->Args({ rate, 256, levers });
+            if (small)
+                b->Args({ rate, 64, levers });
+        }
     }
-    b->ArgNames({ "rate", "block" })->Unit(benchmark::kMicrosecond);
+    b->ArgNames({ "rate", "block", "levers" })->Unit(benchmark::kMicrosecond);
 }
 
 void BM_A_InitBassLine(benchmark::State& state) { runScene(state, Scene::initBassLine); }

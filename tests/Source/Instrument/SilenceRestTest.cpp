@@ -194,6 +194,8 @@ TEST(SilenceRest, AMutedLayerUnmutedMidTailIsTheSameSampleForSample)
 {
     bool rested = false;
     auto play = [&](InstrumentRig& rig) {
+        // The muted layer runs, so its effects rest rather than being left out with it.
+        rig.graph.leaveOutMutedLayer = 0;
         rig.setNow("synth2ChorusMix", 0.5f);
         rig.setNow("synth2ChorusDepth", 0.7f);
         rig.setNow("synth1DelayMix", 0.5f);

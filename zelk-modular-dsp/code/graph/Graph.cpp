@@ -326,13 +326,17 @@ void Graph::renderSubBlock(float* out) noexcept
 
     for (auto& node : nodes)
         node->processed = 0;
+    planSubBlock();
 
     for (auto& node : nodes)
     {
         if (node->kind != moduleNode)
             continue;
         checkSynthMessages();
-        node->process();
+        if (node->leftOut != 0)
+            node->passOver();
+        else
+            node->process();
         node->processed = 1;
     }
 

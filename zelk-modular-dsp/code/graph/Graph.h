@@ -99,6 +99,9 @@ public:
     virtual void setAcceleration(double x, double y, double z) { (void) x; (void) y; (void) z; }
     virtual bool stopsWhenPressingRecordWhileRecording() { return false; }
     virtual bool isParamNameLocked(const std::string& name) = 0;
+    // Before each sub-block's nodes run (audio thread): the instrument may mark nodes whose
+    // outputs nobody hears this sub-block as left out (Node::leftOut).
+    virtual void planSubBlock() noexcept {}
 
     // ---- Registration (before ready, message thread).
     // Registers a node; returns it, or null when refused (the node is then destroyed and its

@@ -57,11 +57,16 @@ public:
     // A node that skipped its last sub-block because nobody heard it renders that sub-block's
     // output now (a direct reader appeared before the next render); the state is not touched.
     virtual void wake() {}
+    // Runs instead of process() in a sub-block the instrument leaves the node out of (its
+    // output is not heard): a node that draws from a generator its class shares advances
+    // it by the draws it would have taken, so the other instances draw what they would have.
+    virtual void passOver() noexcept {}
 
     std::string name;
     NodeKind kind = moduleNode;
     int skipWhenUnconnected = 0; // the sources that honour it stay silent while nothing reads them
     int processed = 0;
+    uint8_t leftOut = 0; // set by the instrument before a sub-block: passOver() instead of process()
     int nodeIndex = -1;
     Graph* graph = nullptr;
     DspGlobals* dsp = nullptr;

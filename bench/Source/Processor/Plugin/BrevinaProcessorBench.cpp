@@ -4,6 +4,7 @@
 // Reports the real-time factor at 44.1, 48 and 96 kHz.
 
 #include "BrevinaProcessor.h"
+#include "support/InstrumentScenes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,4 +52,51 @@ void BM_BrevinaProcessor(benchmark::State& state)
     state.counters["realtime_factor"] = benchmark::Counter(hostFrames / rate, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BrevinaProcessor)->Arg(44100)->Arg(48000)->Arg(96000)->Unit(benchmark::kMicrosecond);
+
+// Scene A through processBlock: the processor's first sound with synth 2 muted, playing the
+// scene's bass line, block 256; levers 0 renders without the skips that keep the sound.
+void BM_A_ProcessorBassLine(benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    const double rate = static_cast<double>(state.range(0));
+    constexpr int block = 256;
+    brevina::BrevinaProcessor processor;
+    processor.setRateAndBufferSizeDetails(rate, block);
+    processor.prepareToPlay(rate, block);
+    auto* mute = processor.state().getParameter("synth2MixerMute");
+    mute->setValue(1.0f);
+    mute->sendValueChangedMessageToListeners(1.0f);
+    processor.patch().leaveOutMutedLayer = state.range(1) != 0 ? 1 : 0;
+
+    juce::AudioBuffer<float> buffer(2, block);
+    juce::MidiBuffer midi;
+    benchsupport::LineState line;
+    std::vector<brevina::InstrumentEngine::MidiEvent> events;
+    events.reserve(16);
+    int64_t frame = 0;
+    auto next = [&] {
+        benchsupport::lineEvents(benchsupport::Scene::initBassLine, static_cast<float>(rate), block, frame, line, events);
+        midi.clear();
+        for (const auto& e : events)
+            midi.addEvent(e.bytes, e.size, e.position);
+        processor.processBlock(buffer, midi);
+        frame += block;
+    };
+    while (frame < static_cast<int64_t>(rate / 2))
+        next();
+    for (auto _ : state)
+    {
+        next();
+        benchmark::DoNotOptimize(buffer.getReadPointer(0));
+    }
+    const double hostFrames = static_cast<double>(state.iterations()) * block;
+    state.counters["realtime_factor"] = benchmark::Counter(hostFrames / rate, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_A_ProcessorBassLine)
+    ->Args({ 48000, 0 })
+    ->Args({ 48000, 1 })
+    ->Args({ 96000, 0 })
+    ->Args({ 96000, 1 })
+    ->ArgNames({ "rate", "levers" })
+    ->Unit(benchmark::kMicrosecond);
 } // namespace

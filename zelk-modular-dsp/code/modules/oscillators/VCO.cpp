@@ -76,6 +76,16 @@ void VCOBase::computeSteps(const Block& block, FrameState& state) noexcept
     state = s;
 }
 
+void VCOBase::passOver() noexcept
+{
+    const int n = dsp->blockFrames < DspGlobals::maxBlockFrames ? dsp->blockFrames : DspGlobals::maxBlockFrames;
+    SharedLaneRandom::Lanes lanes = random.take();
+    Vec4 slowDraw, fastDraw;
+    for (int i = 0; i < n; ++i)
+        SharedLaneRandom::drawTwo(lanes, slowDraw, fastDraw);
+    random.give(lanes);
+}
+
 const Vec4* VCOBase::widthInput(Port& width) noexcept
 {
     if (width.hasWiredOrParamSource())

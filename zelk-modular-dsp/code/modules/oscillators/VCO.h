@@ -171,6 +171,9 @@ public:
     // Scales the random pitch drift (a frequency factor of 1 +- 2 * depth at most).
     float driftDepth = 0.0006f;
 
+    // Left out of a sub-block: the shared generator moves by the draws computeSteps takes.
+    void passOver() noexcept override;
+
 protected:
     // `driftRandom` is the generator the node's class shares among its instances.
     VCOBase(Graph* graph, int basePort, int keyboardGatePort, int keyboardTriggerPort, int gateRoutingParamNode,

@@ -1,0 +1,165 @@
+// The scene set rendered by this build sounds as the committed prints say (the heard rule of
+// SoundRule.h), and the rule itself tells apart what it must.
+
+#include "support/SoundScenes.h"
+
+#include "BrevinaSignalPlan.h"
+#include "modules/effects/SaturationNode.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+using soundrule::Render;
+
+Render tone(double rate, double seconds, double hz, double gain, double startSeconds = 0.0)
+{
+    Render r;
+    const auto n = static_cast<size_t>(rate * seconds);
+    for (size_t i = 0; i < n; ++i)
+    {
+        const double t = static_cast<double>(i) / rate;
+        const double x = t >= startSeconds ? gain * std::sin(2.0 * M_PI * hz * t) : 0.0;
+        r.push_back(static_cast<float>(x));
+        r.push_back(static_cast<float>(0.5 * x));
+    }
+    return r;
+}
+
+TEST(SoundRule, ExactComparisonTellsIdenticalRestingAndDifferent)
+{
+    const Render a = tone(44100.0, 0.5, 110.0, 0.5);
+    Render rest = a, moved = a;
+    rest[1000] += static_cast<float>(std::ldexp(1.0, -20));
+    moved[1000] += 1e-3f;
+    EXPECT_TRUE(soundrule::compareExact(a, a).identical());
+    EXPECT_FALSE(soundrule::compareExact(a, rest).identical());
+    EXPECT_TRUE(soundrule::compareExact(a, rest).withinRest());
+    EXPECT_FALSE(soundrule::compareExact(a, moved).withinRest());
+}
+
+TEST(SoundRule, HeardMeasuresFollowLevelPitchAndOnset)
+{
+    const double rate = 44100.0;
+    const auto reference = soundrule::makePrint(tone(rate, 1.0, 110.0, 0.5, 0.1), rate, { 4410 }, { 110.0, 0.0 });
+    EXPECT_NEAR(reference.heldNoteHz, 110.0, 110.0 * 0.0002);
+    EXPECT_EQ(reference.channels[0].onsets[0], 4411); // sin is 0 at the first frame
+    struct Case
+    {
+        const char* what;
+        double hz, gain, start;
+        bool holds;
+    };
+    const Case cases[] = {
+        { "the same", 110.0, 0.5, 0.1, true },
+        { "0.2 dB quieter", 110.0, 0.5 * std::pow(10.0, -0.2 / 20.0), 0.1, true },
+        { "2 dB quieter", 110.0, 0.5 * std::pow(10.0, -2.0 / 20.0), 0.1, false },
+        { "3 cents sharp", 110.0 * std::pow(2.0, 3.0 / 1200.0), 0.5, 0.1, false },
+        { "a millisecond late", 110.0, 0.5, 0.101, false },
+    };
+    for (const Case& c : cases)
+    {
+        const auto candidate = soundrule::makePrint(tone(rate, 1.0, c.hz, c.gain, c.start), rate, { 4410 }, { 110.0, 0.0 });
+        const auto result = soundrule::comparePrints(reference, candidate);
+        EXPECT_EQ(result.holds(), c.holds) << c.what << ": " << result.text();
+    }
+}
+
+TEST(SoundRule, PrintsSurviveTheirText)
+{
+    const auto print = soundrule::makePrint(tone(48000.0, 0.5, 220.0, 0.3), 48000.0, { 0 }, { 220.0, 0.0 });
+    soundrule::SoundPrint read;
+    ASSERT_TRUE(soundrule::readPrint(soundrule::writePrint(print), read));
+    const auto result = soundrule::comparePrints(print, read);
+    EXPECT_TRUE(result.holds()) << result.text();
+    EXPECT_LT(result.windowMax, 0.01);
+}
+
+benchsupport::SceneCase sceneNamed(const std::string& name)
+{
+    for (const auto& c : benchsupport::soundScenes())
+        if (c.name == name)
+            return c;
+    ADD_FAILURE() << "no scene " << name;
+    return {};
+}
+
+// The levers that skip or bypass leave every sample as it was, with the lever off in the same
+// run: the muted layer left out, at both block sizes, on a preset and on the rests line.
+TEST(SoundLevers, BitIdenticalWithTheLeversOff)
+{
+    for (const char* name : { "A-44100-256", "A-44100-64", "A-96000-256", "B-44100-256", "rests-44100-256",
+                              "preset-Acid-Bass-1-44100-256" })
+    {
+        const auto c = sceneNamed(name);
+        benchsupport::RenderOptions options;
+        const auto on = benchsupport::renderScene(c, options);
+        options.levers = false;
+        const auto off = benchsupport::renderScene(c, options);
+        const auto exact = soundrule::compareExact(off.samples, on.samples);
+        EXPECT_TRUE(exact.identical()) << name << ": " << exact.text();
+    }
+}
+
+// A layer left out while muted resumes from the state it had at the mute: the render is the
+// same up to the unmute, and the other layer goes on exactly after it (its oscillators draw
+// what they would have from the generators the layers share).
+TEST(SoundLevers, MutedLayerLeftOutKeepsTheOtherLayerThroughAnUnmute)
+{
+    auto c = sceneNamed("A-44100-256");
+    const int64_t unmute = 100 * c.block; // mid-phrase
+    const int layer1Out = brevina::plan::layer::saturation.port + zelk::SaturationNode::outPort;
+    std::vector<float> layer1[2];
+    for (int levers = 0; levers < 2; ++levers)
+    {
+        benchsupport::RenderOptions options;
+        options.levers = levers == 1;
+        options.beforeBlock = [&](benchsupport::InstrumentScene& s, int64_t frame) {
+            if (frame == unmute)
+                s.setValue("synth2MixerMute", 0.0f);
+            const zelk::Port& p = s.graph.getPort(layer1Out);
+            for (int f = 0; f < s.graph.dspGlobals.blockFrames; ++f)
+                layer1[levers].push_back(p.main[f][0]);
+        };
+        const auto render = benchsupport::renderScene(c, options);
+        layer1[levers].insert(layer1[levers].end(), render.samples.begin(), render.samples.begin() + 2 * unmute);
+    }
+    ASSERT_EQ(layer1[0].size(), layer1[1].size());
+    size_t differing = 0;
+    for (size_t i = 0; i < layer1[0].size(); ++i)
+        differing += layer1[0][i] != layer1[1][i] ? 1u : 0u;
+    EXPECT_EQ(differing, 0u);
+}
+
+// Every scene of the set, against the print of the tree the levers started from; one test per
+// scene, so CTest renders them side by side.
+class SoundPrints : public testing::TestWithParam<benchsupport::SceneCase>
+{
+};
+
+TEST_P(SoundPrints, SceneSoundsAsItsPrint)
+{
+    const auto& c = GetParam();
+    std::ifstream in(std::string(BREVINA_SOUND_PRINTS) + "/" + c.name + ".txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    soundrule::SoundPrint reference;
+    ASSERT_TRUE(soundrule::readPrint(text.str(), reference)) << c.name;
+    const auto result = soundrule::comparePrints(reference, benchsupport::printScene(c, benchsupport::renderScene(c)));
+    EXPECT_TRUE(result.holds()) << c.name << ": " << result.text();
+}
+
+INSTANTIATE_TEST_SUITE_P(SceneSet, SoundPrints, testing::ValuesIn(benchsupport::soundScenes()),
+                         [](const testing::TestParamInfo<benchsupport::SceneCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
+} // namespace
