@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -653,6 +654,11 @@ TEST(RenderTool, BadPresetNamesAndFilesExitWithStatusOneAndSayWhy)
     refusedChunk.replaceWithData(badChunk.getData(), badChunk.getSize());
     const juce::File out = tempFile("brevina-render-bad.wav");
     const juce::File messages = tempFile("brevina-render-bad.txt");
+    // A named pipe with no writer: a reader that opened it would wait for ever.
+    const juce::File pipe = tempFile("brevina-render-pipe");
+    pipe.deleteFile();
+    ASSERT_EQ(::mkfifo(pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    const std::string pipePath = "'" + pipe.getFullPathName().toStdString() + "'";
 
     struct Case
     {
@@ -671,12 +677,16 @@ TEST(RenderTool, BadPresetNamesAndFilesExitWithStatusOneAndSayWhy)
         { "--state '" + refusedChunk.getFullPathName().toStdString() + "'", 1, refusedChunk.getFileName().toStdString() },
         { "--preset 'Acid Bass 1' --state x", 2, "only one of" },
         { "--preset ''", 2, "--preset" },
+        { "--state " + pipePath, 1, "named pipe" },
+        { "--preset-file " + pipePath, 1, pipe.getFileName().toStdString() },
+        { "--midi " + pipePath, 1, "named pipe" },
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.options);
         out.deleteFile();
-        const std::string command = std::string("'") + BREVINA_RENDER_TOOL + "' --seconds 0.1 --tail 0 --out '" +
+        // Under a time-out, so that a read that waits fails the case instead of hanging the test.
+        const std::string command = std::string("timeout 60 '") + BREVINA_RENDER_TOOL + "' --seconds 0.1 --tail 0 --out '" +
                                     out.getFullPathName().toStdString() + "' " + c.options + " >/dev/null 2>'" +
                                     messages.getFullPathName().toStdString() + "'";
         const int status = std::system(command.c_str());
@@ -690,7 +700,7 @@ TEST(RenderTool, BadPresetNamesAndFilesExitWithStatusOneAndSayWhy)
                                 "' >/dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
     EXPECT_TRUE(out.exists());
-    for (const juce::File& f : { junk, doctype, preset, refusedChunk, out, messages })
+    for (const juce::File& f : { junk, doctype, preset, refusedChunk, out, messages, pipe })
         f.deleteFile();
 }
 

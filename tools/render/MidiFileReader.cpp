@@ -1,10 +1,9 @@
 #include "MidiFileReader.h"
 
+#include "Platform/RegularFile.h"
+
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 
 namespace brevina::tools
 {
@@ -323,34 +322,19 @@ MidiFileStatus readMidiFile(const std::string& path, double maxSeconds, MidiFile
                             size_t maxBytes)
 {
     contents = {};
-    std::error_code code;
-    std::ifstream in;
-    if (std::filesystem::is_regular_file(path, code))
-        in.open(path, std::ios::binary);
-    if (!in.is_open())
-    {
-        error = "can't open the MIDI file " + path;
-        return MidiFileStatus::malformed;
-    }
-    in.seekg(0, std::ios::end);
-    const std::streamoff length = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (length < 0 || !in)
-    {
-        error = "can't read the MIDI file " + path;
-        return MidiFileStatus::malformed;
-    }
-    if (static_cast<unsigned long long>(length) > maxBytes)
+    // The one reader of outside files: a pipe or a device in the file's place is refused, never waited on.
+    const auto read = platform::readRegularFile(path, maxBytes);
+    if (read.status == platform::FileReadStatus::tooLarge)
     {
         error = path + " is larger than " + std::to_string(maxBytes) + " bytes: no MIDI file to render";
         return MidiFileStatus::malformed;
     }
-    std::vector<uint8_t> bytes(static_cast<size_t>(length));
-    if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+    if (!read)
     {
-        error = "can't read the MIDI file " + path;
+        error = "can't open the MIDI file " + path + ": it " + platform::describe(read, maxBytes);
         return MidiFileStatus::malformed;
     }
+    const std::vector<uint8_t> bytes(read.bytes.begin(), read.bytes.end());
     const MidiFileStatus status = readMidiFile(bytes.data(), bytes.size(), maxSeconds, contents, error);
     if (status == MidiFileStatus::malformed)
         error = path + ": " + error;

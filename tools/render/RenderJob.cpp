@@ -7,6 +7,7 @@
 #include "PresetFile.h"
 #include "PresetText.h"
 #include "StateChunk.h"
+#include "StateIntake.h"
 #include "ZKStoreManager.h"
 #include "front/Midi.h"
 
@@ -121,26 +122,13 @@ bool RenderInstrument::loadState(const std::string& path, std::string& error)
     const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(juce::String::fromUTF8(path.c_str()));
     // The chunk's header and closing zero around the largest text the intake takes.
     const auto cap = static_cast<juce::int64>(state::chunkLimits().maxBytes) + 9;
-    juce::MemoryBlock chunk;
-    if (!file.existsAsFile())
+    const auto read = state::readFileBytes(file, static_cast<std::size_t>(cap));
+    if (!read)
     {
-        error = "can't open the state file " + path;
+        error = "can't read the state file " + path + ": " + read.reason.toStdString();
         return false;
     }
-    if (file.getSize() > cap)
-    {
-        error = "the state file " + path + " is larger than a state chunk can be";
-        return false;
-    }
-    {
-        juce::FileInputStream in(file);
-        if (!in.openedOk())
-        {
-            error = "can't open the state file " + path;
-            return false;
-        }
-        in.readIntoMemoryBlock(chunk, static_cast<ssize_t>(cap));
-    }
+    const juce::MemoryBlock& chunk = read.bytes;
     // Checked first, so that a refused chunk is an error here; the restore reads it again.
     if (!state::readChunk(chunk.getData(), static_cast<int>(chunk.getSize())).isValid())
     {
