@@ -1,6 +1,7 @@
 #include "dsp/VCF.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace zelk
@@ -191,13 +192,51 @@ bool VCF::canPair(const VCF& first, const VCF& second) noexcept
         && first.trackResidual == second.trackResidual;
 }
 
+namespace
+{
+VCF::VectorPath detectWidestPath() noexcept
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? VCF::VectorPath::eightLanes : VCF::VectorPath::fourLanes;
+}
+
+const VCF::VectorPath widestPath = detectWidestPath();
+std::atomic<int> chosenPath { static_cast<int>(widestPath) };
+} // namespace
+
+VCF::VectorPath VCF::widestVectorPath() noexcept
+{
+    return widestPath;
+}
+
+void VCF::limitVectorPath(VectorPath limit) noexcept
+{
+    chosenPath.store(static_cast<int>(std::min(limit, widestPath)), std::memory_order_relaxed);
+}
+
+VCF::VectorPath VCF::vectorPath() noexcept
+{
+    return static_cast<VectorPath>(chosenPath.load(std::memory_order_relaxed));
+}
+
 void VCF::solvePair(VCF& first, VCF& second, Vec4 gain, Vec4* firstOut, Vec4* secondOut, int n) noexcept
 {
     n = std::min(n, DspGlobals::maxBlockFrames);
     if (first.trackResidual)
+    {
+        // The residual is measured on the four-lane loop alone.
         solveSeries<true>(first, second, gain, firstOut, secondOut, n);
-    else
-        solveSeries<false>(first, second, gain, firstOut, secondOut, n);
+        return;
+    }
+    switch (vectorPath())
+    {
+        case VectorPath::eightLanes:
+            solveSeriesEight(first, second, gain, firstOut, secondOut, n);
+            break;
+        case VectorPath::fourLanes:
+            solveSeries<false>(first, second, gain, firstOut, secondOut, n);
+            break;
+    }
 }
 
 void VCF::solveBlock(Vec4* out, int n) noexcept
