@@ -1,5 +1,5 @@
-// Every scene of the set on each vector path of the ladder pair, in the same run: eight lanes
-// give the four-lane samples.
+// Every scene of the set on each vector path of the ladder pair, in the same run: eight lanes,
+// throughout or while the solves converge, give the four-lane samples.
 
 #include "support/SoundScenes.h"
 
@@ -15,9 +15,9 @@ using zelk::VCF;
 
 benchsupport::SceneRender renderOn(const benchsupport::SceneCase& c, VCF::VectorPath path)
 {
-    VCF::limitVectorPath(path);
+    VCF::setVectorPath(path);
     auto render = benchsupport::renderScene(c);
-    VCF::limitVectorPath(VCF::widestVectorPath());
+    VCF::setVectorPath(VCF::defaultVectorPath());
     return render;
 }
 
@@ -29,9 +29,12 @@ TEST_P(VectorPaths, EightLanesGiveTheFourLaneSamples)
 {
     const auto& c = GetParam();
     const auto four = renderOn(c, VCF::VectorPath::fourLanes);
-    const auto eight = renderOn(c, VCF::VectorPath::eightLanes);
-    const auto plain = soundrule::compareExact(four.samples, eight.samples);
-    EXPECT_TRUE(plain.identical()) << c.name << ": " << plain.text();
+    for (VCF::VectorPath path : { VCF::VectorPath::eightLanes, VCF::VectorPath::eightLanesWhileConverging })
+    {
+        const auto other = renderOn(c, path);
+        const auto exact = soundrule::compareExact(four.samples, other.samples);
+        EXPECT_TRUE(exact.identical()) << c.name << ", path " << static_cast<int>(path) << ": " << exact.text();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(SceneSet, VectorPaths, testing::ValuesIn(benchsupport::soundScenes()),

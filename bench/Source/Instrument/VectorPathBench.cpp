@@ -1,6 +1,6 @@
 // The four scenes at 48 kHz, host block 256, on each vector path of the ladder pair in the
-// same run: path 0 four lanes (SSE2), 1 eight lanes (AVX2). A path the processor lacks runs
-// as the widest it has.
+// same run: path 0 four lanes (SSE2), 1 eight lanes (AVX2), 2 eight lanes while the solves
+// converge (the default). Without AVX2 every path is four lanes.
 
 #include "support/InstrumentScenes.h"
 
@@ -16,7 +16,7 @@ using zelk::VCF;
 
 void runOnPath(benchmark::State& state, Scene scene)
 {
-    VCF::limitVectorPath(static_cast<VCF::VectorPath>(state.range(0)));
+    VCF::setVectorPath(static_cast<VCF::VectorPath>(state.range(0)));
     constexpr float rate = 48000.0f;
     constexpr int block = 256;
     InstrumentScene s(scene, rate, block);
@@ -27,14 +27,14 @@ void runOnPath(benchmark::State& state, Scene scene)
         benchmark::DoNotOptimize(s.left.data());
         benchmark::DoNotOptimize(s.right.data());
     }
-    VCF::limitVectorPath(VCF::widestVectorPath());
+    VCF::setVectorPath(VCF::defaultVectorPath());
     const double hostFrames = static_cast<double>(state.iterations()) * block;
     state.counters["realtime_factor"] = benchmark::Counter(hostFrames / rate, benchmark::Counter::kIsRate);
 }
 
 void paths(benchmark::internal::Benchmark* b)
 {
-    for (int64_t path : { 0, 1 })
+    for (int64_t path : { 0, 1, 2 })
         b->Arg(path);
     b->ArgName("path")->Unit(benchmark::kMicrosecond);
 }

@@ -13,11 +13,11 @@ namespace
 {
 using zelk::VCF;
 
-// Restores the widest path when a test ends.
-struct PathLimit
+// Restores the default path when a test ends.
+struct PathSetting
 {
-    explicit PathLimit(VCF::VectorPath limit) { VCF::limitVectorPath(limit); }
-    ~PathLimit() { VCF::limitVectorPath(VCF::widestVectorPath()); }
+    explicit PathSetting(VCF::VectorPath path) { VCF::setVectorPath(path); }
+    ~PathSetting() { VCF::setVectorPath(VCF::defaultVectorPath()); }
 };
 
 struct PairRun
@@ -31,7 +31,7 @@ struct PairRun
 // beyond full scale.
 PairRun renderPair(VCF::VectorPath path, float hostRate)
 {
-    const PathLimit limit(path);
+    const PathSetting setting(path);
     zelk::restartSharedGeneratorsForTesting();
     zelk::DspGlobals dsp;
     dsp.sampleRate = hostRate;
@@ -84,35 +84,36 @@ size_t differingLanes(const std::vector<Vec4>& x, const std::vector<Vec4>& y)
     return differing;
 }
 
-TEST(VCFSeriesPaths, TheWidestPathIsChosenAndALimitOnlyNarrowsIt)
+TEST(VCFSeriesPaths, EightLanesWhereTheProcessorHasAvx2AndFourElsewhere)
 {
     const bool avx2 = __builtin_cpu_supports("avx2");
-    EXPECT_EQ(VCF::widestVectorPath() != VCF::VectorPath::fourLanes, avx2);
-    EXPECT_EQ(VCF::vectorPath(), VCF::widestVectorPath());
+    EXPECT_EQ(VCF::hasEightLanes(), avx2);
+    EXPECT_EQ(VCF::vectorPath(), avx2 ? VCF::VectorPath::eightLanesWhileConverging : VCF::VectorPath::fourLanes);
+    for (VCF::VectorPath path : { VCF::VectorPath::fourLanes, VCF::VectorPath::eightLanes })
     {
-        const PathLimit limit(VCF::VectorPath::fourLanes);
-        EXPECT_EQ(VCF::vectorPath(), VCF::VectorPath::fourLanes);
+        const PathSetting setting(path);
+        EXPECT_EQ(VCF::vectorPath(), avx2 ? path : VCF::VectorPath::fourLanes);
     }
-    EXPECT_EQ(VCF::vectorPath(), VCF::widestVectorPath());
-    if (!avx2)
-    {
-        const PathLimit limit(VCF::VectorPath::eightLanes);
-        EXPECT_EQ(VCF::vectorPath(), VCF::VectorPath::fourLanes);
-    }
+    EXPECT_EQ(VCF::vectorPath(), VCF::defaultVectorPath());
 }
 
-TEST(VCFSeriesPaths, EightLanesWithoutFusedMultiplyAddGiveTheFourLaneSamplesAndPasses)
+// Eight lanes throughout, and switched sub-block by sub-block as the solves converge.
+TEST(VCFSeriesPaths, EveryPathGivesTheFourLaneSamplesAndPasses)
 {
     for (float rate : { 44100.0f, 96000.0f })
     {
         const PairRun four = renderPair(VCF::VectorPath::fourLanes, rate);
-        const PairRun eight = renderPair(VCF::VectorPath::eightLanes, rate);
-        ASSERT_EQ(four.first.size(), eight.first.size());
-        EXPECT_EQ(differingLanes(four.first, eight.first), 0u) << rate;
-        EXPECT_EQ(differingLanes(four.second, eight.second), 0u) << rate;
-        EXPECT_EQ(four.firstPasses, eight.firstPasses) << rate;
-        EXPECT_EQ(four.secondPasses, eight.secondPasses) << rate;
         EXPECT_GT(four.firstPasses, four.first.size()); // the solve did iterate
+        for (VCF::VectorPath path : { VCF::VectorPath::eightLanes, VCF::VectorPath::eightLanesWhileConverging })
+        {
+            const PairRun other = renderPair(path, rate);
+            const int p = static_cast<int>(path);
+            ASSERT_EQ(four.first.size(), other.first.size());
+            EXPECT_EQ(differingLanes(four.first, other.first), 0u) << rate << " path " << p;
+            EXPECT_EQ(differingLanes(four.second, other.second), 0u) << rate << " path " << p;
+            EXPECT_EQ(four.firstPasses, other.firstPasses) << rate << " path " << p;
+            EXPECT_EQ(four.secondPasses, other.secondPasses) << rate << " path " << p;
+        }
     }
 }
 

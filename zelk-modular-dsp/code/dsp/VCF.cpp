@@ -194,24 +194,29 @@ bool VCF::canPair(const VCF& first, const VCF& second) noexcept
 
 namespace
 {
-VCF::VectorPath detectWidestPath() noexcept
+bool detectEightLanes() noexcept
 {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") ? VCF::VectorPath::eightLanes : VCF::VectorPath::fourLanes;
+    return __builtin_cpu_supports("avx2");
 }
 
-const VCF::VectorPath widestPath = detectWidestPath();
-std::atomic<int> chosenPath { static_cast<int>(widestPath) };
+const bool eightLanesHere = detectEightLanes();
+std::atomic<int> chosenPath { static_cast<int>(VCF::defaultVectorPath()) };
 } // namespace
 
-VCF::VectorPath VCF::widestVectorPath() noexcept
+bool VCF::hasEightLanes() noexcept
 {
-    return widestPath;
+    return eightLanesHere;
 }
 
-void VCF::limitVectorPath(VectorPath limit) noexcept
+VCF::VectorPath VCF::defaultVectorPath() noexcept
 {
-    chosenPath.store(static_cast<int>(std::min(limit, widestPath)), std::memory_order_relaxed);
+    return eightLanesHere ? VectorPath::eightLanesWhileConverging : VectorPath::fourLanes;
+}
+
+void VCF::setVectorPath(VectorPath path) noexcept
+{
+    chosenPath.store(static_cast<int>(eightLanesHere ? path : VectorPath::fourLanes), std::memory_order_relaxed);
 }
 
 VCF::VectorPath VCF::vectorPath() noexcept
@@ -228,15 +233,16 @@ void VCF::solvePair(VCF& first, VCF& second, Vec4 gain, Vec4* firstOut, Vec4* se
         solveSeries<true>(first, second, gain, firstOut, secondOut, n);
         return;
     }
-    switch (vectorPath())
-    {
-        case VectorPath::eightLanes:
-            solveSeriesEight(first, second, gain, firstOut, secondOut, n);
-            break;
-        case VectorPath::fourLanes:
-            solveSeries<false>(first, second, gain, firstOut, secondOut, n);
-            break;
-    }
+    VectorPath path = vectorPath();
+    if (path == VectorPath::eightLanesWhileConverging)
+        path = first.pairConverged ? VectorPath::eightLanes : VectorPath::fourLanes;
+    const uint64_t passesBefore = first.solvePasses + second.solvePasses;
+    if (path == VectorPath::eightLanes)
+        solveSeriesEight(first, second, gain, firstOut, secondOut, n);
+    else
+        solveSeries<false>(first, second, gain, firstOut, secondOut, n);
+    // 2n solves of at most 1.25 passes each.
+    first.pairConverged = 4 * (first.solvePasses + second.solvePasses - passesBefore) <= 10 * static_cast<uint64_t>(n);
 }
 
 void VCF::solveBlock(Vec4* out, int n) noexcept
