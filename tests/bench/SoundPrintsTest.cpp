@@ -167,8 +167,8 @@ std::string sceneTestName(const testing::TestParamInfo<benchsupport::SceneCase>&
 
 INSTANTIATE_TEST_SUITE_P(SceneSet, SoundPrints, testing::ValuesIn(benchsupport::soundScenes()), sceneTestName);
 
-// Every scene on each vector path of the ladder pair, in the same run: eight lanes,
-// throughout or while the solves converge, give the four-lane samples.
+// Every scene on both vector paths of the ladder pair, in the same run: eight lanes give the
+// four-lane samples.
 class VectorPaths : public testing::TestWithParam<benchsupport::SceneCase>
 {
 };
@@ -186,12 +186,9 @@ TEST_P(VectorPaths, EightLanesGiveTheFourLaneSamples)
     using zelk::VCF;
     const auto& c = GetParam();
     const auto four = renderOn(c, VCF::VectorPath::fourLanes);
-    for (VCF::VectorPath path : { VCF::VectorPath::eightLanes, VCF::VectorPath::eightLanesWhileConverging })
-    {
-        const auto other = renderOn(c, path);
-        const auto exact = soundrule::compareExact(four.samples, other.samples);
-        EXPECT_TRUE(exact.identical()) << c.name << ", path " << static_cast<int>(path) << ": " << exact.text();
-    }
+    const auto eight = renderOn(c, VCF::VectorPath::eightLanes);
+    const auto exact = soundrule::compareExact(four.samples, eight.samples);
+    EXPECT_TRUE(exact.identical()) << c.name << ": " << exact.text();
 }
 
 INSTANTIATE_TEST_SUITE_P(SceneSet, VectorPaths, testing::ValuesIn(benchsupport::soundScenes()), sceneTestName);

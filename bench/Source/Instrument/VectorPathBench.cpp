@@ -1,6 +1,5 @@
 // The four scenes at 48 kHz, host block 256, on each vector path of the ladder pair in the
-// same run: path 0 four lanes (SSE2), 1 eight lanes (AVX2), 2 eight lanes while the solves
-// converge (the default). Without AVX2 every path is four lanes.
+// same run: path 0 four lanes (SSE2), 1 eight lanes (AVX2). Without AVX2 both are four lanes.
 
 #include "support/InstrumentScenes.h"
 
@@ -34,7 +33,7 @@ void runOnPath(benchmark::State& state, Scene scene)
 
 void paths(benchmark::internal::Benchmark* b)
 {
-    for (int64_t path : { 0, 1, 2 })
+    for (int64_t path : { 0, 1 })
         b->Arg(path);
     b->ArgName("path")->Unit(benchmark::kMicrosecond);
 }

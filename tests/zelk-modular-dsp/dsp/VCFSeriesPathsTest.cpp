@@ -88,7 +88,7 @@ TEST(VCFSeriesPaths, EightLanesWhereTheProcessorHasAvx2AndFourElsewhere)
 {
     const bool avx2 = __builtin_cpu_supports("avx2");
     EXPECT_EQ(VCF::hasEightLanes(), avx2);
-    EXPECT_EQ(VCF::vectorPath(), avx2 ? VCF::VectorPath::eightLanesWhileConverging : VCF::VectorPath::fourLanes);
+    EXPECT_EQ(VCF::vectorPath(), avx2 ? VCF::VectorPath::eightLanes : VCF::VectorPath::fourLanes);
     for (VCF::VectorPath path : { VCF::VectorPath::fourLanes, VCF::VectorPath::eightLanes })
     {
         const PathSetting setting(path);
@@ -97,23 +97,18 @@ TEST(VCFSeriesPaths, EightLanesWhereTheProcessorHasAvx2AndFourElsewhere)
     EXPECT_EQ(VCF::vectorPath(), VCF::defaultVectorPath());
 }
 
-// Eight lanes throughout, and switched sub-block by sub-block as the solves converge.
-TEST(VCFSeriesPaths, EveryPathGivesTheFourLaneSamplesAndPasses)
+TEST(VCFSeriesPaths, EightLanesGiveTheFourLaneSamplesAndPasses)
 {
     for (float rate : { 44100.0f, 96000.0f })
     {
         const PairRun four = renderPair(VCF::VectorPath::fourLanes, rate);
         EXPECT_GT(four.firstPasses, four.first.size()); // the solve did iterate
-        for (VCF::VectorPath path : { VCF::VectorPath::eightLanes, VCF::VectorPath::eightLanesWhileConverging })
-        {
-            const PairRun other = renderPair(path, rate);
-            const int p = static_cast<int>(path);
-            ASSERT_EQ(four.first.size(), other.first.size());
-            EXPECT_EQ(differingLanes(four.first, other.first), 0u) << rate << " path " << p;
-            EXPECT_EQ(differingLanes(four.second, other.second), 0u) << rate << " path " << p;
-            EXPECT_EQ(four.firstPasses, other.firstPasses) << rate << " path " << p;
-            EXPECT_EQ(four.secondPasses, other.secondPasses) << rate << " path " << p;
-        }
+        const PairRun eight = renderPair(VCF::VectorPath::eightLanes, rate);
+        ASSERT_EQ(four.first.size(), eight.first.size());
+        EXPECT_EQ(differingLanes(four.first, eight.first), 0u) << rate;
+        EXPECT_EQ(differingLanes(four.second, eight.second), 0u) << rate;
+        EXPECT_EQ(four.firstPasses, eight.firstPasses) << rate;
+        EXPECT_EQ(four.secondPasses, eight.secondPasses) << rate;
     }
 }
 

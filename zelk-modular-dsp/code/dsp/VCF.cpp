@@ -211,7 +211,7 @@ bool VCF::hasEightLanes() noexcept
 
 VCF::VectorPath VCF::defaultVectorPath() noexcept
 {
-    return eightLanesHere ? VectorPath::eightLanesWhileConverging : VectorPath::fourLanes;
+    return eightLanesHere ? VectorPath::eightLanes : VectorPath::fourLanes;
 }
 
 void VCF::setVectorPath(VectorPath path) noexcept
@@ -233,16 +233,10 @@ void VCF::solvePair(VCF& first, VCF& second, Vec4 gain, Vec4* firstOut, Vec4* se
         solveSeries<true>(first, second, gain, firstOut, secondOut, n);
         return;
     }
-    VectorPath path = vectorPath();
-    if (path == VectorPath::eightLanesWhileConverging)
-        path = first.pairConverged ? VectorPath::eightLanes : VectorPath::fourLanes;
-    const uint64_t passesBefore = first.solvePasses + second.solvePasses;
-    if (path == VectorPath::eightLanes)
+    if (vectorPath() == VectorPath::eightLanes)
         solveSeriesEight(first, second, gain, firstOut, secondOut, n);
     else
         solveSeries<false>(first, second, gain, firstOut, secondOut, n);
-    // 2n solves of at most 1.25 passes each.
-    first.pairConverged = 4 * (first.solvePasses + second.solvePasses - passesBefore) <= 10 * static_cast<uint64_t>(n);
 }
 
 void VCF::solveBlock(Vec4* out, int n) noexcept

@@ -63,15 +63,12 @@ public:
     static void solvePair(VCF& first, VCF& second, Vec4 gain, Vec4* firstOut, Vec4* secondOut, int n) noexcept;
 
     // The pair's loop runs on four lanes (SSE2, any x86-64), or on eight where the processor
-    // has AVX2 (found at start-up), with the same samples either way. Eight lanes solve both
-    // ladders' feedback at once, in as many passes as the slower one needs: they pay while
-    // the solves converge in about one pass, so by default a pair takes them after a
-    // sub-block that averaged at most 1.25 passes. Tests and comparisons fix the path.
+    // has AVX2 (found at start-up), with the same samples either way. Tests and comparisons
+    // set the path.
     enum class VectorPath
     {
         fourLanes,
         eightLanes,
-        eightLanesWhileConverging,
     };
     static bool hasEightLanes() noexcept;
     static VectorPath defaultVectorPath() noexcept;
@@ -135,7 +132,6 @@ private:
     uint32_t noiseSeed = 0;
     CutoffNoteCache cutoffCache;
     Vec4 cutoffHz;
-    bool pairConverged = true; // the last paired sub-block averaged at most 1.25 passes a solve
     float driftStep = 0.0f; // 1 / fs
     SharedLaneRandom& random;
 };
