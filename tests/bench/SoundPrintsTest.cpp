@@ -1,9 +1,11 @@
 // The scene set rendered by this build sounds as the committed prints say (the heard rule of
-// SoundRule.h), and the rule itself tells apart what it must.
+// SoundRule.h), the rule itself tells apart what it must, and the ladder pair's vector paths
+// give the same samples.
 
 #include "support/SoundScenes.h"
 
 #include "BrevinaSignalPlan.h"
+#include "dsp/VCF.h"
 #include "modules/effects/SaturationNode.h"
 
 #include <gtest/gtest.h>
@@ -154,12 +156,40 @@ TEST_P(SoundPrints, SceneSoundsAsItsPrint)
     EXPECT_TRUE(result.holds()) << c.name << ": " << result.text();
 }
 
-INSTANTIATE_TEST_SUITE_P(SceneSet, SoundPrints, testing::ValuesIn(benchsupport::soundScenes()),
-                         [](const testing::TestParamInfo<benchsupport::SceneCase>& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+std::string sceneTestName(const testing::TestParamInfo<benchsupport::SceneCase>& info)
+{
+    std::string name = info.param.name;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(SceneSet, SoundPrints, testing::ValuesIn(benchsupport::soundScenes()), sceneTestName);
+
+// Every scene on both vector paths of the ladder pair, in the same run: eight lanes give the
+// four-lane samples.
+class VectorPaths : public testing::TestWithParam<benchsupport::SceneCase>
+{
+};
+
+benchsupport::SceneRender renderOn(const benchsupport::SceneCase& c, zelk::VCF::VectorPath path)
+{
+    zelk::VCF::setVectorPath(path);
+    auto render = benchsupport::renderScene(c);
+    zelk::VCF::setVectorPath(zelk::VCF::defaultVectorPath());
+    return render;
+}
+
+TEST_P(VectorPaths, EightLanesGiveTheFourLaneSamples)
+{
+    using zelk::VCF;
+    const auto& c = GetParam();
+    const auto four = renderOn(c, VCF::VectorPath::fourLanes);
+    const auto eight = renderOn(c, VCF::VectorPath::eightLanes);
+    const auto exact = soundrule::compareExact(four.samples, eight.samples);
+    EXPECT_TRUE(exact.identical()) << c.name << ": " << exact.text();
+}
+
+INSTANTIATE_TEST_SUITE_P(SceneSet, VectorPaths, testing::ValuesIn(benchsupport::soundScenes()), sceneTestName);
 } // namespace

@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <thread>
+#include <vector>
 
 using namespace testsupport;
 
@@ -134,6 +137,58 @@ TEST_F(MatrixTest, ARouteHearsItsSourceOneSubBlockLate)
     {
         EXPECT_FLOAT_EQ(ramped[f][0], static_cast<float>(blockFrames + f));
         EXPECT_FLOAT_EQ(in[f][0], 5.0f * rampScale * static_cast<float>(f));
+    }
+}
+
+// Host blocks of these lengths, in turn, until enough sub-blocks were heard.
+struct LatencyCase
+{
+    const char* what;
+    std::vector<int> hostBlocks;
+};
+
+TEST_F(MatrixTest, ARouteHearsTheFramesJustBeforeItsSubBlockWhateverTheBlockLengths)
+{
+    const LatencyCase cases[] = {
+        { "block 256", { 256 } },
+        { "block 1000", { 1000 } },
+        { "changing blocks", { 1000, 37, 256, 999, 3, 128, 700 } },
+    };
+    for (const LatencyCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        resetAll();
+        render(1);
+        enable(rampRow, cutoff1);
+        render(1); // the route's first sub-block hears the ramp's buffer as it was left
+        std::vector<float> out(2 * 1000);
+        std::vector<int> lengths;
+        int mismatches = 0;
+        for (size_t b = 0; b < 3 * c.hostBlocks.size() + 6; ++b)
+        {
+            const int frames = c.hostBlocks[b % c.hostBlocks.size()];
+            engine.renderHostBlock(out.data(), frames, [this](int) { matrix->process(); }, [&](int) {
+                // The ramp's value is the internal frame count, so frame f of a sub-block of n
+                // frames that starts at frame t must hear t - n + f.
+                const int n = engine.graph.dspGlobals.blockFrames;
+                const float start = engine.graph.getPort(rampRow).main[0][0];
+                const Vec4* in = received(cutoff1);
+                lengths.push_back(n);
+                for (int f = 0; f < n; ++f)
+                {
+                    const float expected = 5.0f * rampScale * (start - static_cast<float>(n) + static_cast<float>(f));
+                    if (std::fabs(in[f][0] - expected) > 1e-6f * std::max(1.0f, std::fabs(expected)) && ++mismatches <= 3)
+                        ADD_FAILURE() << "sub-block " << lengths.size() << " of " << n << " frames, frame " << f << ": heard "
+                                      << in[f][0] << ", expected " << expected;
+                }
+            });
+        }
+        EXPECT_EQ(mismatches, 0);
+        // The blocks do cut sub-blocks of several lengths, longer ones after shorter ones.
+        if (c.hostBlocks.size() > 1 || c.hostBlocks[0] == 1000)
+        {
+            EXPECT_NE(std::adjacent_find(lengths.begin(), lengths.end(), std::less<int>()), lengths.end());
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "dsp/VCF.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace zelk
@@ -191,11 +192,49 @@ bool VCF::canPair(const VCF& first, const VCF& second) noexcept
         && first.trackResidual == second.trackResidual;
 }
 
+namespace
+{
+bool detectEightLanes() noexcept
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+const bool eightLanesHere = detectEightLanes();
+std::atomic<int> chosenPath { static_cast<int>(VCF::defaultVectorPath()) };
+} // namespace
+
+bool VCF::hasEightLanes() noexcept
+{
+    return eightLanesHere;
+}
+
+VCF::VectorPath VCF::defaultVectorPath() noexcept
+{
+    return eightLanesHere ? VectorPath::eightLanes : VectorPath::fourLanes;
+}
+
+void VCF::setVectorPath(VectorPath path) noexcept
+{
+    chosenPath.store(static_cast<int>(eightLanesHere ? path : VectorPath::fourLanes), std::memory_order_relaxed);
+}
+
+VCF::VectorPath VCF::vectorPath() noexcept
+{
+    return static_cast<VectorPath>(chosenPath.load(std::memory_order_relaxed));
+}
+
 void VCF::solvePair(VCF& first, VCF& second, Vec4 gain, Vec4* firstOut, Vec4* secondOut, int n) noexcept
 {
     n = std::min(n, DspGlobals::maxBlockFrames);
     if (first.trackResidual)
+    {
+        // The residual is measured on the four-lane loop alone.
         solveSeries<true>(first, second, gain, firstOut, secondOut, n);
+        return;
+    }
+    if (vectorPath() == VectorPath::eightLanes)
+        solveSeriesEight(first, second, gain, firstOut, secondOut, n);
     else
         solveSeries<false>(first, second, gain, firstOut, secondOut, n);
 }

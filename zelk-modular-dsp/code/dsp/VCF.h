@@ -62,6 +62,20 @@ public:
     static bool canPair(const VCF& first, const VCF& second) noexcept;
     static void solvePair(VCF& first, VCF& second, Vec4 gain, Vec4* firstOut, Vec4* secondOut, int n) noexcept;
 
+    // The pair's loop runs on four lanes (SSE2, any x86-64), or on eight where the processor
+    // has AVX2 (found at start-up), with the same samples either way. Tests and comparisons
+    // set the path.
+    enum class VectorPath
+    {
+        fourLanes,
+        eightLanes,
+    };
+    static bool hasEightLanes() noexcept;
+    static VectorPath defaultVectorPath() noexcept;
+    // Without AVX2 every path is four lanes.
+    static void setVectorPath(VectorPath path) noexcept;
+    static VectorPath vectorPath() noexcept;
+
     // The kernel over n frames (any number) of separate buffers.
     void process(float low, float high, const Vec4* in, const Vec4* freq, const Vec4* regen, const Vec4* control,
                  Vec4* out, int n) noexcept;
@@ -98,6 +112,8 @@ private:
     void solve(Vec4* out, int n) noexcept;
     template <bool Track>
     static void solveSeries(VCF& first, VCF& second, Vec4 gain, Vec4* firstOut, Vec4* secondOut, int n) noexcept;
+    // The eight-lane loop, in a translation unit of its own built for AVX2.
+    static void solveSeriesEight(VCF& first, VCF& second, Vec4 gain, Vec4* firstOut, Vec4* secondOut, int n) noexcept;
 
     // Per-frame inputs of the recursion, written by prepareFrames().
     struct Frame

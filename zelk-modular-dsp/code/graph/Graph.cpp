@@ -347,8 +347,8 @@ void Graph::renderSubBlock(float* out) noexcept
     for (int i = 0; i < portCapacity; ++i)
     {
         Port& p = ports[i];
-        if (p.owner != nullptr && p.lateRead != 0)
-            p.historyStep();
+        if (p.owner != nullptr && (p.lateRead != 0 || p.directReadAt == subBlocksRendered))
+            p.historyStep(subBlocksRendered);
     }
 
     firstSubBlock = 0;

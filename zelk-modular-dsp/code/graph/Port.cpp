@@ -30,6 +30,7 @@ void Port::reset() noexcept
     std::memset(static_cast<void*>(phase), 0, sizeof(phase));
     phaseValue = Vec4();
     historyIndex = 0;
+    historyRun = 0;
     lateRead = 0;
 }
 
@@ -204,9 +205,11 @@ Vec4 Port::collectOne()
     return acc;
 }
 
-void Port::historyStep() noexcept
+void Port::historyStep(uint64_t subBlock) noexcept
 {
-    const int n = blockFrames();
+    const int n = std::min(blockFrames(), blockCapacity);
+    historyRun = historyNextSubBlock == subBlock ? std::min(historyRun + n, blockCapacity) : n;
+    historyNextSubBlock = subBlock + 1;
     const int i = historyIndex;
     // The ring is written twice, one capacity apart, so that a late read of n frames from
     // historyIndex is always contiguous; the second copy wraps at most once.
@@ -219,5 +222,14 @@ void Port::historyStep() noexcept
     historyIndex = i + n;
     if (historyIndex > blockCapacity - 1)
         historyIndex -= blockCapacity;
+}
+
+const Vec4* Port::recentHistory(int n, uint64_t subBlock) const noexcept
+{
+    if (n <= 0 || n > historyRun || historyNextSubBlock != subBlock)
+        return nullptr;
+    // The ring is doubled, so the n frames ending at historyIndex are contiguous.
+    const int start = historyIndex - n;
+    return history + (start < 0 ? start + blockCapacity : start);
 }
 } // namespace zelk

@@ -55,14 +55,17 @@ public:
 
     // Clears every buffer and the history position.
     void reset() noexcept;
-    // Copies this sub-block's main buffer into the history ring (after all nodes ran).
-    void historyStep() noexcept;
+    // Copies sub-block `subBlock`'s main buffer into the history ring (after all nodes ran).
+    void historyStep(uint64_t subBlock) noexcept;
+    // The n frames just before sub-block `subBlock`, oldest first, when the ring holds them
+    // from the sub-blocks in a row before it; null otherwise.
+    const Vec4* recentHistory(int n, uint64_t subBlock) const noexcept;
 
     bool hasWiredOrParamSource() const noexcept { return !sources.empty() || !paramSources.empty(); }
     bool isUsed() const noexcept { return !feeds.empty() || !modulates.empty(); }
     // A reader that takes this port's buffer by index, outside the wiring (the modulation
     // step, which reads the previous sub-block's output before the render), marks the
-    // sub-block it reads in, so the owner keeps rendering.
+    // sub-block it reads in, so the owner keeps rendering and the history keeps its frames.
     void markDirectRead(uint64_t subBlock) noexcept { directReadAt = subBlock; }
     // True when anything reads this port in the sub-block numbered subBlock.
     bool isHeard(uint64_t subBlock) const noexcept { return isUsed() || lateRead != 0 || directReadAt == subBlock; }
@@ -90,6 +93,8 @@ public:
     RelaxedAtomic<float> scaleEnabled { 0.0f };
     RelaxedAtomic<float> scale { 0.0f };
     int historyIndex = 0;
+    int historyRun = 0;                 // frames written by consecutive sub-blocks, at most a capacity
+    uint64_t historyNextSubBlock = 0;   // the sub-block that continues that run
     int lateRead = 0;
     uint64_t directReadAt = ~uint64_t { 0 };
 

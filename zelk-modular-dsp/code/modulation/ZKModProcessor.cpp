@@ -333,7 +333,14 @@ const Vec4* ZKModProcessor::directRead(int portIndex) noexcept
     p.markDirectRead(graph->subBlocksRendered);
     if (p.owner != nullptr)
         p.owner->wake();
-    return p.collect();
+    const Vec4* collected = p.collect();
+    // A route hears the n frames before its sub-block, however long the sub-blocks before it
+    // were. Until the history holds them (a route's first sub-block), the buffer as the last
+    // sub-block left it.
+    if (!p.hasWiredOrParamSource() && p.modSources.empty())
+        if (const Vec4* recent = p.recentHistory(p.blockFrames(), graph->subBlocksRendered))
+            return recent;
+    return collected;
 }
 
 void ZKModProcessor::computeRoute(int index, bool operatingAsPoly) noexcept

@@ -7,7 +7,9 @@
 //
 // It is not a graph node. The processor calls process() once per engine sub-block on the
 // audio thread, after the CV inputs are read and before the graph renders; it therefore reads
-// every source as the previous sub-block left it. A live route owns one of 128 pool ports,
+// every source one sub-block late: the n frames before a sub-block of n frames, from the
+// source's history, so a sub-block longer than the last reads no older frames. A live route
+// owns one of 128 pool ports,
 // writes its signal into that port and has the port summed into the destination port as a
 // modulation source.
 //

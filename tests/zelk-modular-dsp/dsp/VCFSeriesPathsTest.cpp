@@ -1,0 +1,115 @@
+#include "dsp/VCF.h"
+
+#include "dsp/SharedLaneRandom.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace
+{
+using zelk::VCF;
+
+// Restores the default path when a test ends.
+struct PathSetting
+{
+    explicit PathSetting(VCF::VectorPath path) { VCF::setVectorPath(path); }
+    ~PathSetting() { VCF::setVectorPath(VCF::defaultVectorPath()); }
+};
+
+struct PairRun
+{
+    std::vector<Vec4> first, second;
+    uint64_t firstPasses = 0, secondPasses = 0;
+};
+
+// A low-pass into a high-pass, as a layer runs them, over sub-blocks of every awkward length:
+// a swept and stepped cutoff, resonance up to self-oscillation, an input from silence to far
+// beyond full scale.
+PairRun renderPair(VCF::VectorPath path, float hostRate)
+{
+    const PathSetting setting(path);
+    zelk::restartSharedGeneratorsForTesting();
+    zelk::DspGlobals dsp;
+    dsp.sampleRate = hostRate;
+    dsp.sync();
+    auto lowPass = std::make_unique<VCF>(&dsp, 12345u);
+    auto highPass = std::make_unique<VCF>(&dsp, 67890u);
+    highPass->highPass = 1;
+    EXPECT_TRUE(VCF::canPair(*lowPass, *highPass));
+
+    PairRun run;
+    const int lengths[] = { 1, 2, 3, 512, 17, 256, 4, 511, 64, 5, 512, 512, 300 };
+    int64_t t = 0;
+    std::vector<Vec4> a(512), b(512);
+    for (int round = 0; round < 6; ++round)
+        for (int n : lengths)
+        {
+            lowPass->beginBlock();
+            highPass->beginBlock();
+            lowPass->prepareFrames(n, [&](int f, Vec4& in, Vec4& freq, Vec4& regen, Vec4& control) {
+                const double k = static_cast<double>(t + f);
+                const double silent = (t + f) % 40000 < 8000 ? 0.0 : 1.0;
+                in = Vec4(static_cast<float>(silent * 0.8 * std::sin(k * 0.013)),
+                          static_cast<float>(silent * 3.0 * std::sin(k * 0.0021)),
+                          static_cast<float>(silent * ((t + f) / 97 % 2 == 0 ? 1.0 : -1.0)), static_cast<float>(silent * 40.0 * std::sin(k * 0.0007)));
+                freq = Vec4(static_cast<float>(0.5 + 0.5 * std::sin(k * 1e-4)), 1.0f, static_cast<float>((t + f) / 3000 % 3) * 0.5f, 0.2f);
+                regen = Vec4(1.0f, 0.95f, static_cast<float>(0.5 + 0.5 * std::sin(k * 3e-5)), 0.0f);
+                control = Vec4(0.0f, static_cast<float>(0.3 * std::sin(k * 2e-3)), 0.0f, -0.5f);
+            });
+            highPass->prepareControls(n, [&](int f, Vec4& freq, Vec4& regen, Vec4& control) {
+                const double k = static_cast<double>(t + f);
+                freq = Vec4(0.1f, static_cast<float>(0.4 + 0.4 * std::sin(k * 7e-5)), 0.9f, 0.0f);
+                regen = Vec4(0.8f, 1.0f, 0.3f, 0.99f);
+                control = Vec4(0.0f, 0.0f, static_cast<float>(0.5 * std::sin(k * 1e-3)), 1.0f);
+            });
+            VCF::solvePair(*lowPass, *highPass, Vec4(1.0f, 0.5f, 1.0f, 0.5f), a.data(), b.data(), n);
+            run.first.insert(run.first.end(), a.begin(), a.begin() + n);
+            run.second.insert(run.second.end(), b.begin(), b.begin() + n);
+            t += n;
+        }
+    run.firstPasses = lowPass->solvePasses;
+    run.secondPasses = highPass->solvePasses;
+    return run;
+}
+
+size_t differingLanes(const std::vector<Vec4>& x, const std::vector<Vec4>& y)
+{
+    size_t differing = 0;
+    for (size_t f = 0; f < x.size(); ++f)
+        differing += std::memcmp(&x[f], &y[f], sizeof(Vec4)) != 0 ? 1u : 0u;
+    return differing;
+}
+
+TEST(VCFSeriesPaths, EightLanesWhereTheProcessorHasAvx2AndFourElsewhere)
+{
+    const bool avx2 = __builtin_cpu_supports("avx2");
+    EXPECT_EQ(VCF::hasEightLanes(), avx2);
+    EXPECT_EQ(VCF::vectorPath(), avx2 ? VCF::VectorPath::eightLanes : VCF::VectorPath::fourLanes);
+    for (VCF::VectorPath path : { VCF::VectorPath::fourLanes, VCF::VectorPath::eightLanes })
+    {
+        const PathSetting setting(path);
+        EXPECT_EQ(VCF::vectorPath(), avx2 ? path : VCF::VectorPath::fourLanes);
+    }
+    EXPECT_EQ(VCF::vectorPath(), VCF::defaultVectorPath());
+}
+
+TEST(VCFSeriesPaths, EightLanesGiveTheFourLaneSamplesAndPasses)
+{
+    for (float rate : { 44100.0f, 96000.0f })
+    {
+        const PairRun four = renderPair(VCF::VectorPath::fourLanes, rate);
+        EXPECT_GT(four.firstPasses, four.first.size()); // the solve did iterate
+        const PairRun eight = renderPair(VCF::VectorPath::eightLanes, rate);
+        ASSERT_EQ(four.first.size(), eight.first.size());
+        EXPECT_EQ(differingLanes(four.first, eight.first), 0u) << rate;
+        EXPECT_EQ(differingLanes(four.second, eight.second), 0u) << rate;
+        EXPECT_EQ(four.firstPasses, eight.firstPasses) << rate;
+        EXPECT_EQ(four.secondPasses, eight.secondPasses) << rate;
+    }
+}
+
+} // namespace
