@@ -57,6 +57,9 @@ public:
     // A node that skipped its last sub-block because nobody heard it renders that sub-block's
     // output now (a direct reader appeared before the next render); the state is not touched.
     virtual void wake() {}
+    // The host rate was set (message thread, nothing renders): storage whose size follows the
+    // rate is made here, never in process().
+    virtual void prepareForRate() {}
 
     std::string name;
     NodeKind kind = moduleNode;
@@ -79,6 +82,8 @@ protected:
     Port& claimPort(int k, const char* portName, PortDirection direction, float weight = 0.0f);
     // Claims every port of a table, in table order.
     void claimPorts(std::span<const PortSpec> table);
+    // Gives claimed port base + k a phase buffer: only the modules that track phase write one.
+    void keepPhase(int k);
 
     // The idle-node skip at the start of process(): true when the node may skip this block;
     // its output ports [firstOut, firstOut + outCount) have then been reset.
