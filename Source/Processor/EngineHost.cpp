@@ -53,6 +53,7 @@ void EngineHost::prepare(float sampleRate, int maxBlockFrames)
 {
     graph.dspGlobals.sampleRate = sampleRate;
     syncHostFrames(graph.dspGlobals, maxBlockFrames);
+    graph.prepareNodesForRate();
 }
 
 bool EngineHost::addStep(Step step)

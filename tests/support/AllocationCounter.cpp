@@ -69,6 +69,16 @@ size_t AllocationScope::count() const noexcept
     return allocations - startCount;
 }
 
+AllocationPause::AllocationPause() noexcept : wasCounting(counting)
+{
+    counting = false;
+}
+
+AllocationPause::~AllocationPause()
+{
+    counting = wasCounting;
+}
+
 size_t allocationsWhileRendering(EngineHarness& engine, int warmUpFrames, int blocks, const std::function<int(int)>& frames,
                                  const std::function<void(int)>& before)
 {

@@ -24,6 +24,20 @@ private:
     bool wasCounting;
 };
 
+// Leaves out of the count what a message-thread call allocates inside a counting scope
+// (a prepare between two rendered blocks sizes the rate's storage).
+class AllocationPause
+{
+public:
+    AllocationPause() noexcept;
+    ~AllocationPause();
+    AllocationPause(const AllocationPause&) = delete;
+    AllocationPause& operator=(const AllocationPause&) = delete;
+
+private:
+    bool wasCounting;
+};
+
 class EngineHarness;
 
 // Host block sizes for the check.

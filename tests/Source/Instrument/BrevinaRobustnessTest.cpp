@@ -131,8 +131,8 @@ TEST_P(Robustness, AMinuteOfRandomPlayStaysFiniteAndWithinFullScale)
             const float depth = chance(0.3f) ? 1000.0f : 10.0f;
             const bool noisy = chance(0.5f);
             const float level = uniform(-depth, depth);
-            for (Vec4& frame : modulation.main)
-                frame = Vec4(noisy ? uniform(-depth, depth) : level);
+            for (int f = 0; f < zelk::Port::blockCapacity; ++f)
+                modulation.main[f] = Vec4(noisy ? uniform(-depth, depth) : level);
         }
 
         rig.renderBlock();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace testsupport;
 
 namespace
@@ -191,5 +193,38 @@ TEST(PortHistory, LateReadIsExactly512FramesLate)
             const float expected = i < 512 ? 0.0f : static_cast<float>(i - 512);
             ASSERT_EQ(seen[i], expected) << "host block " << hostBlock << ", internal frame " << i;
         }
+    }
+}
+
+TEST_F(PortFixture, PortsHoldOnlyTheBuffersTheirUseNeeds)
+{
+    // A phase buffer only for the phase-tracking modules; every table port has a history
+    // ring, the matrix's pool ports (outside the table) none, so they cannot be wired.
+    for (int i = 0; i < 7; ++i)
+    {
+        EXPECT_NE(port(i).main, nullptr) << i;
+        EXPECT_NE(port(i).history, nullptr) << i;
+        EXPECT_EQ(port(i).phase, nullptr) << i;
+    }
+    zelk::Port outside;
+    outside.holdMain();
+    EXPECT_EQ(outside.history, nullptr);
+    port(4).wire(outside);
+    EXPECT_TRUE(port(4).sources.empty());
+}
+
+TEST_F(PortFixture, ResetClearsEveryBitOfTheBuffers)
+{
+    // Reset skips buffers already zero; a negative zero is not one.
+    zelk::Port& p = port(5);
+    p.main[3] = Vec4(-0.0f);
+    p.main[511] = Vec4(0.0f, 0.0f, 0.0f, 1e-30f);
+    p.history[100] = Vec4(-0.0f);
+    p.reset();
+    const Vec4 zero;
+    for (int f = 0; f < zelk::Port::blockCapacity; ++f)
+    {
+        ASSERT_EQ(std::memcmp(&p.main[f], &zero, sizeof(Vec4)), 0) << f;
+        ASSERT_EQ(std::memcmp(&p.history[f], &zero, sizeof(Vec4)), 0) << f;
     }
 }

@@ -5,7 +5,9 @@
 #include "Platform/Denormals.h"
 #include "Platform/HostClock.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace zelk
 {
@@ -20,6 +22,9 @@ Graph::Graph(int oversamplingFactor, int voiceCount)
     secondsPerTick = static_cast<double>(timebase.numer) / static_cast<double>(timebase.denom) * 1e-9;
     ticksPerSecond = 1.0 / secondsPerTick;
     sparePort.dsp = &dspGlobals;
+    sparePort.holdMain();
+    sparePort.holdPhase();
+    sparePort.useBuffers(sparePort.main, spareHistory);
     sparePort.reserveLists();
 }
 
@@ -44,13 +49,28 @@ void Graph::allocateTables(FrontLink* link, Sugar* handle)
     params.assign(static_cast<size_t>(nodeCapacity), nullptr);
     nodesByIndex.assign(static_cast<size_t>(nodeCapacity), nullptr);
     ports = std::make_unique<Port[]>(static_cast<size_t>(portCapacity));
+    // calloc hands out untouched zero pages for blocks this size: a buffer costs resident
+    // memory only once written.
+    const size_t count = static_cast<size_t>(portCapacity > 0 ? portCapacity : 1);
+    portBuffers.reset(static_cast<Vec4*>(std::calloc(count * (Port::blockCapacity + Port::historyFrames), sizeof(Vec4))));
+    if (portBuffers == nullptr)
+        throw std::bad_alloc();
+    Vec4* const rings = portBuffers.get() + count * Port::blockCapacity;
     for (int i = 0; i < portCapacity; ++i)
     {
+        const size_t k = static_cast<size_t>(i);
         ports[i].dsp = &dspGlobals;
+        ports[i].useBuffers(portBuffers.get() + k * Port::blockCapacity, rings + k * Port::historyFrames);
         ports[i].reserveLists();
     }
     front = link;
     sugar = handle;
+}
+
+void Graph::prepareNodesForRate()
+{
+    for (auto& node : nodes)
+        node->prepareForRate();
 }
 
 void Graph::discardNode(Node* node)

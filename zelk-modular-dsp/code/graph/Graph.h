@@ -24,6 +24,7 @@
 #include "Platform/Locks.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -141,6 +142,10 @@ public:
     void releaseAudioThread() noexcept;
     bool onAudioThread() const noexcept { return synthMessages.onAudioThread(); }
 
+    // After the host rate is set (message thread, nothing renders): every node sizes what
+    // depends on the rate.
+    void prepareNodesForRate();
+
     // Allocates the node, parameter and port tables (called by the engine front, which hands
     // in its link and its own handle for the parameter callbacks).
     void allocateTables(FrontLink* link, Sugar* handle);
@@ -237,8 +242,15 @@ private:
     std::vector<Param*> params;
     uint32_t paramCount = 0;
     std::vector<Node*> nodesByIndex;
+    struct FreeBlock
+    {
+        void operator()(Vec4* p) const noexcept { std::free(p); }
+    };
+    alignas(16) Vec4 spareHistory[Port::historyFrames];
     Port sparePort;
     std::unique_ptr<Port[]> ports;
+    // By port index: portCapacity main buffers, then portCapacity history rings.
+    std::unique_ptr<Vec4, FreeBlock> portBuffers;
     int portCapacity = 0;
     int nodeCapacity = 0;
 };

@@ -43,6 +43,11 @@ Port& Node::claimPort(int k, const char* portName, PortDirection direction, floa
     return p;
 }
 
+void Node::keepPhase(int k)
+{
+    port(k).holdPhase();
+}
+
 bool Node::outputsUnused(int firstOut, int outCount) const noexcept
 {
     for (int k = 0; k < outCount; ++k)

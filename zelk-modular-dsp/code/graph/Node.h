@@ -61,6 +61,9 @@ public:
     // output is not heard): a node that draws from a generator its class shares advances
     // it by the draws it would have taken, so the other instances draw what they would have.
     virtual void passOver() noexcept {}
+    // The host rate was set (message thread, nothing renders): storage whose size follows the
+    // rate is made here, never in process().
+    virtual void prepareForRate() {}
 
     std::string name;
     NodeKind kind = moduleNode;
@@ -84,6 +87,8 @@ protected:
     Port& claimPort(int k, const char* portName, PortDirection direction, float weight = 0.0f);
     // Claims every port of a table, in table order.
     void claimPorts(std::span<const PortSpec> table);
+    // Gives claimed port base + k a phase buffer: only the modules that track phase write one.
+    void keepPhase(int k);
 
     // The idle-node skip at the start of process(): true when the node may skip this block;
     // its output ports [firstOut, firstOut + outCount) have then been reset.

@@ -6,12 +6,39 @@
 
 #include <algorithm>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace zelk
 {
-Port::Port()
+Port::Port() = default;
+
+namespace
 {
-    reset();
+// Clears a buffer unless it is zero already: a reset then never touches a page that was
+// never written.
+void clearUnlessZero(Vec4* buffer, int frames) noexcept
+{
+    // Bits, not values: a -0.0 is cleared too.
+    __m128i any = _mm_setzero_si128();
+    for (int f = 0; f < frames; ++f)
+        any = _mm_or_si128(any, _mm_castps_si128(buffer[f].v));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xFFFF)
+        std::memset(static_cast<void*>(buffer), 0, sizeof(Vec4) * static_cast<size_t>(frames));
+}
+} // namespace
+
+void Port::holdMain()
+{
+    if (ownMain == nullptr)
+        ownMain = std::make_unique<Vec4[]>(blockCapacity); // Vec4 starts at zero
+    main = ownMain.get();
+}
+
+void Port::holdPhase()
+{
+    if (ownPhase == nullptr)
+        ownPhase = std::make_unique<Vec4[]>(blockCapacity);
+    phase = ownPhase.get();
 }
 
 void Port::reserveLists()
@@ -25,9 +52,12 @@ void Port::reserveLists()
 
 void Port::reset() noexcept
 {
-    std::memset(static_cast<void*>(main), 0, sizeof(main));
-    std::memset(static_cast<void*>(history), 0, sizeof(Vec4) * blockCapacity);
-    std::memset(static_cast<void*>(phase), 0, sizeof(phase));
+    if (main != nullptr)
+        clearUnlessZero(main, blockCapacity);
+    if (history != nullptr)
+        clearUnlessZero(history, blockCapacity);
+    if (phase != nullptr)
+        std::memset(static_cast<void*>(phase), 0, sizeof(Vec4) * blockCapacity);
     phaseValue = Vec4();
     historyIndex = 0;
     historyRun = 0;
@@ -37,6 +67,9 @@ void Port::reset() noexcept
 bool Port::canAddSource(const Port& source) const noexcept
 {
     const bool fromParam = source.owner != nullptr && source.owner->kind == parameterNode;
+    // A source without a history ring could not be read late.
+    if (!fromParam && source.history == nullptr)
+        return false;
     return !(fromParam ? paramSources.isFull() : sources.isFull()) && !source.feeds.isFull();
 }
 

@@ -15,6 +15,7 @@
 #include "Platform/Vec4.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace zelk
@@ -53,8 +54,22 @@ public:
     // The input value for frame 0 only (control-rate inputs).
     Vec4 collectOne();
 
-    // Clears every buffer and the history position.
+    // Clears the buffers this port holds and the history position.
     void reset() noexcept;
+
+    // Buffers (message thread, while the graph is built). The graph's ports take zeroed
+    // slices of the graph's blocks by index, whose pages become resident only once written:
+    // most input ports never write their main buffer, and only ports read late their ring.
+    void useBuffers(Vec4* mainBuffer, Vec4* historyRing) noexcept
+    {
+        main = mainBuffer;
+        history = historyRing;
+    }
+    // A main buffer of its own (a port outside the graph's table).
+    void holdMain();
+    // A phase buffer, for the modules that track phase; kept once given.
+    void holdPhase();
+    void reserveLists();
     // Copies sub-block `subBlock`'s main buffer into the history ring (after all nodes ran).
     void historyStep(uint64_t subBlock) noexcept;
     // The n frames just before sub-block `subBlock`, oldest first, when the ring holds them
@@ -83,9 +98,11 @@ public:
     int direction = 0; // a PortDirection code; the engine stores it and does not act on it
     DspGlobals* dsp = nullptr;
 
-    alignas(16) Vec4 main[blockCapacity];
-    alignas(16) Vec4 history[historyFrames];
-    alignas(16) Vec4 phase[blockCapacity];
+    // blockCapacity frames each, history historyFrames; phase is null unless a phase-tracking
+    // module asked for it, history null on a port that is never wired as a source.
+    Vec4* main = nullptr;
+    Vec4* history = nullptr;
+    Vec4* phase = nullptr;
     Vec4 phaseValue;
 
     float weight = 0.0f;
@@ -100,8 +117,10 @@ public:
 
 private:
     friend class Graph;
-    void reserveLists();
     bool canAddSource(const Port& source) const noexcept;
     void reportFull(const Port& source) const;
+
+    std::unique_ptr<Vec4[]> ownMain;
+    std::unique_ptr<Vec4[]> ownPhase;
 };
 } // namespace zelk

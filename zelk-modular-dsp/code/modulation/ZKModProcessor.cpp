@@ -46,6 +46,7 @@ ZKModProcessor::ZKModProcessor(InstrumentGraph* g, const std::string& name)
         p.weight = 0.0f;
         p.dsp = graph != nullptr ? &graph->dspGlobals : nullptr;
         p.modulates.reserve(1); // one destination per live route
+        p.holdMain(); // summed as a modulation source only: no history ring
         p.reset();
     }
 

@@ -538,12 +538,14 @@ TEST(ChorusNode, ProcessAllocatesNothingAfterTheFirstSubBlock)
         if (b == 50)
             rig.chorus->requestClear();
         rig.engine.graph.stateSwitching.store(b >= 100 && b < 110);
-        if (b == 150)
-            rig.engine.prepare(96000.0f, 512);
-        if (b == 200)
-            rig.engine.prepare(22050.0f, 512);
+        if (b == 150 || b == 200)
+        {
+            AllocationPause prepareOnTheMessageThread;
+            rig.engine.prepare(b == 150 ? 96000.0f : 22050.0f, 512);
+        }
     });
     EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(rig.chorus->effect.lineFrames(), zelk::chorus::framesFor(22050.0f * 4.0f));
 }
 
 TEST(ChorusNode, RateChangeKeepsTheLineConsistent)
@@ -593,4 +595,22 @@ TEST(ChorusNode, SteadyAndMovingRateCvGiveTheSameModulation)
             first = i;
     EXPECT_EQ(first, steady.size()) << "first different frame";
     EXPECT_GT(rms(lane(steady, 0), 0), 0.01);
+}
+
+TEST(ChorusNode, TheLineFollowsThePreparedRate)
+{
+    struct Case
+    {
+        float built, prepared;
+    };
+    for (const Case c : { Case { 44100.0f, 48000.0f }, Case { 48000.0f, 44100.0f }, Case { 44100.0f, 96000.0f },
+                          Case { 96000.0f, 22050.0f } })
+    {
+        Settings s;
+        s.hostRate = c.built;
+        ChorusRig rig(s);
+        EXPECT_EQ(rig.chorus->effect.lineFrames(), static_cast<int>(c.built * 4.0f * 1.4f)) << c.built;
+        rig.engine.prepare(c.prepared, 512);
+        EXPECT_EQ(rig.chorus->effect.lineFrames(), static_cast<int>(c.prepared * 4.0f * 1.4f)) << c.prepared;
+    }
 }

@@ -520,9 +520,13 @@ TEST(DelayNode, ProcessAllocatesNothingAfterTheFirstSubBlock)
             rig.delay->requestClear();
         rig.engine.graph.stateSwitching.store(b >= 100 && b < 110);
         if (b == 150)
+        {
+            AllocationPause prepareOnTheMessageThread;
             rig.engine.prepare(96000.0f, 512);
+        }
     });
     EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(rig.delay->effect.lineFrames(), zelk::delay::framesFor(96000.0f * 4.0f));
 }
 
 TEST(DelayNode, LenShortensTheTimeOnlyWhenConnected)
@@ -585,5 +589,24 @@ TEST(DelayNode, StereoSendsEachRepeatToTheOtherSide)
             EXPECT_NEAR(secondLeft.area / first.area, -0.5 * dcB, 3e-3);
             EXPECT_EQ(peak(right), 0.0);
         }
+    }
+}
+
+TEST(DelayNode, TheLineHoldsTheLongestTimeAtThePreparedRateOnly)
+{
+    // Built at one rate, prepared at another: the line follows the prepare, 1.4 s of frames.
+    struct Case
+    {
+        float built, prepared;
+    };
+    for (const Case c : { Case { 44100.0f, 48000.0f }, Case { 48000.0f, 44100.0f }, Case { 44100.0f, 96000.0f },
+                          Case { 96000.0f, 22050.0f } })
+    {
+        Settings s;
+        s.hostRate = c.built;
+        DelayRig rig(s);
+        EXPECT_EQ(rig.delay->effect.lineFrames(), static_cast<int>(c.built * 4.0f * 1.4f)) << c.built;
+        rig.engine.prepare(c.prepared, 512);
+        EXPECT_EQ(rig.delay->effect.lineFrames(), static_cast<int>(c.prepared * 4.0f * 1.4f)) << c.prepared;
     }
 }

@@ -76,7 +76,6 @@ void designShelf(Section::State& s, uint8_t type, float hz, float gain, float q,
 
 chorus::chorus(DspGlobals* globals)
     : syncedEffect(globals),
-      line(new Vec4[capacity]),
       lfo(globals),
       lfoSmoother(globals, 0.0005f, 0.0f),
       depthSmoother(globals, 1e-4f, 0.0f),
@@ -84,7 +83,7 @@ chorus::chorus(DspGlobals* globals)
       feedbackSmoother(globals, 1e-4f, 0.0f),
       random(sharedGenerator(SharedGenerator::chorus))
 {
-    std::memset(static_cast<void*>(line.get()), 0, sizeof(Vec4) * capacity);
+    sizeLine();
     randomPhase = random.next();
     Line::Reserve(left, expandBufferSize(maxExpandRate));
     Line::Reserve(right, expandBufferSize(maxExpandRate));
@@ -93,12 +92,22 @@ chorus::chorus(DspGlobals* globals)
     wetFilter.coeff = Vec4(dsp::onePoleCoefficient(40.0f, globals != nullptr ? globals->piOverFs : 3.1415927f / 176400.0f));
 }
 
-int chorus::lengthFor(float fs) noexcept
+int chorus::framesFor(float fs) noexcept
 {
     const float frames = fs * 1.4f;
     if (!(frames >= 1.0f))
         return 1;
     return frames >= static_cast<float>(capacity) ? capacity : static_cast<int>(frames);
+}
+
+void chorus::sizeLine()
+{
+    const DspGlobals* g = syncedEffect::dsp;
+    // Frames beyond the high-water mark of the length are zero.
+    if (!line.resize(framesFor(g != nullptr ? g->fs : 176400.0f), std::max(framesInUse, length)))
+        return;
+    framesInUse = std::min(framesInUse, line.size);
+    length = std::min(length, line.size);
 }
 
 void chorus::setUpForHostRate(float sr) noexcept

@@ -20,9 +20,11 @@
 #include "dsp/TempoSync.h"
 
 #include "dsp/SharedLaneRandom.h"
+#include "dsp/LineStorage.h"
 #include "dsp/SilenceRest.h"
 #include "Platform/Vec4.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -72,7 +74,16 @@ public:
     // expand algorithm; called at construction and whenever the host rate changes.
     void setUpForHostRate(float sr) noexcept;
 
-    static int lengthFor(float fs) noexcept;
+    // The frames 1.4 s take at the internal rate fs, within [1, capacity].
+    static int framesFor(float fs) noexcept;
+    // Frames of the normal line in use: framesFor(fs), within the line (a rate raised
+    // without a prepare keeps to the line it has).
+    int lengthFor(float fs) const noexcept { return std::min(framesFor(fs), line.size); }
+
+    // Sizes the normal line for the current rate (message thread, nothing renders); the
+    // frames that both sizes share keep their sound.
+    void sizeLine();
+    int lineFrames() const noexcept { return line.size; }
 
     // Published for the editor: the LFO value of the last block.
     std::atomic<float> lfoValue { 0.0f };
@@ -119,7 +130,7 @@ private:
     void processExpand(const Vec4* in, const Controls& c, Vec4* out, float w, bool silence) noexcept;
 
     // Normal chorus.
-    std::unique_ptr<Vec4[]> line;
+    dsp::LineStorage line;
     int32_t length = 1;
     int32_t writeIndex = 0;
     int32_t framesInUse = 0;
@@ -177,6 +188,7 @@ public:
     ~ChorusNode() override;
 
     void process() override;
+    void prepareForRate() override { effect.sizeLine(); }
     int getPortCount() override { return portCount; }
 
     // The processor sets this from "synth2ChorusExpand"; read at the start of each block.

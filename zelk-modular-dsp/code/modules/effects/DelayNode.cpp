@@ -4,6 +4,7 @@
 #include "dsp/SilenceRest.h"
 #include "graph/Graph.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -34,25 +35,33 @@ const float delay::syncValues[syncValueCount] = { 1.0f,       1.3333334f, 1.5f, 
 
 delay::delay(DspGlobals* globals)
     : dsp(globals),
-      line(new Vec4[capacity]),
       wobbleRate(0.14732806f, 0.11200617f, 0.08839683f, 0.12584272f),
       wobbleDepth(Vec4(1200.0f, 912.3f, 720.0f, 1025.0f) * 0.036883168f),
       timeSmoother(globals, 1e-4f, 0.0f),
       feedbackSmoother(globals, 1e-4f, 0.0f),
       mixSmoother(globals, 1e-4f, 0.0f)
 {
-    std::memset(static_cast<void*>(line.get()), 0, sizeof(Vec4) * capacity);
+    sizeLine();
     const float fs = dsp != nullptr ? dsp->fs : 176400.0f;
     highPassCoeff = Vec4(dsp::onePoleCoefficient(40.0f, 3.1415927f / fs));
     lastNote = Vec4(lowestNote);
 }
 
-int delay::lengthFor(float fs) noexcept
+int delay::framesFor(float fs) noexcept
 {
     const float frames = fs * maxTime;
     if (!(frames >= 1.0f))
         return 1;
     return frames >= static_cast<float>(capacity) ? capacity : static_cast<int>(frames);
+}
+
+void delay::sizeLine()
+{
+    // Frames beyond the high-water mark of the length are zero.
+    if (!line.resize(framesFor(dsp != nullptr ? dsp->fs : 176400.0f), std::max(framesInUse, length)))
+        return;
+    framesInUse = std::min(framesInUse, line.size);
+    length = std::min(length, line.size);
 }
 
 void delay::clearLine() noexcept

@@ -10,10 +10,12 @@
 
 #include "graph/Node.h"
 #include "graph/RateSmoother.h"
+#include "dsp/LineStorage.h"
 #include "dsp/SilenceRest.h"
 
 #include "Platform/Vec4.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -24,7 +26,7 @@ namespace zelk
 class delay
 {
 public:
-    static constexpr int capacity = 537600; // frames: 1.4 s at 384 kHz
+    static constexpr int capacity = 537600; // frames: 1.4 s at 384 kHz, the highest rate
     static constexpr float maxTime = 1.4f;
     static constexpr int syncValueCount = 11;
     static const float syncValues[syncValueCount]; // note values in sixteenths
@@ -47,8 +49,16 @@ public:
     void updateRest(bool quietInput) noexcept;
     bool isResting() const noexcept { return rest.resting; }
 
-    // Frames in use at the current rate: fs * 1.4, within [1, capacity].
-    static int lengthFor(float fs) noexcept;
+    // The frames 1.4 s take at the internal rate fs, within [1, capacity].
+    static int framesFor(float fs) noexcept;
+    // Frames in use at the current rate: framesFor(fs), within the line (a rate raised
+    // without a prepare keeps to the line it has).
+    int lengthFor(float fs) const noexcept { return std::min(framesFor(fs), line.size); }
+
+    // Sizes the line for the current rate (message thread, nothing renders); the frames that
+    // both sizes share keep their sound.
+    void sizeLine();
+    int lineFrames() const noexcept { return line.size; }
 
     DspGlobals* dsp;
     float tempo = 120.0f; // beats per minute, written by the node before each block
@@ -77,7 +87,7 @@ private:
     bool tailBelowRest() const noexcept;
 
     dsp::RestGate rest;
-    std::unique_ptr<Vec4[]> line;
+    dsp::LineStorage line;
     int32_t length = 1;
     int32_t writeIndex = 0;
     int32_t framesInUse = 0; // high-water mark of the length since the last clear
@@ -118,6 +128,7 @@ public:
     ~DelayNode() override;
 
     void process() override;
+    void prepareForRate() override { effect.sizeLine(); }
     int getPortCount() override { return portCount; }
 
     // Asks the next process() to empty the line once (any thread).

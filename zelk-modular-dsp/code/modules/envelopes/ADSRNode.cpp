@@ -20,6 +20,7 @@ ADSRNode::ADSRNode(Graph* g, const std::string& nodeName, ADSRNodeVariation v, i
         { gateOut, "gate_out", PortDirection::output },
     };
     claimPorts(ports);
+    keepPhase(pOut);
     for (auto& s : stage)
         s = release;
 }

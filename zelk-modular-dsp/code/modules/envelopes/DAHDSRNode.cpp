@@ -26,6 +26,7 @@ DAHDSRNode::DAHDSRNode(Graph* g, const std::string& nodeName, ADSRNodeVariation 
         { gateOut, "gate_out", PortDirection::output },
     };
     claimPorts(ports);
+    keepPhase(pOut);
     for (auto& s : stage)
         s = release;
 }

@@ -48,6 +48,7 @@ VCO4Node::VCO4Node(Graph* g, const std::string& nodeName, VCONodeVariation, int 
         { out, "out", PortDirection::output, 1000.0f },
     };
     claimPorts(ports);
+    keepPhase(out);
 }
 
 void VCO4Node::process()

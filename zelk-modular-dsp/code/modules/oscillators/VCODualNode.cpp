@@ -44,6 +44,7 @@ VCODualNode::VCODualNode(Graph* g, const std::string& nodeName, VCONodeVariation
         { out, "out", PortDirection::output, 1000.0f },
     };
     claimPorts(ports);
+    keepPhase(out);
 }
 
 void VCODualNode::process()
