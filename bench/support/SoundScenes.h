@@ -10,6 +10,7 @@
 #include "SoundRule.h"
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct SceneCase
     double seconds;
     soundrule::PitchRequest pitch;
 };
+
+// A case prints as its name, in test names and failure messages.
+inline void PrintTo(const SceneCase& c, std::ostream* out) { *out << c.name; }
 
 std::vector<SceneCase> soundScenes();
 

@@ -1,5 +1,7 @@
 #include "SoundRule.h"
 
+#include "Platform/Fft.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -19,34 +21,6 @@ double levelDb(double meanPower)
     return meanPower > 0.0 ? 10.0 * std::log10(meanPower) : silentDb;
 }
 
-void fft(std::vector<std::complex<double>>& a)
-{
-    const size_t n = a.size();
-    for (size_t i = 1, j = 0; i < n; ++i)
-    {
-        size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1)
-            j ^= bit;
-        j ^= bit;
-        if (i < j)
-            std::swap(a[i], a[j]);
-    }
-    for (size_t len = 2; len <= n; len <<= 1)
-    {
-        const std::complex<double> w = std::polar(1.0, -2.0 * M_PI / static_cast<double>(len));
-        for (size_t i = 0; i < n; i += len)
-        {
-            std::complex<double> wk(1.0);
-            for (size_t k = 0; k < len / 2; ++k, wk *= w)
-            {
-                const auto u = a[i + k], v = a[i + k + len / 2] * wk;
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-            }
-        }
-    }
-}
-
 size_t powerOfTwoAtLeast(size_t n)
 {
     size_t size = 1;
@@ -64,7 +38,7 @@ std::vector<double> powerSpectrum(const std::vector<double>& x, size_t start, si
         const double w = 0.5 - 0.5 * std::cos(2.0 * M_PI * static_cast<double>(i) / static_cast<double>(length));
         a[i] = w * x[start + i];
     }
-    fft(a);
+    fft::forward(a);
     std::vector<double> power(size / 2 + 1);
     for (size_t k = 0; k <= size / 2; ++k)
         power[k] = std::norm(a[k]);

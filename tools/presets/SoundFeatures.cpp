@@ -1,5 +1,7 @@
 #include "SoundFeatures.h"
 
+#include "Platform/Fft.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -7,39 +9,6 @@
 
 namespace brevina::factory
 {
-namespace
-{
-void fft(std::vector<std::complex<double>>& a)
-{
-    const size_t n = a.size();
-    for (size_t i = 1, j = 0; i < n; ++i)
-    {
-        size_t bit = n >> 1;
-        for (; (j & bit) != 0; bit >>= 1)
-            j ^= bit;
-        j ^= bit;
-        if (i < j)
-            std::swap(a[i], a[j]);
-    }
-    for (size_t length = 2; length <= n; length <<= 1)
-    {
-        const std::complex<double> step = std::polar(1.0, -2.0 * M_PI / static_cast<double>(length));
-        for (size_t i = 0; i < n; i += length)
-        {
-            std::complex<double> w = 1.0;
-            for (size_t k = 0; k < length / 2; ++k)
-            {
-                const auto u = a[i + k];
-                const auto v = a[i + k + length / 2] * w;
-                a[i + k] = u + v;
-                a[i + k + length / 2] = u - v;
-                w *= step;
-            }
-        }
-    }
-}
-} // namespace
-
 SoundFeatures measureFeatures(const std::vector<float>& left, const std::vector<float>& right, double sampleRate)
 {
     SoundFeatures f;
@@ -63,7 +32,7 @@ SoundFeatures measureFeatures(const std::vector<float>& left, const std::vector<
             const double hann = 0.5 - 0.5 * std::cos(2.0 * M_PI * static_cast<double>(i) / static_cast<double>(n));
             spectrum[i] = hann * 0.5 * (static_cast<double>(left[start + i]) + right[start + i]);
         }
-        fft(spectrum);
+        fft::forward(spectrum);
         double weighted = 0.0, total = 0.0;
         for (size_t k = 1; k < n / 2; ++k)
         {

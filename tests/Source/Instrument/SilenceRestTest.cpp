@@ -12,6 +12,7 @@
 #include "support/InstrumentRig.h"
 #include "support/SignalAnalysis.h"
 
+#include "Platform/Fft.h"
 #include "Platform/Random.h"
 
 #include <gtest/gtest.h>
@@ -73,29 +74,7 @@ std::vector<double> thirdOctaveBands(const std::vector<float>& x, double rate)
     std::vector<std::complex<double>> a(size);
     for (size_t i = 0; i < x.size(); ++i)
         a[i] = x[i];
-    for (size_t i = 1, j = 0; i < size; ++i)
-    {
-        size_t bit = size >> 1;
-        for (; (j & bit) != 0; bit >>= 1)
-            j ^= bit;
-        j ^= bit;
-        if (i < j)
-            std::swap(a[i], a[j]);
-    }
-    for (size_t len = 2; len <= size; len <<= 1)
-    {
-        const std::complex<double> w = std::polar(1.0, -2.0 * M_PI / static_cast<double>(len));
-        for (size_t i = 0; i < size; i += len)
-        {
-            std::complex<double> t(1.0);
-            for (size_t k = 0; k < len / 2; ++k, t *= w)
-            {
-                const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * t;
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-            }
-        }
-    }
+    fft::forward(a);
     std::vector<double> bands;
     for (int k = -17; k <= 13; ++k) // 1 kHz x 2^(k/3): 20 Hz .. 20 kHz
     {
