@@ -334,8 +334,8 @@ MidiFileStatus readMidiFile(const std::string& path, double maxSeconds, MidiFile
         error = "can't open the MIDI file " + path + ": it " + platform::describe(read, maxBytes);
         return MidiFileStatus::malformed;
     }
-    const std::vector<uint8_t> bytes(read.bytes.begin(), read.bytes.end());
-    const MidiFileStatus status = readMidiFile(bytes.data(), bytes.size(), maxSeconds, contents, error);
+    const MidiFileStatus status = readMidiFile(reinterpret_cast<const uint8_t*>(read.bytes.data()), read.bytes.size(),
+                                               maxSeconds, contents, error);
     if (status == MidiFileStatus::malformed)
         error = path + ": " + error;
     return status;
