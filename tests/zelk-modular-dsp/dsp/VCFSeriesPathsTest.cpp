@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -24,12 +25,21 @@ struct PairRun
 {
     std::vector<Vec4> first, second;
     uint64_t firstPasses = 0, secondPasses = 0;
+    std::vector<Vec4> draws; // the shared generator's next draw after each sub-block
+};
+
+// How the pair gets its frames: prepared frame by frame from the kernel's lanes, or by
+// preparePair() from two layers' buffers (whose unused lanes hold junk).
+enum class Feed
+{
+    kernelLanes,
+    layerBuffers,
 };
 
 // A low-pass into a high-pass, as a layer runs them, over sub-blocks of every awkward length:
 // a swept and stepped cutoff, resonance up to self-oscillation, an input from silence to far
 // beyond full scale.
-PairRun renderPair(VCF::VectorPath path, float hostRate)
+PairRun renderPair(VCF::VectorPath path, float hostRate, Feed feed = Feed::kernelLanes)
 {
     const PathSetting setting(path);
     zelk::restartSharedGeneratorsForTesting();
@@ -45,30 +55,92 @@ PairRun renderPair(VCF::VectorPath path, float hostRate)
     const int lengths[] = { 1, 2, 3, 512, 17, 256, 4, 511, 64, 5, 512, 512, 300 };
     int64_t t = 0;
     std::vector<Vec4> a(512), b(512);
+    const auto firstFrame = [&](int f, Vec4& in, Vec4& freq, Vec4& regen, Vec4& control) {
+        const double k = static_cast<double>(t + f);
+        const double silent = (t + f) % 40000 < 8000 ? 0.0 : 1.0;
+        in = Vec4(static_cast<float>(silent * 0.8 * std::sin(k * 0.013)),
+                  static_cast<float>(silent * 3.0 * std::sin(k * 0.0021)),
+                  static_cast<float>(silent * ((t + f) / 97 % 2 == 0 ? 1.0 : -1.0)), static_cast<float>(silent * 40.0 * std::sin(k * 0.0007)));
+        freq = Vec4(static_cast<float>(0.5 + 0.5 * std::sin(k * 1e-4)), 1.0f, static_cast<float>((t + f) / 3000 % 3) * 0.5f, 0.2f);
+        regen = Vec4(1.0f, 0.95f, static_cast<float>(0.5 + 0.5 * std::sin(k * 3e-5)), 0.0f);
+        control = Vec4(0.0f, static_cast<float>(0.3 * std::sin(k * 2e-3)), 0.0f, -0.5f);
+        if (feed == Feed::layerBuffers && (t + f) % 5000 < 50)
+        {
+            // Out of range and not finite, which the layers' path guards and clamps.
+            freq = Vec4(1.7f, -0.4f, freq[2], freq[3]);
+            regen = Vec4(3.0f, -1.0f, regen[2], regen[3]);
+            control = Vec4(std::nanf(""), std::numeric_limits<float>::infinity(), -3.0e7f, control[3]);
+        }
+    };
+    const auto secondFrame = [&](int f, Vec4& freq, Vec4& regen, Vec4& control) {
+        const double k = static_cast<double>(t + f);
+        freq = Vec4(0.1f, static_cast<float>(0.4 + 0.4 * std::sin(k * 7e-5)), 0.9f, 0.0f);
+        regen = Vec4(0.8f, 1.0f, 0.3f, 0.99f);
+        control = Vec4(0.0f, 0.0f, static_cast<float>(0.5 * std::sin(k * 1e-3)), 1.0f);
+    };
+
+    // The layers' buffers: kernel lanes 0 and 2 from layer 1's lanes 0 and 2, lanes 1 and 3
+    // from layer 2's.
+    std::vector<Vec4> layerIn[2], layerFreq[2][2], layerRegen[2][2], layerControl[2][2];
+    const auto split = [](Vec4 v, std::vector<Vec4>* layers, int f) {
+        layers[0][static_cast<size_t>(f)] = Vec4(v[0], -7.0f, v[2], std::nanf(""));
+        layers[1][static_cast<size_t>(f)] = Vec4(v[1], 1e30f, v[3], -0.0f);
+    };
+    for (int layer = 0; layer < 2; ++layer)
+    {
+        layerIn[layer].resize(512);
+        for (int i = 0; i < 2; ++i)
+        {
+            layerFreq[i][layer].resize(512);
+            layerRegen[i][layer].resize(512);
+            layerControl[i][layer].resize(512);
+        }
+    }
+    VCF::PairSources sources {};
+    for (int layer = 0; layer < 2; ++layer)
+    {
+        sources.in[layer] = layerIn[layer].data();
+        for (int i = 0; i < 2; ++i)
+        {
+            sources.freq[i][layer] = layerFreq[i][layer].data();
+            sources.regen[i][layer] = layerRegen[i][layer].data();
+            sources.control[i][layer] = layerControl[i][layer].data();
+        }
+    }
+    sources.ceiling[0] = 1.0f;
+    sources.ceiling[1] = 0.74f;
+
     for (int round = 0; round < 6; ++round)
         for (int n : lengths)
         {
             lowPass->beginBlock();
             highPass->beginBlock();
-            lowPass->prepareFrames(n, [&](int f, Vec4& in, Vec4& freq, Vec4& regen, Vec4& control) {
-                const double k = static_cast<double>(t + f);
-                const double silent = (t + f) % 40000 < 8000 ? 0.0 : 1.0;
-                in = Vec4(static_cast<float>(silent * 0.8 * std::sin(k * 0.013)),
-                          static_cast<float>(silent * 3.0 * std::sin(k * 0.0021)),
-                          static_cast<float>(silent * ((t + f) / 97 % 2 == 0 ? 1.0 : -1.0)), static_cast<float>(silent * 40.0 * std::sin(k * 0.0007)));
-                freq = Vec4(static_cast<float>(0.5 + 0.5 * std::sin(k * 1e-4)), 1.0f, static_cast<float>((t + f) / 3000 % 3) * 0.5f, 0.2f);
-                regen = Vec4(1.0f, 0.95f, static_cast<float>(0.5 + 0.5 * std::sin(k * 3e-5)), 0.0f);
-                control = Vec4(0.0f, static_cast<float>(0.3 * std::sin(k * 2e-3)), 0.0f, -0.5f);
-            });
-            highPass->prepareControls(n, [&](int f, Vec4& freq, Vec4& regen, Vec4& control) {
-                const double k = static_cast<double>(t + f);
-                freq = Vec4(0.1f, static_cast<float>(0.4 + 0.4 * std::sin(k * 7e-5)), 0.9f, 0.0f);
-                regen = Vec4(0.8f, 1.0f, 0.3f, 0.99f);
-                control = Vec4(0.0f, 0.0f, static_cast<float>(0.5 * std::sin(k * 1e-3)), 1.0f);
-            });
+            if (feed == Feed::kernelLanes)
+            {
+                lowPass->prepareFrames(n, firstFrame);
+                highPass->prepareControls(n, secondFrame);
+            }
+            else
+            {
+                for (int f = 0; f < n; ++f)
+                {
+                    Vec4 in, freq, regen, control;
+                    firstFrame(f, in, freq, regen, control);
+                    split(in, layerIn, f);
+                    split(freq, layerFreq[0], f);
+                    split(regen, layerRegen[0], f);
+                    split(control, layerControl[0], f);
+                    secondFrame(f, freq, regen, control);
+                    split(freq, layerFreq[1], f);
+                    split(regen, layerRegen[1], f);
+                    split(control, layerControl[1], f);
+                }
+                VCF::preparePair(*lowPass, *highPass, sources, n);
+            }
             VCF::solvePair(*lowPass, *highPass, Vec4(1.0f, 0.5f, 1.0f, 0.5f), a.data(), b.data(), n);
             run.first.insert(run.first.end(), a.begin(), a.begin() + n);
             run.second.insert(run.second.end(), b.begin(), b.begin() + n);
+            run.draws.push_back(zelk::sharedGenerator(zelk::SharedGenerator::ladderFilter).next());
             t += n;
         }
     run.firstPasses = lowPass->solvePasses;
@@ -109,6 +181,23 @@ TEST(VCFSeriesPaths, EightLanesGiveTheFourLaneSamplesAndPasses)
         EXPECT_EQ(differingLanes(four.second, eight.second), 0u) << rate;
         EXPECT_EQ(four.firstPasses, eight.firstPasses) << rate;
         EXPECT_EQ(four.secondPasses, eight.secondPasses) << rate;
+    }
+}
+
+TEST(VCFSeriesPaths, PairPreparedFromLayerBuffersOnEightLanesGivesTheFourLaneSamples)
+{
+    // Both filters' cutoffs, drifts and resonances at once on eight lanes, from the layers'
+    // buffers, against the two four-lane preparations.
+    for (float rate : { 44100.0f, 96000.0f })
+    {
+        const PairRun four = renderPair(VCF::VectorPath::fourLanes, rate, Feed::layerBuffers);
+        const PairRun eight = renderPair(VCF::VectorPath::eightLanes, rate, Feed::layerBuffers);
+        ASSERT_EQ(four.first.size(), eight.first.size());
+        EXPECT_EQ(differingLanes(four.first, eight.first), 0u) << rate;
+        EXPECT_EQ(differingLanes(four.second, eight.second), 0u) << rate;
+        EXPECT_EQ(four.firstPasses, eight.firstPasses) << rate;
+        // The shared generator left where the four-lane draws leave it.
+        EXPECT_EQ(differingLanes(four.draws, eight.draws), 0u) << rate;
     }
 }
 

@@ -34,16 +34,28 @@ struct StateVariableFilter
         Vec4 lp, bp;
     };
 
-    // One frame of input x at coefficient g and damping k (2 - 2 x resonance).
-    Taps tick(Vec4 x, Vec4 g, Vec4 k) noexcept
+    // The gains of one frame at coefficient g and damping k (2 - 2 x resonance).
+    struct Gains
     {
-        const Vec4 limit(stateLimit);
+        Vec4 a1, a2, a3;
+    };
+
+    static Gains gains(Vec4 g, Vec4 k) noexcept
+    {
         const Vec4 a1 = Vec4(1.0f) / (g * (g + k) + 1.0f);
         const Vec4 a2 = a1 * g;
-        const Vec4 a3 = a2 * g;
+        return { a1, a2, a2 * g };
+    }
+
+    // One frame of input x at coefficient g and damping k.
+    Taps tick(Vec4 x, Vec4 g, Vec4 k) noexcept { return tick(x, gains(g, k)); }
+
+    Taps tick(Vec4 x, const Gains& c) noexcept
+    {
+        const Vec4 limit(stateLimit);
         const Vec4 e = x - ic2;
-        const Vec4 bp = a1 * ic1 + a2 * e;
-        const Vec4 lp = ic2 + a2 * ic1 + a3 * e;
+        const Vec4 bp = c.a1 * ic1 + c.a2 * e;
+        const Vec4 lp = ic2 + c.a2 * ic1 + c.a3 * e;
         ic1 = vec4::clamp(bp * 2.0f - ic1, -limit, limit);
         ic2 = vec4::clamp(lp * 2.0f - ic2, -limit, limit);
         return { lp, bp };

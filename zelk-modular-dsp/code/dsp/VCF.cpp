@@ -224,6 +224,28 @@ VCF::VectorPath VCF::vectorPath() noexcept
     return static_cast<VectorPath>(chosenPath.load(std::memory_order_relaxed));
 }
 
+void VCF::preparePair(VCF& first, VCF& second, const PairSources& s, int n) noexcept
+{
+    if (vectorPath() == VectorPath::eightLanes)
+    {
+        // Both filters draw from the one generator, the first all its frames' draws before the second.
+        SharedLaneRandom& random = first.random;
+        random.give(preparePairEight(first, second, s, std::min(n, DspGlobals::maxBlockFrames), random.take()));
+        return;
+    }
+    const Vec4 zero;
+    const auto controls = [&](int filter, int f, Vec4& freq, Vec4& regen, Vec4& control) {
+        freq = packLayers(s.freq[filter][0][f], s.freq[filter][1][f]);
+        regen = vec4::clamp(packLayers(s.regen[filter][0][f], s.regen[filter][1][f]), zero, Vec4(s.ceiling[filter]));
+        control = packLayers(s.control[filter][0][f], s.control[filter][1][f]);
+    };
+    first.prepareFrames(n, [&](int f, Vec4& in, Vec4& freq, Vec4& regen, Vec4& control) {
+        in = packLayers(s.in[0][f], s.in[1][f]);
+        controls(0, f, freq, regen, control);
+    });
+    second.prepareControls(n, [&](int f, Vec4& freq, Vec4& regen, Vec4& control) { controls(1, f, freq, regen, control); });
+}
+
 void VCF::solvePair(VCF& first, VCF& second, Vec4 gain, Vec4* firstOut, Vec4* secondOut, int n) noexcept
 {
     n = std::min(n, DspGlobals::maxBlockFrames);

@@ -60,6 +60,23 @@ public:
     template <typename Controls>
     inline void prepareControls(int n, Controls&& controls) noexcept;
     static bool canPair(const VCF& first, const VCF& second) noexcept;
+
+    // A pair's inputs as two layers' buffers: layer 1's lanes 0 and 2 go to kernel lanes 0
+    // and 2, layer 2's to lanes 1 and 3. preparePair() is first.prepareFrames() and
+    // second.prepareControls() over them, on the chosen vector path with the same results.
+    struct PairSources
+    {
+        const Vec4* in[2];         // the first filter's input, per layer
+        const Vec4* freq[2][2];    // [filter][layer]
+        const Vec4* regen[2][2];   // resonance, clipped to its filter's ceiling
+        const Vec4* control[2][2];
+        float ceiling[2];
+    };
+    static void preparePair(VCF& first, VCF& second, const PairSources& sources, int n) noexcept;
+    static Vec4 packLayers(Vec4 layer1, Vec4 layer2) noexcept
+    {
+        return Vec4(layer1[0], layer2[0], layer1[2], layer2[2]);
+    }
     static void solvePair(VCF& first, VCF& second, Vec4 gain, Vec4* firstOut, Vec4* secondOut, int n) noexcept;
 
     // The pair's loop runs on four lanes (SSE2, any x86-64), or on eight where the processor
@@ -112,8 +129,11 @@ private:
     void solve(Vec4* out, int n) noexcept;
     template <bool Track>
     static void solveSeries(VCF& first, VCF& second, Vec4 gain, Vec4* firstOut, Vec4* secondOut, int n) noexcept;
-    // The eight-lane loop, in a translation unit of its own built for AVX2.
+    // The eight-lane loops, in a translation unit of its own built for AVX2.
     static void solveSeriesEight(VCF& first, VCF& second, Vec4 gain, Vec4* firstOut, Vec4* secondOut, int n) noexcept;
+    // Takes the shared generator's lanes as they stand and returns them after both filters' draws.
+    static SharedLaneRandom::Lanes preparePairEight(VCF& first, VCF& second, const PairSources& sources, int n,
+                                                    SharedLaneRandom::Lanes lanes) noexcept;
 
     // Per-frame inputs of the recursion, written by prepareFrames().
     struct Frame

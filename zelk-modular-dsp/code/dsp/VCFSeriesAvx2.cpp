@@ -193,7 +193,199 @@ struct PairState
         return out2;
     }
 };
+inline V8 min8(V8 a, V8 b) noexcept { return _mm256_min_ps(a, b); }
+inline V8 max8(V8 a, V8 b) noexcept { return _mm256_max_ps(a, b); }
+inline V8 clamp8(V8 x, V8 lo, V8 hi) noexcept { return min8(max8(x, lo), hi); }
+inline V8 select8(V8 mask, V8 ifTrue, V8 ifFalse) noexcept
+{
+    return _mm256_or_ps(_mm256_and_ps(mask, ifTrue), _mm256_andnot_ps(mask, ifFalse));
+}
+
+// NaN and infinity to 0, finite values held to +-1e6.
+inline V8 guard8(V8 x) noexcept
+{
+    const V8 finite = _mm256_and_ps(_mm256_cmp_ps(abs8(x), set8(3.40282347e38f), _CMP_LE_OS), x);
+    return clamp8(finite, set8(-1.0e6f), set8(1.0e6f));
+}
+
+// e^x per lane in the four-lane exponential's steps.
+inline V8 exp8(V8 x) noexcept
+{
+    const V8 underflow = _mm256_cmp_ps(x, set8(-87.33654f), _CMP_LT_OS);
+    x = clamp8(x, set8(-87.33654f), set8(88.02969f));
+    const V8 v = add(mul(x, set8(1.44269504f)), set8(0.5f));
+    const V8 t = _mm256_cvtepi32_ps(_mm256_cvttps_epi32(v));
+    const V8 n = sub(t, _mm256_and_ps(_mm256_cmp_ps(t, v, _CMP_GT_OS), set8(1.0f)));
+    const V8 r = add(sub(x, mul(n, set8(0.693359375f))), mul(n, set8(2.12194440e-4f)));
+    const V8 r2 = mul(r, r);
+    const V8 r4 = mul(r2, r2);
+    const V8 a = add(mul(r, set8(1.6666665459e-1f)), set8(5.0000001201e-1f));
+    const V8 b = add(mul(r, set8(8.3334519073e-3f)), set8(4.1665795894e-2f));
+    const V8 c = add(mul(r, set8(1.9875691500e-4f)), set8(1.3981999507e-3f));
+    const V8 reduced = add(add(mul(add(add(a, mul(b, r2)), mul(c, r4)), r2), r), set8(1.0f));
+    const V8 power = _mm256_castsi256_ps(_mm256_cvttps_epi32(mul(add(n, set8(127.0f)), set8(8388608.0f))));
+    return _mm256_andnot_ps(underflow, mul(reduced, power));
+}
+
+// Frame f's lanes of a layer pair for both filters: (a0, b0, a2, b2) of each.
+inline V8 packed(const Vec4* const (&layers)[2][2], int f) noexcept
+{
+    const V8 layer1 = join(layers[0][0][f].v, layers[1][0][f].v);
+    const V8 layer2 = join(layers[0][1][f].v, layers[1][1][f].v);
+    return _mm256_permute_ps(_mm256_shuffle_ps(layer1, layer2, _MM_SHUFFLE(2, 0, 2, 0)), _MM_SHUFFLE(3, 1, 2, 0));
+}
+
+// The cutoff drift of both filters, as the four-lane drift.
+struct Drift8
+{
+    V8 phase, target, smoothed, step, coefficient;
+
+    Drift8(const VCF::DriftGenerator& a, const VCF::DriftGenerator& b, float stepA, float stepB) noexcept
+        : phase(join(a.phase.v, b.phase.v)), target(join(a.target.v, b.target.v)),
+          smoothed(join(a.smoothed.v, b.smoothed.v)), step(join(_mm_set1_ps(stepA), _mm_set1_ps(stepB))),
+          coefficient(join(_mm_set1_ps(a.coefficient), _mm_set1_ps(b.coefficient)))
+    {
+    }
+
+    V8 next(V8 candidate) noexcept
+    {
+        phase = add(phase, step);
+        const V8 wrapped = _mm256_cmp_ps(phase, set8(1.0f), _CMP_GT_OS);
+        phase = select8(wrapped, sub(phase, set8(2.0f)), phase);
+        target = select8(wrapped, candidate, target);
+        smoothed = add(mul(sub(smoothed, target), coefficient), target);
+        return smoothed;
+    }
+
+    void store(VCF::DriftGenerator& a, VCF::DriftGenerator& b) const noexcept
+    {
+        a.phase.v = lowHalf(phase);
+        b.phase.v = highHalf(phase);
+        a.target.v = lowHalf(target);
+        b.target.v = highHalf(target);
+        a.smoothed.v = lowHalf(smoothed);
+        b.smoothed.v = highHalf(smoothed);
+    }
+};
+
+// The shared generator's step s a + c, and two steps in one.
+constexpr uint32_t drawMultiplier = 1103515245u;
+constexpr uint32_t drawIncrement = 12345u;
+constexpr uint32_t pairMultiplier = drawMultiplier * drawMultiplier;
+constexpr uint32_t pairIncrement = drawMultiplier * drawIncrement + drawIncrement;
+
+inline __m256i lcg8(__m256i s, uint32_t a, uint32_t c) noexcept
+{
+    return _mm256_add_epi32(_mm256_mullo_epi32(s, _mm256_set1_epi32(static_cast<int>(a))),
+                            _mm256_set1_epi32(static_cast<int>(c)));
+}
+
+inline V8 drawValue(__m256i s) noexcept { return mul(_mm256_cvtepi32_ps(s), set8(4.656613e-10f)); }
+
+// `frames` frames of two draws each, applied to s at once.
+__m128i skipFrames(__m128i s, int frames) noexcept
+{
+    uint32_t a = 1u, c = 0u; // the whole skip: s a + c
+    uint32_t stepA = pairMultiplier, stepC = pairIncrement;
+    for (unsigned k = static_cast<unsigned>(frames); k != 0; k >>= 1)
+    {
+        if ((k & 1u) != 0)
+        {
+            a *= stepA;
+            c = c * stepA + stepC;
+        }
+        stepC = stepC * stepA + stepC;
+        stepA *= stepA;
+    }
+    return _mm_add_epi32(_mm_mullo_epi32(s, _mm_set1_epi32(static_cast<int>(a))), _mm_set1_epi32(static_cast<int>(c)));
+}
 } // namespace
+
+SharedLaneRandom::Lanes VCF::preparePairEight(VCF& first, VCF& second, const PairSources& sources, int n,
+                                              SharedLaneRandom::Lanes lanes) noexcept
+{
+    // The first filter in the low four lanes, the second in the high four; the second's
+    // draws start where the first's end.
+    const V8 lo = join(_mm_set1_ps(first.low), _mm_set1_ps(second.low));
+    const V8 hi = join(_mm_set1_ps(first.high), _mm_set1_ps(second.high));
+    const V8 span = join(_mm_set1_ps(first.high - first.low), _mm_set1_ps(second.high - second.low));
+    const V8 piOverFs = join(_mm_set1_ps(first.dsp->piOverFs), _mm_set1_ps(second.dsp->piOverFs));
+    const V8 top = join(_mm_set1_ps(sources.ceiling[0]), _mm_set1_ps(sources.ceiling[1]));
+    const V8 zero = _mm256_setzero_ps();
+
+    Drift8 slow(first.slowDrift, second.slowDrift, first.slowDrift.rate * first.driftStep,
+                second.slowDrift.rate * second.driftStep);
+    Drift8 fast(first.fastDrift, second.fastDrift, first.fastDrift.rate * first.driftStep,
+                second.fastDrift.rate * second.driftStep);
+    __m256i draws = _mm256_insertf128_si256(_mm256_castsi128_si256(lanes), skipFrames(lanes, n), 1);
+    V8 cachedNote = join(first.cutoffCache.note.v, second.cutoffCache.note.v);
+    V8 cachedHz = join(first.cutoffCache.hz.v, second.cutoffCache.hz.v);
+    int valid = (first.cutoffCache.valid ? 1 : 0) | (second.cutoffCache.valid ? 2 : 0);
+    V4 dcState = first.inputDcState.v;
+    uint32_t seed = first.noiseSeed;
+    const V4 dcG = first.dcCoefficient.v;
+    V8 hzDrifted = join(first.cutoffHz.v, second.cutoffHz.v);
+
+    for (int f = 0; f < n; ++f)
+    {
+        const V8 freq = packed(sources.freq, f);
+        const V8 regen = clamp8(packed(sources.regen, f), zero, top);
+        const V8 control = packed(sources.control, f);
+
+        V8 base = add(lo, mul(freq, span));
+        base = select8(_mm256_cmp_ps(freq, zero, _CMP_EQ_OQ), lo, base);
+        base = select8(_mm256_cmp_ps(freq, set8(1.0f), _CMP_EQ_OQ), hi, base);
+        base = clamp8(base, lo, hi);
+        const V8 note = add(sub(base, set8(6.0f)), mul(guard8(control), set8(15.0f)));
+
+        // Each filter's cache recomputes all its lanes when any of them moved.
+        const int moved = _mm256_movemask_ps(_mm256_cmp_ps(abs8(sub(note, cachedNote)), set8(1e-5f), _CMP_GT_OS));
+        const int halves = ((moved & 0x0F) != 0 || (valid & 1) == 0 ? 1 : 0) | ((moved & 0xF0) != 0 || (valid & 2) == 0 ? 2 : 0);
+        if (halves != 0)
+        {
+            const V8 renew = halvesMask(halves);
+            cachedNote = blend(cachedNote, note, renew);
+            cachedHz = blend(cachedHz, mul(exp8(mul(note, set8(0.057762265f))), set8(8.1757994f)), renew);
+            valid = 3;
+        }
+
+        const __m256i drawn = lcg8(draws, drawMultiplier, drawIncrement);
+        draws = lcg8(draws, pairMultiplier, pairIncrement);
+        const V8 slowOffset = slow.next(drawValue(drawn));
+        const V8 fastOffset = fast.next(drawValue(draws));
+        hzDrifted = clamp8(add(add(add(cachedHz, set8(1.0f)), slowOffset), fastOffset), zero, set8(80000.0f));
+
+        const V8 g = mul(hzDrifted, piOverFs);
+        const V8 G = _mm256_div_ps(g, add(g, set8(1.0f)));
+        const V8 k = mul(mul(mul(regen, regen), set8(0.9f)), min8(mul(hzDrifted, set8(1.0f / 400.0f)), set8(1.0f)));
+        const V8 k4 = mul(k, set8(4.0f));
+
+        Frame& a = first.frames[f];
+        Frame& b = second.frames[f];
+        a.G.v = lowHalf(G);
+        b.G.v = highHalf(G);
+        a.k4.v = lowHalf(k4);
+        b.k4.v = highHalf(k4);
+        const V4 in = _mm_permute_ps(_mm_shuffle_ps(sources.in[0][f].v, sources.in[1][f].v, _MM_SHUFFLE(2, 0, 2, 0)),
+                                     _MM_SHUFFLE(3, 1, 2, 0));
+        a.u.v = conditionInput4(lowHalf(k), in, dcState, seed, dcG);
+        b.u.v = highHalf(k);
+    }
+
+    slow.store(first.slowDrift, second.slowDrift);
+    fast.store(first.fastDrift, second.fastDrift);
+    first.cutoffCache.note.v = lowHalf(cachedNote);
+    second.cutoffCache.note.v = highHalf(cachedNote);
+    first.cutoffCache.hz.v = lowHalf(cachedHz);
+    second.cutoffCache.hz.v = highHalf(cachedHz);
+    first.cutoffCache.valid = (valid & 1) != 0;
+    second.cutoffCache.valid = (valid & 2) != 0;
+    first.inputDcState.v = dcState;
+    first.noiseSeed = seed;
+    first.cutoffHz.v = lowHalf(hzDrifted);
+    second.cutoffHz.v = highHalf(hzDrifted);
+    return _mm256_extracti128_si256(draws, 1);
+}
 
 void VCF::solveSeriesEight(VCF& first, VCF& second, Vec4 gain, Vec4* firstOut, Vec4* secondOut, int n) noexcept
 {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 
@@ -115,6 +116,40 @@ TEST(CrossoverNode, ControlEndsGiveFortyHertzAndSevenKilohertz)
         const auto b = rig.bands(static_cast<int>(fs * 0.4));
         EXPECT_NEAR(toDb(toneAmplitude(b.low, fs, fc) / 0.1), toDb(std::abs(lowBand(fc, fc))), 0.1) << x;
         EXPECT_NEAR(toDb(toneAmplitude(b.low, fs, fc) / 0.1), -12.04, 0.15) << x;
+    }
+}
+
+TEST(CrossoverNode, ControlSteppingInsideSubBlocksTakesEffectOnItsFrame)
+{
+    // The control holds each value for 300 frames, so its steps fall anywhere in a sub-block
+    // and values come back; the bands follow the one-pole cascade of each frame's crossover.
+    const std::vector<float> steps = { 0.5f, 0.2f, 0.5f, 0.8f, 0.8f, 0.2f, 0.35f };
+    const int hold = 300;
+    const auto at = [&](int64_t k) { return steps[static_cast<size_t>(k / hold) % steps.size()]; };
+    CrossoverRig rig;
+    rig.drive(900.0, 0.3f);
+    rig.xover->setFunction([&](int64_t k) { return Vec4(at(k)); });
+    const int frames = 4096;
+    const auto b = rig.bands(frames);
+    double low[4] = {}, high[4] = {};
+    for (int k = 0; k < frames; ++k)
+    {
+        const double g = M_PI * crossoverHz(at(k)) / fs;
+        const double G = g / (1.0 + g);
+        const double x = static_cast<float>(0.3 * std::sin(2.0 * M_PI * 900.0 * k / fs));
+        double l = x, h = x;
+        for (int i = 0; i < 4; ++i)
+        {
+            const double v = (l - low[i]) * G;
+            l = low[i] + v;
+            low[i] = l + v;
+            const double w = (h - high[i]) * G;
+            const double y = high[i] + w;
+            high[i] = y + w;
+            h -= y;
+        }
+        ASSERT_NEAR(b.low[static_cast<size_t>(k)], l, 1e-5) << k;
+        ASSERT_NEAR(b.high[static_cast<size_t>(k)], h, 1e-5) << k;
     }
 }
 

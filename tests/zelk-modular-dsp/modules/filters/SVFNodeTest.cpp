@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 
@@ -114,6 +115,43 @@ TEST(SVFNode, CutoffMapsSixteenHertzToEightKilohertzPlusFifteenSemitonesPerContr
         rig.control->set(Vec4(c.control));
         const double fc = cutoffHz(std::clamp(c.freq, 0.0f, 1.0f), c.control);
         EXPECT_NEAR(toDb(rig.gain(fc)), toDb(response(0, fc, 0.0, fc)), 0.1) << c.freq << " " << c.control;
+    }
+}
+
+TEST(SVFNode, ControlsSteppingInsideSubBlocksTakeEffectOnTheirFrame)
+{
+    // One control moves at a time, every 300 frames (anywhere in a sub-block), and values
+    // come back; the output follows the trapezoidal filter at each frame's controls.
+    struct Step
+    {
+        float freq, res, control;
+    };
+    const std::vector<Step> steps = { { 0.5f, 0.5f, 0.0f }, { 0.45f, 0.5f, 0.0f }, { 0.45f, 0.8f, 0.0f },
+                                      { 0.45f, 0.8f, 0.2f }, { 0.45f, 0.8f, 0.2f }, { 0.5f, 0.5f, 0.0f } };
+    const int hold = 300;
+    const auto at = [&](int64_t k) { return steps[static_cast<size_t>(k / hold) % steps.size()]; };
+    SvfRig rig;
+    rig.type->set(Vec4(1.0f));
+    rig.in->setSine(Vec4(700.0f), Vec4(0.3f));
+    rig.freq->setFunction([&](int64_t k) { return Vec4(at(k).freq); });
+    rig.res->setFunction([&](int64_t k) { return Vec4(at(k).res); });
+    rig.control->setFunction([&](int64_t k) { return Vec4(at(k).control); });
+    const int frames = 4096;
+    const auto out = lane(rig.out(frames), 0);
+    double ic1 = 0.0, ic2 = 0.0;
+    for (int k = 0; k < frames; ++k)
+    {
+        const Step c = at(k);
+        const double g = M_PI * cutoffHz(c.freq, c.control) / fs;
+        const double damping = 2.0 - 2.0 * c.res;
+        const double a1 = 1.0 / (g * (g + damping) + 1.0), a2 = a1 * g, a3 = a2 * g;
+        const double x = static_cast<float>(0.3 * std::sin(2.0 * M_PI * 700.0 * k / fs));
+        const double e = x - ic2;
+        const double bp = a1 * ic1 + a2 * e;
+        const double lp = ic2 + a2 * ic1 + a3 * e;
+        ic1 = 2.0 * bp - ic1;
+        ic2 = 2.0 * lp - ic2;
+        ASSERT_NEAR(out[static_cast<size_t>(k)], bp, 1e-5) << k;
     }
 }
 

@@ -36,6 +36,8 @@ public:
     static constexpr float highNote = 124.0f;
 
 private:
+    Vec4 coefficient(Vec4 x, float piOverFs) noexcept;
+
     Vec4 lowStates[4];
     Vec4 highStates[4];
     CutoffNoteCache cutoffCache;

@@ -19,31 +19,49 @@ SVFNode::SVFNode(Graph* g, int base, SVFMode) : Node(g, base)
     claimPorts(ports);
 }
 
+// The gains and damping of one frame's controls.
+SVFNode::Coefficients SVFNode::coefficients(Vec4 freq, Vec4 res, Vec4 control, float piOverFs) noexcept
+{
+    const Vec4 lo(lowNote), hi(highNote);
+    Vec4 base = lo + freq * (highNote - lowNote);
+    base = vec4::select(vec4::equal(freq, Vec4(0.0f)), lo, base);
+    base = vec4::select(vec4::equal(freq, Vec4(1.0f)), hi, base);
+    base = vec4::clamp(base, lo, hi);
+    const Vec4 note = base + dsp::guardSignal(control) * 15.0f;
+    const Vec4 hz = vec4::clamp(cutoffCache.toHz(note), Vec4(0.0f), Vec4(80000.0f));
+
+    const Vec4 g = hz * piOverFs;
+    const float r = vec4::clamp(res, Vec4(0.0f), Vec4(1.0f))[0];
+    const Vec4 k(2.0f - 2.0f * r);
+    return { StateVariableFilter::gains(g, k), k };
+}
+
 template <int Mode>
 void SVFNode::run(const Vec4* in, const Vec4* freq, const Vec4* res, const Vec4* control, Vec4* out, int n) noexcept
 {
-    const Vec4 lo(lowNote), hi(highNote);
     const float piOverFs = dsp->piOverFs;
+    // The gains are functions of the controls alone: controls held from one frame to the
+    // next keep them. The state in a local, as the output might alias it.
+    StateVariableFilter state = svf;
+    Vec4 lastFreq = freq[0], lastRes = res[0], lastControl = control[0];
+    Coefficients c = coefficients(lastFreq, lastRes, lastControl, piOverFs);
     for (int f = 0; f < n; ++f)
     {
-        const Vec4 x0 = freq[f];
-        Vec4 base = lo + x0 * (highNote - lowNote);
-        base = vec4::select(vec4::equal(x0, Vec4(0.0f)), lo, base);
-        base = vec4::select(vec4::equal(x0, Vec4(1.0f)), hi, base);
-        base = vec4::clamp(base, lo, hi);
-        const Vec4 note = base + dsp::guardSignal(control[f]) * 15.0f;
-        const Vec4 hz = vec4::clamp(cutoffCache.toHz(note), Vec4(0.0f), Vec4(80000.0f));
-
-        const Vec4 g = hz * piOverFs;
-        const float r = vec4::clamp(res[f], Vec4(0.0f), Vec4(1.0f))[0];
-        const Vec4 k(2.0f - 2.0f * r);
+        if (!sameBits(freq[f], lastFreq) || !sameBits(res[f], lastRes) || !sameBits(control[f], lastControl))
+        {
+            lastFreq = freq[f];
+            lastRes = res[f];
+            lastControl = control[f];
+            c = coefficients(lastFreq, lastRes, lastControl, piOverFs);
+        }
         const Vec4 x = dsp::guardSignal(in[f]);
-        const StateVariableFilter::Taps taps = svf.tick(x, g, k);
+        const StateVariableFilter::Taps taps = state.tick(x, c.gains);
         if constexpr (Mode >= svfLowPass && Mode <= svfAllPass)
-            out[f] = StateVariableFilter::mix<Mode>(x, k, taps);
+            out[f] = StateVariableFilter::mix<Mode>(x, c.damping, taps);
         else
             (void) out; // an unknown response leaves the output as it was
     }
+    svf = state;
 }
 
 void SVFNode::process()

@@ -42,6 +42,12 @@ public:
     static constexpr float stateLimit = StateVariableFilter::stateLimit;
 
 private:
+    struct Coefficients
+    {
+        StateVariableFilter::Gains gains;
+        Vec4 damping;
+    };
+    Coefficients coefficients(Vec4 freq, Vec4 res, Vec4 control, float piOverFs) noexcept;
     template <int Mode>
     void run(const Vec4* in, const Vec4* freq, const Vec4* res, const Vec4* control, Vec4* out, int n) noexcept;
 

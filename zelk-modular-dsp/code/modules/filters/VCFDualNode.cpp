@@ -4,15 +4,6 @@
 
 namespace zelk
 {
-namespace
-{
-// (a0, b0, a2, b2): layer 1 in the even lanes, layer 2 in the odd ones.
-inline Vec4 pack(Vec4 a, Vec4 b) noexcept
-{
-    return Vec4(a[0], b[0], a[2], b[2]);
-}
-} // namespace
-
 VCFDualNode::VCFDualNode(Graph* g, int base, float, float, VCFType type)
     : Node(g, base), vcf(&g->dspGlobals), ceiling(type == lowPassVCF ? 1.0f : 0.74f)
 {
@@ -51,38 +42,29 @@ void VCFDualNode::process()
     vcf.low = lowNote;
     vcf.high = highNote;
     vcf.beginBlock();
-    prepareFrom(vcf, *this, true);
+    prepare();
     vcf.solveBlock(port(out1Port).main, n);
     unpack();
 }
 
-void VCFDualNode::prepareFrom(VCF& kernel, VCFDualNode& node, bool withInput)
+void VCFDualNode::prepare()
 {
     const int n = dsp->blockFrames;
-    const Vec4* control1 = node.port(control1Port).collect();
-    const Vec4* control2 = node.port(control2Port).collect();
-    const Vec4* freq1 = node.port(freq1Port).collect();
-    const Vec4* freq2 = node.port(freq2Port).collect();
-    const Vec4* regen1 = node.port(regen1Port).collect();
-    const Vec4* regen2 = node.port(regen2Port).collect();
-    const Vec4 zero, top(node.ceiling);
-    if (withInput)
-    {
-        const Vec4* in1 = node.port(in1Port).collect();
-        const Vec4* in2 = node.port(in2Port).collect();
-        kernel.prepareFrames(n, [&](int f, Vec4& in, Vec4& freq, Vec4& regen, Vec4& control) {
-            in = pack(in1[f], in2[f]);
-            freq = pack(freq1[f], freq2[f]);
-            regen = vec4::clamp(pack(regen1[f], regen2[f]), zero, top);
-            control = pack(control1[f], control2[f]);
-        });
-    }
-    else
-        kernel.prepareControls(n, [&](int f, Vec4& freq, Vec4& regen, Vec4& control) {
-            freq = pack(freq1[f], freq2[f]);
-            regen = vec4::clamp(pack(regen1[f], regen2[f]), zero, top);
-            control = pack(control1[f], control2[f]);
-        });
+    const Vec4* control1 = port(control1Port).collect();
+    const Vec4* control2 = port(control2Port).collect();
+    const Vec4* freq1 = port(freq1Port).collect();
+    const Vec4* freq2 = port(freq2Port).collect();
+    const Vec4* regen1 = port(regen1Port).collect();
+    const Vec4* regen2 = port(regen2Port).collect();
+    const Vec4* in1 = port(in1Port).collect();
+    const Vec4* in2 = port(in2Port).collect();
+    const Vec4 zero, top(ceiling);
+    vcf.prepareFrames(n, [&](int f, Vec4& in, Vec4& freq, Vec4& regen, Vec4& control) {
+        in = VCF::packLayers(in1[f], in2[f]);
+        freq = VCF::packLayers(freq1[f], freq2[f]);
+        regen = vec4::clamp(VCF::packLayers(regen1[f], regen2[f]), zero, top);
+        control = VCF::packLayers(control1[f], control2[f]);
+    });
 }
 
 void VCFDualNode::unpack()
@@ -175,11 +157,26 @@ void VCFDualNode::processWithFollower()
     vcf.low = lowNote;
     vcf.high = highNote;
     vcf.beginBlock();
-    prepareFrom(vcf, *this, true);
     next.vcf.low = lowNote;
     next.vcf.high = highNote;
     next.vcf.beginBlock();
-    prepareFrom(next.vcf, next, false);
+    VCF::PairSources sources;
+    VCFDualNode* nodes[2] = { this, &next };
+    for (int i = 0; i < 2; ++i)
+    {
+        VCFDualNode& node = *nodes[i];
+        for (int layer = 0; layer < 2; ++layer)
+            sources.control[i][layer] = node.port(control1Port + layer).collect();
+        for (int layer = 0; layer < 2; ++layer)
+            sources.freq[i][layer] = node.port(freq1Port + layer).collect();
+        for (int layer = 0; layer < 2; ++layer)
+            sources.regen[i][layer] = node.port(regen1Port + layer).collect();
+        if (i == 0)
+            for (int layer = 0; layer < 2; ++layer)
+                sources.in[layer] = node.port(in1Port + layer).collect();
+        sources.ceiling[i] = node.ceiling;
+    }
+    VCF::preparePair(vcf, next.vcf, sources, n);
 
     // The follower's packed input is this filter's four lanes, each with its layer's gain.
     Port& in1 = next.port(in1Port);

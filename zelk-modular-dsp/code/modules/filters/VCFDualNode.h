@@ -61,7 +61,7 @@ public:
     static constexpr float highNote = 141.07623f;
 
 private:
-    void prepareFrom(VCF& kernel, VCFDualNode& node, bool withInput);
+    void prepare();
     void unpack();
     bool canRunWithFollower() noexcept;
     void processWithFollower();
