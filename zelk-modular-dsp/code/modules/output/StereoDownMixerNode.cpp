@@ -1,6 +1,7 @@
 #include "modules/output/StereoDownMixerNode.h"
 
 #include "graph/Graph.h"
+#include "dsp/ZeroRest.h"
 
 #include <cmath>
 
@@ -62,6 +63,53 @@ float StereoDownMixerNode::balanceGain(float p) noexcept
     return 0.5f * std::cos(6.2831853f * p + 3.1415927f) + 0.5f;
 }
 
+bool StereoDownMixerNode::restsOnZeros(const bool mute[2], const Vec4* const in[2], const Vec4* level0,
+                                       const Vec4* level1, const Vec4* pan0, const Vec4* pan1) noexcept
+{
+    // The meters have fallen to 0 and the balances stand still, so the frames would only
+    // multiply zeros by finite gains.
+    if (peakFollowerL.current != 0.0f || peakFollowerL.target != 0.0f || peakFollowerR.current != 0.0f ||
+        peakFollowerR.target != 0.0f)
+        return false;
+    const int n = dsp->blockFrames;
+    const Vec4* pan[2] = { pan0, pan1 };
+    RateSmoother* pans[2] = { &panSmoother0, &panSmoother1 };
+    for (int c = 0; c < 2; ++c)
+    {
+        // A pan input that holds one value the smoother has reached.
+        const float p = pans[c]->current;
+        const Vec4 first(pan[c][0][0]);
+        if (p != pans[c]->target || clampUnit(first[0]) != p)
+            return false;
+        Vec4 same = vec4::equal(first, first);
+        for (int i = 1; i < n; ++i)
+            same = vec4::bitAnd(same, vec4::equal(pan[c][i], first));
+        if ((vec4::movemask(same) & 1) == 0)
+            return false;
+    }
+    for (int c = 0; c < 2; ++c)
+        if (!mute[c] && !dsp::allZero(in[c], n))
+            return false;
+    if (!dsp::allFinite(level0, n) || !dsp::allFinite(level1, n))
+        return false;
+
+    // What the frames would have left behind: the smoothers' coefficients for this rate and
+    // the balance gains of the sounding inputs.
+    for (int c = 0; c < 2; ++c)
+    {
+        pans[c]->updateCoefficient();
+        const float p = pans[c]->current;
+        if (!mute[c] && p != cachedPan[c])
+        {
+            cachedPan[c] = p;
+            cachedGain[c] = balanceGain(p);
+        }
+    }
+    peakFollowerL.updateCoefficient();
+    peakFollowerR.updateCoefficient();
+    return true;
+}
+
 void StereoDownMixerNode::process()
 {
     const int n = dsp->blockFrames;
@@ -74,6 +122,21 @@ void StereoDownMixerNode::process()
     Vec4* out0 = port(out0Port).main;
     Vec4* out1 = port(out1Port).main;
     RateSmoother* pans[2] = { &panSmoother0, &panSmoother1 };
+
+    rested = graph->restOutputStage != 0 && restsOnZeros(mute, in, level0, level1, pan0, pan1);
+    if (rested)
+    {
+        zeroed[0].clear(out0, n);
+        zeroed[1].clear(out1, n);
+        // Silence on both sides: nothing to correlate, no peak.
+        peakL.exchange(0.0f);
+        peakR.exchange(0.0f);
+        correlationSmoother.target = 1.0f;
+        correlation.exchange(correlationSmoother.step());
+        return;
+    }
+    zeroed[0].forget();
+    zeroed[1].forget();
 
     double sumLL = 0.0, sumRR = 0.0, sumLR = 0.0;
     float peakLeft = peakL.load(std::memory_order_relaxed);
