@@ -121,7 +121,6 @@ void StereoDownMixerNode::process()
     const Vec4* pan1 = port(pan1Port).collect();
     Vec4* out0 = port(out0Port).main;
     Vec4* out1 = port(out1Port).main;
-    RateSmoother* pans[2] = { &panSmoother0, &panSmoother1 };
 
     rested = graph->restOutputStage != 0 && restsOnZeros(mute, in, level0, level1, pan0, pan1);
     if (rested)
@@ -141,28 +140,34 @@ void StereoDownMixerNode::process()
     double sumLL = 0.0, sumRR = 0.0, sumLR = 0.0;
     float peakLeft = peakL.load(std::memory_order_relaxed);
     float peakRight = peakR.load(std::memory_order_relaxed);
+    // The frames work on local copies of the smoothers and the gain cache: the output stores
+    // could alias the members and would keep them in memory from frame to frame.
+    RateSmoother pan[2] = { panSmoother0, panSmoother1 };
+    RateSmoother followL = peakFollowerL, followR = peakFollowerR;
+    float lastPan[2] = { cachedPan[0], cachedPan[1] };
+    float lastGain[2] = { cachedGain[0], cachedGain[1] };
     for (int i = 0; i < n; ++i)
     {
-        panSmoother0.target = clampUnit(pan0[i][0]);
-        panSmoother1.target = clampUnit(pan1[i][0]);
+        pan[0].target = clampUnit(pan0[i][0]);
+        pan[1].target = clampUnit(pan1[i][0]);
 
         float left[2], right[2];
         Vec4 inputSum;
         for (int c = 0; c < 2; ++c)
         {
-            const float p = pans[c]->step();
+            const float p = pan[c].step();
             if (mute[c])
             {
                 // A muted input is silence, for the outputs and the peak meters alike.
                 left[c] = right[c] = 0.0f;
                 continue;
             }
-            if (p != cachedPan[c])
+            if (p != lastPan[c])
             {
-                cachedPan[c] = p;
-                cachedGain[c] = balanceGain(p);
+                lastPan[c] = p;
+                lastGain[c] = balanceGain(p);
             }
-            const float g = cachedGain[c];
+            const float g = lastGain[c];
             const float a = p > 0.5f ? 1.0f : g;
             const float b = p < 0.5f ? 1.0f : g;
             const Vec4 x = in[c][i];
@@ -174,16 +179,27 @@ void StereoDownMixerNode::process()
 
         const Vec4 lv0 = vec4::max(level0[i], Vec4(0.0f));
         const Vec4 lv1 = vec4::max(level1[i], Vec4(0.0f));
-        out0[i] = Vec4(left[0]) * lv0 + Vec4(left[1]) * lv1;
-        out1[i] = Vec4(right[0]) * lv0 + Vec4(right[1]) * lv1;
+        const Vec4 mixL = Vec4(left[0]) * lv0 + Vec4(left[1]) * lv1;
+        const Vec4 mixR = Vec4(right[0]) * lv0 + Vec4(right[1]) * lv1;
+        out0[i] = mixL;
+        out1[i] = mixR;
 
-        peakLeft = followPeak(peakFollowerL, meterMagnitude(inputSum[0]));
-        peakRight = followPeak(peakFollowerR, meterMagnitude(inputSum[2]));
+        peakLeft = followPeak(followL, meterMagnitude(inputSum[0]));
+        peakRight = followPeak(followR, meterMagnitude(inputSum[2]));
 
-        const double l = out0[i][0], r = out1[i][0];
+        const double l = mixL[0], r = mixR[0];
         sumLL += l * l;
         sumRR += r * r;
         sumLR += l * r;
+    }
+    panSmoother0 = pan[0];
+    panSmoother1 = pan[1];
+    peakFollowerL = followL;
+    peakFollowerR = followR;
+    for (int c = 0; c < 2; ++c)
+    {
+        cachedPan[c] = lastPan[c];
+        cachedGain[c] = lastGain[c];
     }
     peakL.exchange(peakLeft);
     peakR.exchange(peakRight);
