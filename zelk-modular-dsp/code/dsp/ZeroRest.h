@@ -13,10 +13,17 @@ namespace zelk::dsp
 // -0 may keep its sign through a product.
 inline bool allZero(const Vec4* x, int n) noexcept
 {
-    __m128 bits = _mm_setzero_ps();
-    for (int f = 0; f < n; ++f)
-        bits = _mm_or_ps(bits, x[f].v);
-    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castps_si128(bits), _mm_setzero_si128())) == 0xFFFF;
+    // Eight frames at a time, so that a sounding block is told after the first few.
+    int f = 0;
+    for (; f < n; f += 8)
+    {
+        __m128 bits = _mm_setzero_ps();
+        for (int k = f; k < f + 8 && k < n; ++k)
+            bits = _mm_or_ps(bits, x[k].v);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castps_si128(bits), _mm_setzero_si128())) != 0xFFFF)
+            return false;
+    }
+    return true;
 }
 
 // True when every lane of n frames is finite: a zero times it is a zero.
