@@ -7,6 +7,7 @@
 #include "BrevinaSignalPlan.h"
 #include "dsp/VCF.h"
 #include "modules/effects/SaturationNode.h"
+#include "modules/output/TrunkNode.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,28 @@ TEST(SoundLevers, MutedLayerLeftOutKeepsTheOtherLayerThroughAnUnmute)
     for (size_t i = 0; i < layer1[0].size(); ++i)
         differing += layer1[0][i] != layer1[1][i] ? 1u : 0u;
     EXPECT_EQ(differing, 0u);
+}
+
+// The output stage rests on the exact zeros of resting effects in silence, with every sample
+// as it was, and the trunk did rest.
+TEST(SoundLevers, OutputStageRestsBitIdentically)
+{
+    for (const char* name : { "C-44100-256", "C-96000-256" })
+    {
+        const auto c = sceneNamed(name);
+        int restedBlocks = 0;
+        benchsupport::RenderOptions options;
+        options.beforeBlock = [&](benchsupport::InstrumentScene& s, int64_t) {
+            restedBlocks += s.graph.trunk->restedLastBlock() ? 1 : 0;
+        };
+        const auto on = benchsupport::renderScene(c, options);
+        options.levers = false;
+        options.beforeBlock = {};
+        const auto off = benchsupport::renderScene(c, options);
+        const auto exact = soundrule::compareExact(off.samples, on.samples);
+        EXPECT_TRUE(exact.identical()) << name << ": " << exact.text();
+        EXPECT_GT(restedBlocks, 0) << name;
+    }
 }
 
 // Every scene of the set, against the print of the tree the levers started from; one test per

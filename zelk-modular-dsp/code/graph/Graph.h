@@ -174,6 +174,10 @@ public:
     // Nodes whose input is exactly zero and whose state is below -120 dBFS rest (see
     // dsp/SilenceRest.h); cleared only to compare renders with and without the rest.
     uint8_t restOnSilence = 1;
+    // The nodes after the amplifiers rest while their input is exactly zero (what resting
+    // effects give) and their state settled, leaving every sample as it was (dsp/ZeroRest.h);
+    // cleared only to compare renders with and without the rest.
+    uint8_t restOutputStage = 1;
     // Sub-blocks rendered so far (audio thread): the stamp of direct reads.
     uint64_t subBlocksRendered = 0;
     float tempo = 120.0f;

@@ -139,3 +139,28 @@ TEST(DownSampleNode, ProcessAllocatesNothingAfterTheFirstSubBlock)
     DownRig rig({}, Vec4(0.5f));
     EXPECT_EQ(allocationsWhileRendering(rig.engine, 512, 20, growingBlocks), 0u);
 }
+
+// After blocks of any length, each phase's history holds that phase's last four frames,
+// newest first: host blocks of 1, 2, 3 and 5 frames (sub-blocks of 1 to 5 groups).
+TEST(DownSampleNode, PhaseHistoriesHoldEachPhasesLastFourFrames)
+{
+    std::vector<Vec4> frames(4096);
+    for (size_t k = 0; k < frames.size(); ++k)
+        frames[k] = Vec4(static_cast<float>(k) + 1.0f);
+    DownRig rig(frames);
+    int rendered = 0;
+    for (int block : { 5, 1, 2, 3, 5, 2, 1, 3, 1, 1, 1, 1, 5 })
+    {
+        rig.engine.render(block, block);
+        rendered += block;
+        const auto& table = rig.node<zelk::DownSampleNode>().phases();
+        for (int j = 1; j < F; ++j)
+            for (int k = 0; k < 4; ++k)
+            {
+                const int frame = (rendered - 1 - k) * F + j;
+                const float expected = frame >= 0 ? static_cast<float>(frame) + 1.0f : 0.0f;
+                EXPECT_EQ(table[static_cast<size_t>(j)].history[k][0], expected)
+                    << "after " << rendered << " phase " << j << " back " << k;
+            }
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 
 using namespace testsupport;
@@ -198,4 +199,65 @@ TEST(StereoDownMixerNode, ProcessAllocatesNothingAfterTheFirstSubBlock)
         rig.pan(0).set(Vec4(static_cast<float>(block) * 0.05f));
     });
     EXPECT_EQ(allocations, 0u);
+}
+
+// Exact zeros in (or a muted input), once the meters have fallen and the balances settled,
+// rest the mixer: outputs and meters are those of the full render at every block, through a
+// pan move during the rest and a sound that starts again in mid-block.
+TEST(StereoDownMixerNode, RestsOnExactZerosWithTheFramesOfTheFullRender)
+{
+    const int64_t stop = 512 * 20 + 100, wake = 512 * 2400 + 300;
+    struct Block
+    {
+        std::vector<Vec4> out[2];
+        float peakL, peakR, correlation;
+        bool rested;
+    };
+    std::vector<Block> renders[2];
+    for (int rest = 0; rest < 2; ++rest)
+    {
+        MixerRig rig;
+        rig.engine.graph.restOutputStage = static_cast<uint8_t>(rest);
+        rig.in(0).setFunction([&](int64_t k) {
+            if (k >= stop && k < wake)
+                return Vec4();
+            const float x = 0.4f * std::sin(0.01f * static_cast<float>(k));
+            return Vec4(x, 0.0f, -0.5f * x, 0.0f);
+        });
+        rig.in(1).set(Vec4(0.7f));
+        rig.mute(1).set(Vec4(1.0f));
+        rig.level(0).set(Vec4(0.8f));
+        for (int b = 0; b < 2420; ++b)
+        {
+            if (b == 1800)
+                rig.pan(0).set(Vec4(0.3f)); // the balance glides while the input is silent
+            rig.renderBlocks(1);
+            Block block { {}, rig.mixer().peakL.load(), rig.mixer().peakR.load(), rig.mixer().correlation.load(),
+                          rig.mixer().restedLastBlock() };
+            for (int c = 0; c < 2; ++c)
+            {
+                const Vec4* out = rig.port(zelk::StereoDownMixerNode::out0Port + c).main;
+                block.out[c].assign(out, out + 512);
+            }
+            renders[rest].push_back(block);
+        }
+    }
+    int restedBlocks = 0;
+    for (size_t b = 0; b < renders[0].size(); ++b)
+    {
+        const Block &full = renders[0][b], &resting = renders[1][b];
+        ASSERT_FALSE(full.rested);
+        restedBlocks += resting.rested ? 1 : 0;
+        ASSERT_EQ(full.peakL, resting.peakL) << b;
+        ASSERT_EQ(full.peakR, resting.peakR) << b;
+        ASSERT_EQ(full.correlation, resting.correlation) << b;
+        for (int c = 0; c < 2; ++c)
+            for (size_t f = 0; f < 512; ++f)
+                for (int l = 0; l < 4; ++l)
+                    ASSERT_EQ(std::bit_cast<uint32_t>(full.out[c][f][l]), std::bit_cast<uint32_t>(resting.out[c][f][l]))
+                        << "block " << b << " frame " << f;
+    }
+    EXPECT_GT(restedBlocks, 300); // from the meters' fall to the pan move, and after its glide
+    EXPECT_FALSE(renders[1][1800].rested);
+    EXPECT_FALSE(renders[1].back().rested);
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <complex>
 
@@ -447,4 +448,66 @@ TEST(TrunkNode, EachLaneRestsOnItsOwn)
     EXPECT_GT(std::fabs(leftWould), 1e-5);
     const auto left = lane(y, 0);
     EXPECT_LT(peak(std::vector<float>(left.end() - 8192, left.end())), 5.5e-8); // dither only
+}
+
+// Exact zeros in, with the blocker settled, leave only the dither running: every sample, the
+// output level and the output state are what the full render gives, through a rest and a
+// sound that starts in mid-block.
+TEST(TrunkNode, RestsOnExactZerosWithTheSamplesOfTheFullRender)
+{
+    struct Case
+    {
+        const char* name;
+        bool right, duophonic;
+        int64_t wake;
+    };
+    const Case cases[] = {
+        { "left alone", false, false, 512 * 700 + 333 },
+        { "both sides", true, false, 512 * 700 + 1 },
+        { "both sides, duophonic", true, true, 512 * 701 + 511 },
+    };
+    const int64_t stop = 512 * 100 + 17;
+    for (const Case& c : cases)
+    {
+        std::vector<Vec4> renders[2];
+        float levels[2] {};
+        bool restedBeforeWake[2] {}, restedAfterWake[2] {};
+        for (int rest = 0; rest < 2; ++rest)
+        {
+            zelk::restartSharedGeneratorsForTesting();
+            TrunkRig rig(true, c.right);
+            rig.engine.graph.restOutputStage = static_cast<uint8_t>(rest);
+            if (c.duophonic)
+                rig.engine.graph.setPolyphonic(true);
+            const auto input = [&](int64_t k) {
+                if (k >= stop && k < c.wake)
+                    return Vec4();
+                return Vec4(static_cast<float>(0.3 * std::sin(2.0 * M_PI * 55.0 * static_cast<double>(k) / fs)));
+            };
+            rig.left->setFunction(input);
+            if (c.right)
+                rig.right->setFunction(input);
+            renders[rest] = rig.out(static_cast<int>(c.wake / 512 * 512));
+            restedBeforeWake[rest] = rig.trunk->restedLastBlock();
+            const auto after = rig.out(512 * 20);
+            renders[rest].insert(renders[rest].end(), after.begin(), after.end());
+            restedAfterWake[rest] = rig.trunk->restedLastBlock();
+            levels[rest] = rig.engine.graph.outputLevel;
+        }
+        EXPECT_FALSE(restedBeforeWake[0]) << c.name;
+        EXPECT_TRUE(restedBeforeWake[1]) << c.name;
+        EXPECT_FALSE(restedAfterWake[1]) << c.name;
+        ASSERT_EQ(renders[0].size(), renders[1].size());
+        size_t differing = 0;
+        for (size_t k = 0; k < renders[0].size(); ++k)
+            for (int l = 0; l < 4; ++l)
+                differing += std::bit_cast<uint32_t>(renders[0][k][l]) != std::bit_cast<uint32_t>(renders[1][k][l]) ? 1u : 0u;
+        EXPECT_EQ(differing, 0u) << c.name;
+        EXPECT_EQ(levels[0], levels[1]) << c.name;
+        // The first loud sample comes where the sound starts.
+        size_t onset = 0;
+        while (onset < renders[1].size() && std::fabs(renders[1][onset][0]) < 1e-3f)
+            ++onset;
+        EXPECT_LE(static_cast<int64_t>(onset), c.wake + 40) << c.name;
+    }
 }

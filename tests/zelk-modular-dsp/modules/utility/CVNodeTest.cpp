@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 
 using namespace testsupport;
@@ -54,4 +56,33 @@ TEST(CVNode, ProcessAllocatesNothingAfterTheFirstSubBlock)
 {
     CvRig rig;
     EXPECT_EQ(allocationsWhileRendering(rig.engine, 512, 20, growingBlocks), 0u);
+}
+
+// Zeros in give zeros out once, then rest; a signal after them is copied from its first frame.
+TEST(CVNode, RestsOnExactZerosAndCopiesTheFirstFrameAfterThem)
+{
+    for (bool clipping : { false, true })
+    {
+        std::vector<Vec4> renders[2];
+        for (int rest = 0; rest < 2; ++rest)
+        {
+            CvRig rig;
+            rig.cv().clipping = clipping;
+            rig.engine.graph.restOutputStage = static_cast<uint8_t>(rest);
+            rig.input(zelk::CVNode::inPort).setFunction([](int64_t k) {
+                return k >= 300 && k < 512 * 4 + 7 ? Vec4() : Vec4(static_cast<float>(k % 31) - 15.0f);
+            });
+            for (int b = 0; b < 6; ++b)
+            {
+                rig.renderBlocks(1);
+                const Vec4* out = rig.port(zelk::CVNode::outPort).main;
+                renders[rest].insert(renders[rest].end(), out, out + 512);
+            }
+        }
+        for (size_t k = 0; k < renders[0].size(); ++k)
+            for (int l = 0; l < 4; ++l)
+                ASSERT_EQ(std::bit_cast<uint32_t>(renders[0][k][l]), std::bit_cast<uint32_t>(renders[1][k][l])) << k;
+        EXPECT_EQ(renders[1][512 * 4 + 6][0], 0.0f);
+        EXPECT_EQ(renders[1][512 * 4 + 7][0], -6.0f); // 2055 % 31 - 15
+    }
 }

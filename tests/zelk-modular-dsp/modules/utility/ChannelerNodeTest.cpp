@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 
 using namespace testsupport;
@@ -110,4 +111,37 @@ TEST(ChannelerNode, ProcessAllocatesNothingAfterTheFirstSubBlock)
         rig.channeler().setConfiguration(block % 13);
     });
     EXPECT_EQ(allocations, 0u);
+}
+
+// Zeros in rest the channeler on zeros out, in every configuration; the output is the full
+// render's through the rest, a wake in mid-block and a configuration changed while resting.
+TEST(ChannelerNode, RestsOnExactZerosWithTheFramesOfTheFullRender)
+{
+    for (int configuration = 0; configuration <= zelk::channelerIdentity; ++configuration)
+    {
+        std::vector<Vec4> renders[2];
+        for (int rest = 0; rest < 2; ++rest)
+        {
+            ChannelerRig rig(configuration);
+            rig.engine.graph.restOutputStage = static_cast<uint8_t>(rest);
+            rig.input(zelk::ChannelerNode::inPort).setFunction([](int64_t k) {
+                const bool quiet = k >= 700 && k < 512 * 6 + 99;
+                const float x = static_cast<float>(k % 97) - 48.0f;
+                return quiet ? Vec4() : Vec4(x, 2.0f * x, -x, 0.5f * x);
+            });
+            for (int b = 0; b < 9; ++b)
+            {
+                if (b == 4)
+                    rig.channeler().setConfiguration((configuration + 5) % (zelk::channelerIdentity + 1));
+                rig.renderBlocks(1);
+                const Vec4* out = rig.port(zelk::ChannelerNode::outPort).main;
+                renders[rest].insert(renders[rest].end(), out, out + 512);
+            }
+        }
+        ASSERT_EQ(renders[0].size(), renders[1].size());
+        for (size_t k = 0; k < renders[0].size(); ++k)
+            for (int l = 0; l < 4; ++l)
+                ASSERT_EQ(std::bit_cast<uint32_t>(renders[0][k][l]), std::bit_cast<uint32_t>(renders[1][k][l]))
+                    << "configuration " << configuration << " frame " << k << " lane " << l;
+    }
 }

@@ -41,6 +41,8 @@ public:
     const std::vector<Phase>& phases() const noexcept { return table; }
 
 private:
+    void decimateByFour(const Vec4* in, Vec4* out, int frames) noexcept;
+
     int factor;
     Vec4 phaseZero;
     std::vector<Phase> table; // entry 0 unused: phase 0 is phaseZero

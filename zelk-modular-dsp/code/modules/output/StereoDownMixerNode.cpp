@@ -1,6 +1,7 @@
 #include "modules/output/StereoDownMixerNode.h"
 
 #include "graph/Graph.h"
+#include "dsp/ZeroRest.h"
 
 #include <cmath>
 
@@ -62,6 +63,53 @@ float StereoDownMixerNode::balanceGain(float p) noexcept
     return 0.5f * std::cos(6.2831853f * p + 3.1415927f) + 0.5f;
 }
 
+bool StereoDownMixerNode::restsOnZeros(const bool mute[2], const Vec4* const in[2], const Vec4* level0,
+                                       const Vec4* level1, const Vec4* pan0, const Vec4* pan1) noexcept
+{
+    // The meters have fallen to 0 and the balances stand still, so the frames would only
+    // multiply zeros by finite gains.
+    if (peakFollowerL.current != 0.0f || peakFollowerL.target != 0.0f || peakFollowerR.current != 0.0f ||
+        peakFollowerR.target != 0.0f)
+        return false;
+    const int n = dsp->blockFrames;
+    const Vec4* pan[2] = { pan0, pan1 };
+    RateSmoother* pans[2] = { &panSmoother0, &panSmoother1 };
+    for (int c = 0; c < 2; ++c)
+    {
+        // A pan input that holds one value the smoother has reached.
+        const float p = pans[c]->current;
+        const Vec4 first(pan[c][0][0]);
+        if (p != pans[c]->target || clampUnit(first[0]) != p)
+            return false;
+        Vec4 same = vec4::equal(first, first);
+        for (int i = 1; i < n; ++i)
+            same = vec4::bitAnd(same, vec4::equal(pan[c][i], first));
+        if ((vec4::movemask(same) & 1) == 0)
+            return false;
+    }
+    for (int c = 0; c < 2; ++c)
+        if (!mute[c] && !dsp::allZero(in[c], n))
+            return false;
+    if (!dsp::allFinite(level0, n) || !dsp::allFinite(level1, n))
+        return false;
+
+    // What the frames would have left behind: the smoothers' coefficients for this rate and
+    // the balance gains of the sounding inputs.
+    for (int c = 0; c < 2; ++c)
+    {
+        pans[c]->updateCoefficient();
+        const float p = pans[c]->current;
+        if (!mute[c] && p != cachedPan[c])
+        {
+            cachedPan[c] = p;
+            cachedGain[c] = balanceGain(p);
+        }
+    }
+    peakFollowerL.updateCoefficient();
+    peakFollowerR.updateCoefficient();
+    return true;
+}
+
 void StereoDownMixerNode::process()
 {
     const int n = dsp->blockFrames;
@@ -73,33 +121,53 @@ void StereoDownMixerNode::process()
     const Vec4* pan1 = port(pan1Port).collect();
     Vec4* out0 = port(out0Port).main;
     Vec4* out1 = port(out1Port).main;
-    RateSmoother* pans[2] = { &panSmoother0, &panSmoother1 };
+
+    rested = graph->restOutputStage != 0 && restsOnZeros(mute, in, level0, level1, pan0, pan1);
+    if (rested)
+    {
+        zeroed[0].clear(out0, n);
+        zeroed[1].clear(out1, n);
+        // Silence on both sides: nothing to correlate, no peak.
+        peakL.exchange(0.0f);
+        peakR.exchange(0.0f);
+        correlationSmoother.target = 1.0f;
+        correlation.exchange(correlationSmoother.step());
+        return;
+    }
+    zeroed[0].forget();
+    zeroed[1].forget();
 
     double sumLL = 0.0, sumRR = 0.0, sumLR = 0.0;
     float peakLeft = peakL.load(std::memory_order_relaxed);
     float peakRight = peakR.load(std::memory_order_relaxed);
+    // The frames work on local copies of the smoothers and the gain cache: the output stores
+    // could alias the members and would keep them in memory from frame to frame.
+    RateSmoother pan[2] = { panSmoother0, panSmoother1 };
+    RateSmoother followL = peakFollowerL, followR = peakFollowerR;
+    float lastPan[2] = { cachedPan[0], cachedPan[1] };
+    float lastGain[2] = { cachedGain[0], cachedGain[1] };
     for (int i = 0; i < n; ++i)
     {
-        panSmoother0.target = clampUnit(pan0[i][0]);
-        panSmoother1.target = clampUnit(pan1[i][0]);
+        pan[0].target = clampUnit(pan0[i][0]);
+        pan[1].target = clampUnit(pan1[i][0]);
 
         float left[2], right[2];
         Vec4 inputSum;
         for (int c = 0; c < 2; ++c)
         {
-            const float p = pans[c]->step();
+            const float p = pan[c].step();
             if (mute[c])
             {
                 // A muted input is silence, for the outputs and the peak meters alike.
                 left[c] = right[c] = 0.0f;
                 continue;
             }
-            if (p != cachedPan[c])
+            if (p != lastPan[c])
             {
-                cachedPan[c] = p;
-                cachedGain[c] = balanceGain(p);
+                lastPan[c] = p;
+                lastGain[c] = balanceGain(p);
             }
-            const float g = cachedGain[c];
+            const float g = lastGain[c];
             const float a = p > 0.5f ? 1.0f : g;
             const float b = p < 0.5f ? 1.0f : g;
             const Vec4 x = in[c][i];
@@ -111,16 +179,27 @@ void StereoDownMixerNode::process()
 
         const Vec4 lv0 = vec4::max(level0[i], Vec4(0.0f));
         const Vec4 lv1 = vec4::max(level1[i], Vec4(0.0f));
-        out0[i] = Vec4(left[0]) * lv0 + Vec4(left[1]) * lv1;
-        out1[i] = Vec4(right[0]) * lv0 + Vec4(right[1]) * lv1;
+        const Vec4 mixL = Vec4(left[0]) * lv0 + Vec4(left[1]) * lv1;
+        const Vec4 mixR = Vec4(right[0]) * lv0 + Vec4(right[1]) * lv1;
+        out0[i] = mixL;
+        out1[i] = mixR;
 
-        peakLeft = followPeak(peakFollowerL, meterMagnitude(inputSum[0]));
-        peakRight = followPeak(peakFollowerR, meterMagnitude(inputSum[2]));
+        peakLeft = followPeak(followL, meterMagnitude(inputSum[0]));
+        peakRight = followPeak(followR, meterMagnitude(inputSum[2]));
 
-        const double l = out0[i][0], r = out1[i][0];
+        const double l = mixL[0], r = mixR[0];
         sumLL += l * l;
         sumRR += r * r;
         sumLR += l * r;
+    }
+    panSmoother0 = pan[0];
+    panSmoother1 = pan[1];
+    peakFollowerL = followL;
+    peakFollowerR = followR;
+    for (int c = 0; c < 2; ++c)
+    {
+        cachedPan[c] = lastPan[c];
+        cachedGain[c] = lastGain[c];
     }
     peakL.exchange(peakLeft);
     peakR.exchange(peakRight);

@@ -2,12 +2,14 @@
 
 // The layer mixer: two stereo inputs (left in lane 0, right in lane 2) with level, balance
 // and mute each, mixed onto a left and a right output port; meters the peaks of the input
-// sum and the left/right correlation of the mix for the editor.
+// sum and the left/right correlation of the mix for the editor. Exact zeros in, with the
+// meters fallen and the balances settled, rest it.
 
 #include "modules/ClippingType.h"
 #include "graph/Node.h"
 #include "Platform/Vec4.h"
 #include "graph/RateSmoother.h"
+#include "dsp/ZeroRest.h"
 
 #include <atomic>
 
@@ -40,6 +42,9 @@ public:
     // Balance law: the gain of the far side at pan p, 0.5 cos(2 pi p + pi) + 0.5.
     static float balanceGain(float p) noexcept;
 
+    // The last block had exact zeros in and gave zeros.
+    bool restedLastBlock() const noexcept { return rested; }
+
     int clippingType;
     static constexpr float clipLimit = 13.44f;
 
@@ -49,6 +54,13 @@ public:
     std::atomic<float> correlation { 0.0f };
 
 private:
+    // True when this block's inputs are exact zeros (or muted), with the meters at 0 and the
+    // balances settled: the outputs are zeros and the frames may be left out.
+    bool restsOnZeros(const bool mute[2], const Vec4* const in[2], const Vec4* level0, const Vec4* level1,
+                      const Vec4* pan0, const Vec4* pan1) noexcept;
+
+    dsp::ZeroedOutput zeroed[2];
+    bool rested = false;
     RateSmoother peakFollowerL, peakFollowerR;
     RateSmoother correlationSmoother;
     RateSmoother panSmoother0, panSmoother1;

@@ -4,6 +4,7 @@
 #include "dsp/SharedLaneRandom.h"
 #include "dsp/SilenceRest.h"
 #include "dsp/Vec4Math.h"
+#include "dsp/ZeroRest.h"
 
 #include <algorithm>
 #include <bit>
@@ -18,6 +19,13 @@ inline float laneSum(Vec4 x) noexcept
     return (x[0] + x[1]) + (x[2] + x[3]);
 }
 
+[[gnu::cold, gnu::noinline]] int subnormalExponent(float x) noexcept
+{
+    int e = 0;
+    std::frexp(x, &e);
+    return e;
+}
+
 // Binary exponent e of x = m 2^e with 0.5 <= |m| < 1; 0 for 0.
 inline int binaryExponent(float x) noexcept
 {
@@ -26,15 +34,24 @@ inline int binaryExponent(float x) noexcept
         return static_cast<int>(biased) - 126;
     if (x == 0.0f)
         return 0;
-    int e = 0;
-    std::frexp(x, &e); // subnormals
-    return e;
+    return subnormalExponent(x);
 }
 
 // 2^e as a double, for the exponents a float can have (about -150 .. 130).
 inline double powerOfTwo(int e) noexcept
 {
     return std::bit_cast<double>(static_cast<uint64_t>(e + 1023) << 52);
+}
+
+// The dither step, inlined into the frame loops (with the state in a register there).
+inline float ditherSample(float x, uint32_t& u) noexcept
+{
+    const int e = binaryExponent(x);
+    u ^= u << 13;
+    u ^= u >> 17;
+    u ^= u << 5;
+    const double step = 5.5e-36 * powerOfTwo(e + 62);
+    return static_cast<float>(static_cast<double>(x) + step * (static_cast<double>(u) - 2147483647.0));
 }
 } // namespace
 
@@ -60,12 +77,23 @@ TrunkNode::TrunkNode(Graph* g, int base, int gate) : Node(g, base), gatePort(gat
 
 float TrunkNode::dither(float x, uint32_t& u) noexcept
 {
-    const int e = binaryExponent(x);
-    u ^= u << 13;
-    u ^= u >> 17;
-    u ^= u << 5;
-    const double step = 5.5e-36 * powerOfTwo(e + 62);
-    return static_cast<float>(static_cast<double>(x) + step * (static_cast<double>(u) - 2147483647.0));
+    return ditherSample(x, u);
+}
+
+bool TrunkNode::restsOnZeros(const Vec4* left, const Vec4* right, bool hasLeft, bool hasRight) noexcept
+{
+    if (graph->restOutputStage == 0)
+        return false;
+    // The gains stand still (a zero times any gain is a zero) and the blocker has settled.
+    fade.target = fadeTarget.load(std::memory_order_relaxed);
+    if (voiceGain.isGliding() || fade.isGliding() || !vec4::allTrue(vec4::equal(dcState, Vec4())))
+        return false;
+    const int n = dsp->blockFrames;
+    if ((hasLeft && !dsp::allZero(left, n)) || (hasRight && !dsp::allZero(right, n)))
+        return false;
+    voiceGain.updateCoefficient();
+    fade.updateCoefficient();
+    return true;
 }
 
 void TrunkNode::process()
@@ -93,49 +121,75 @@ void TrunkNode::process()
     const Vec4 lane0 = vec4::equal(Vec4(1.0f, 0.0f, 0.0f, 0.0f), one);
     const Vec4 lane1 = vec4::equal(Vec4(0.0f, 1.0f, 0.0f, 0.0f), one);
     double squares0 = 0.0, squares1 = 0.0;
-    for (int f = 0; f < n; ++f)
+    // The frame loops work on local copies of the state: the output stores could alias the
+    // members and would keep them in memory, on the blocker's chain from frame to frame.
+    uint32_t u = ditherState;
+    rested = restsOnZeros(left, right, hasLeft, hasRight);
+    if (rested)
     {
-        fade.target = fadeTarget.load(std::memory_order_relaxed);
-        const float G = voiceGain.step() * fade.step();
-
-        const Vec4 v = vec4::max(volume[f], zero); // negative (and NaN) volume is silence
-        const Vec4 l = left[f] * v;
-        const Vec4 r = right[f] * v;
-        Vec4 x;
-        if (hasLeft && hasRight)
+        // The blocker holds 0 and the soft clip gives 0, so the frames are the dither alone.
+        for (int f = 0; f < n; ++f)
         {
-            const float sl = poly ? laneSum(l) : l[0];
-            const float sr = poly ? laneSum(r) : r[0];
-            x = vec4::select(lane0, Vec4(G * sl), vec4::select(lane1, Vec4(G * sr), zero));
+            const float d0 = ditherSample(0.0f, u);
+            const float d1 = ditherSample(0.0f, u);
+            out[f] = Vec4(d0, d1, 0.0f, 0.0f);
+            squares0 += static_cast<double>(d0) * d0;
+            squares1 += static_cast<double>(d1) * d1;
         }
-        else if (hasLeft || hasRight)
-        {
-            const Vec4 s = hasLeft ? l : r;
-            x = Vec4(G * (poly ? laneSum(s) : s[0]));
-        }
-
-        // Non-finite samples would stay in the DC blocker for good: they become silence.
-        x = dsp::guardSignal(x);
-        // A resting lane wakes at its first sample at or above the rest threshold.
-        const Vec4 sounding = vec4::greaterEqual(vec4::abs(x), Vec4(dsp::restThreshold));
-        resting = vec4::bitAndNot(sounding, resting);
-        silentSoFar = vec4::bitAndNot(sounding, silentSoFar);
-        const Vec4 w = (x - dcState) * vec4::select(resting, gRest, g);
-        const Vec4 lp = dcState + w;
-        dcState = lp + w;
-
-        // Soft clip with slope 1.5 at 0 and exactly +-1 from +-1 on.
-        Vec4 y = vec4::clamp(x - lp, -one, one);
-        y = y * (Vec4(1.5f) - y * y * 0.5f);
-
-        const float d0 = dither(y[0], ditherState);
-        const float d1 = dither(y[1], ditherState);
-        y.set(0, d0);
-        y.set(1, d1);
-        out[f] = y;
-        squares0 += static_cast<double>(d0) * d0;
-        squares1 += static_cast<double>(d1) * d1;
     }
+    else
+    {
+        Vec4 state = dcState, restingLanes = resting;
+        RateSmoother voices = voiceGain, fader = fade;
+        for (int f = 0; f < n; ++f)
+        {
+            fader.target = fadeTarget.load(std::memory_order_relaxed);
+            const float G = voices.step() * fader.step();
+
+            const Vec4 v = vec4::max(volume[f], zero); // negative (and NaN) volume is silence
+            const Vec4 l = left[f] * v;
+            const Vec4 r = right[f] * v;
+            Vec4 x;
+            if (hasLeft && hasRight)
+            {
+                const float sl = poly ? laneSum(l) : l[0];
+                const float sr = poly ? laneSum(r) : r[0];
+                x = vec4::select(lane0, Vec4(G * sl), vec4::select(lane1, Vec4(G * sr), zero));
+            }
+            else if (hasLeft || hasRight)
+            {
+                const Vec4 s = hasLeft ? l : r;
+                x = Vec4(G * (poly ? laneSum(s) : s[0]));
+            }
+
+            // Non-finite samples would stay in the DC blocker for good: they become silence.
+            x = dsp::guardSignal(x);
+            // A resting lane wakes at its first sample at or above the rest threshold.
+            const Vec4 sounding = vec4::greaterEqual(vec4::abs(x), Vec4(dsp::restThreshold));
+            restingLanes = vec4::bitAndNot(sounding, restingLanes);
+            silentSoFar = vec4::bitAndNot(sounding, silentSoFar);
+            const Vec4 w = (x - state) * vec4::select(restingLanes, gRest, g);
+            const Vec4 lp = state + w;
+            state = lp + w;
+
+            // Soft clip with slope 1.5 at 0 and exactly +-1 from +-1 on.
+            Vec4 y = vec4::clamp(x - lp, -one, one);
+            y = y * (Vec4(1.5f) - y * y * 0.5f);
+
+            const float d0 = ditherSample(y[0], u);
+            const float d1 = ditherSample(y[1], u);
+            y.set(0, d0);
+            y.set(1, d1);
+            out[f] = y;
+            squares0 += static_cast<double>(d0) * d0;
+            squares1 += static_cast<double>(d1) * d1;
+        }
+        dcState = state;
+        resting = restingLanes;
+        voiceGain = voices;
+        fade = fader;
+    }
+    ditherState = u;
     fadeCurrent.store(fade.current, std::memory_order_relaxed);
 
     // A lane whose input stayed below -120 dBFS for the whole block lets its blocker settle

@@ -3,7 +3,8 @@
 // The stereo trunk: sums the voice lanes of its left and right inputs into left (lane 0) and
 // right (lane 1), applies the master volume, the voice-count gain and the state-switch fade,
 // blocks DC near 1 Hz (settling quickly on a lane whose input has been silent for a whole
-// block), soft-clips to +-1 and dithers the last bit. It also keeps the graph's
+// block), soft-clips to +-1 and dithers the last bit. On exact zeros, with everything
+// settled, only the dither runs. It also keeps the graph's
 // smoothed output level and its output state (0 no gate, 1 a held note not heard yet,
 // 2 held notes sounding).
 
@@ -39,6 +40,8 @@ public:
     void setFadeTarget(float target) noexcept { fadeTarget.store(target, std::memory_order_relaxed); }
     // The fade's value at the end of the last block.
     float fadeLevel() const noexcept { return fadeCurrent.load(std::memory_order_relaxed); }
+    // The last block had exact zeros in and gave the dither alone.
+    bool restedLastBlock() const noexcept { return rested; }
 
     static constexpr float polyGain = 0.4f;
     static constexpr float silenceLevel = 2e-6f;
@@ -52,6 +55,10 @@ public:
     static float dither(float x, uint32_t& state) noexcept;
 
 private:
+    // True when this block's inputs are exact zeros with the gains and the DC blocker
+    // settled: the output is then the dither of 0.
+    bool restsOnZeros(const Vec4* left, const Vec4* right, bool hasLeft, bool hasRight) noexcept;
+
     int gatePort;
     Vec4 dcState;
     Vec4 resting; // all-ones on lanes whose input was silent for the whole last block
@@ -60,6 +67,7 @@ private:
     std::atomic<float> fadeTarget { 1.0f };
     std::atomic<float> fadeCurrent { 1.0f };
     uint32_t ditherState = 0;
+    bool rested = false;
     uint8_t silent[4] {};
     uint8_t heard[4] {};
 };

@@ -1,6 +1,7 @@
 #include "modules/utility/CVNode.h"
 
 #include "graph/Graph.h"
+#include "dsp/ZeroRest.h"
 
 namespace zelk
 {
@@ -20,12 +21,13 @@ void CVNode::process()
     const int n = dsp->blockFrames;
     const Vec4* in = port(inPort).collect();
     Vec4* out = port(outPort).main;
-    if (silenced != 0)
+    // An unplugged input gives zeros for good: written once.
+    if (silenced != 0 || (graph->restOutputStage != 0 && dsp::allZero(in, n)))
     {
-        for (int f = 0; f < n; ++f)
-            out[f] = Vec4();
+        zeroed.clear(out, n);
         return;
     }
+    zeroed.forget();
     if (clipping)
         for (int f = 0; f < n; ++f)
             out[f] = vec4::clamp(in[f], Vec4(-clipLimit), Vec4(clipLimit));

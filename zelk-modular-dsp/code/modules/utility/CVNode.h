@@ -6,6 +6,7 @@
 
 #include "modules/ClippingType.h"
 #include "graph/Node.h"
+#include "dsp/ZeroRest.h"
 #include "Platform/Vec4.h"
 
 #include <string>
@@ -35,5 +36,8 @@ public:
     // source, so whatever is wired to it must not sound.
     uint8_t silenced = 0;
     static constexpr float clipLimit = 13.44f;
+
+private:
+    dsp::ZeroedOutput zeroed;
 };
 } // namespace zelk

@@ -1,6 +1,7 @@
 #include "modules/utility/ChannelerNode.h"
 
 #include "graph/Graph.h"
+#include "dsp/ZeroRest.h"
 
 namespace zelk
 {
@@ -96,6 +97,13 @@ void ChannelerNode::process()
     const int n = dsp->blockFrames;
     const Vec4* in = port(inPort).collect();
     Vec4* out = port(outPort).main;
+    // Zeros in give zeros out, whatever the lane map (its gains are 0 and 1).
+    if (graph->restOutputStage != 0 && dsp::allZero(in, n))
+    {
+        zeroed.clear(out, n);
+        return;
+    }
+    zeroed.forget();
     // The configurations' own orders as fixed shuffles, any other through lane masks.
     switch (order)
     {

@@ -5,6 +5,7 @@
 // set them; the configuration may change while the node runs.
 
 #include "graph/Node.h"
+#include "dsp/ZeroRest.h"
 #include "Platform/Vec4.h"
 
 #include <array>
@@ -60,5 +61,6 @@ private:
     std::atomic<int> configuration;
     std::array<int, 4> src { 0, 1, 2, 3 };
     std::array<float, 4> gain { 1.0f, 1.0f, 1.0f, 1.0f };
+    dsp::ZeroedOutput zeroed;
 };
 } // namespace zelk
