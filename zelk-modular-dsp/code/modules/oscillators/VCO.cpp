@@ -79,11 +79,8 @@ void VCOBase::computeSteps(const Block& block, FrameState& state) noexcept
 void VCOBase::passOver() noexcept
 {
     const int n = dsp->blockFrames < DspGlobals::maxBlockFrames ? dsp->blockFrames : DspGlobals::maxBlockFrames;
-    SharedLaneRandom::Lanes lanes = random.take();
-    Vec4 slowDraw, fastDraw;
-    for (int i = 0; i < n; ++i)
-        SharedLaneRandom::drawTwo(lanes, slowDraw, fastDraw);
-    random.give(lanes);
+    if (n > 0)
+        random.give(SharedLaneRandom::skip(random.take(), 2u * static_cast<uint32_t>(n)));
 }
 
 const Vec4* VCOBase::widthInput(Port& width) noexcept
