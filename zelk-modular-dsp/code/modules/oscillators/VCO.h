@@ -249,15 +249,6 @@ private:
         return s.cachedHz;
     }
 
-    [[gnu::always_inline]] static void stepGenerator(DriftGenerator& g, Vec4 step, Vec4 r) noexcept
-    {
-        g.phase += step;
-        const Vec4 wrapped = vec4::greaterThan(g.phase, Vec4(1.0f));
-        g.held = vec4::select(wrapped, r, g.held);
-        g.phase = vec4::select(wrapped, g.phase - Vec4(2.0f), g.phase);
-        g.smoothed = (g.smoothed - g.held) * g.coefficient + g.held;
-    }
-
     // The phase steps of a block: pitch, frequency cache and drift, in a loop of their own
     // so that neither this nor the waveform loop runs out of registers.
     void computeSteps(const Block& block, FrameState& s) noexcept;
