@@ -34,10 +34,10 @@ bool resting(const RateSmoother4& s, float coefficient) noexcept
 
 bool finiteLaneZero(const Vec4* x, int n) noexcept
 {
-    bool finite = true;
+    Vec4 finite = dsp::finiteMask(Vec4(0.0f));
     for (int i = 0; i < n; ++i)
-        finite = finite && std::isfinite(x[i][0]);
-    return finite;
+        finite = vec4::bitAnd(finite, dsp::finiteMask(x[i]));
+    return (vec4::movemask(finite) & 1) != 0;
 }
 
 Vec4 toFloat(const double* lanes) noexcept
@@ -52,8 +52,7 @@ void smoothPitch(RateSmoother4d& smoother, const Vec4* coefficients, Vec4 base, 
 {
     if (n <= 0)
         return;
-    const bool finite = coefficients != nullptr ? finiteLaneZero(coefficients, n) : std::isfinite(smoother.coeff);
-    if (finite && resting(smoother))
+    if (resting(smoother) && (coefficients != nullptr ? finiteLaneZero(coefficients, n) : std::isfinite(smoother.coeff)))
     {
         for (int lane = 0; lane < 4; ++lane)
             smoother.current[lane] = smoother.target[lane];
