@@ -210,8 +210,15 @@ protected:
     };
 
     // The frame loop for one waveform; `sync` shapes the accumulator after each read phase.
-    template <int wave, bool compressed, typename Sync>
+    // `phased` false: the phase offsets are all +0, so the read phase is the accumulator.
+    template <int wave, bool compressed, bool phased, typename Sync>
     void renderFrames(const Block& block, Sync& sync) noexcept;
+
+    template <int wave, bool compressed, typename Sync>
+    void renderFrames(const Block& block, Sync& sync, bool phased) noexcept
+    {
+        phased ? renderFrames<wave, compressed, true>(block, sync) : renderFrames<wave, compressed, false>(block, sync);
+    }
 
     template <typename Sync>
     void render(int wave, const Block& block, Sync& sync) noexcept;
@@ -260,7 +267,7 @@ private:
 
 // ---- Frame loop
 
-template <int wave, bool compressed, typename Sync>
+template <int wave, bool compressed, bool phased, typename Sync>
 void VCOBase::renderFrames(const Block& block, Sync& sync) noexcept
 {
     const Vec4 one(1.0f);
@@ -279,8 +286,12 @@ void VCOBase::renderFrames(const Block& block, Sync& sync) noexcept
         accumulator += dt;
         accumulator -= vec4::bitAnd(vec4::greaterEqual(accumulator, one), one);
 
-        Vec4 p = vec4::clamp(block.phase[i], zero, one) + accumulator;
-        p -= vec4::bitAnd(vec4::greaterEqual(p, one), one);
+        Vec4 p = accumulator;
+        if constexpr (phased)
+        {
+            p = vec4::clamp(block.phase[i], zero, one) + accumulator;
+            p -= vec4::bitAnd(vec4::greaterEqual(p, one), one);
+        }
 
         sync(i, dt, accumulator, previousSync);
 
@@ -302,23 +313,33 @@ void VCOBase::render(int wave, const Block& block, Sync& sync) noexcept
     for (int i = 0; i < block.frames && whole; ++i)
         whole = vec4::allTrue(vec4::equal(block.width[i], Vec4(0.5f)));
 
+    // The accumulator stays in [0, 1), so adding a phase of +0 and wrapping gives it back bit
+    // for bit, unless it is -0 (a sync to a phase of -0 can leave it there).
+    __m128i bits = _mm_setzero_si128();
+    for (int i = 0; i < block.frames; ++i)
+        bits = _mm_or_si128(bits, _mm_castps_si128(block.phase[i].v));
+    const bool phased = _mm_movemask_epi8(_mm_cmpeq_epi32(bits, _mm_setzero_si128())) != 0xFFFF
+                        || vec4::movemask(state.accumulator) != 0;
+
     switch (wave)
     {
         case VCO::sine:
-            whole ? renderFrames<VCO::sine, false>(block, sync) : renderFrames<VCO::sine, true>(block, sync);
+            whole ? renderFrames<VCO::sine, false>(block, sync, phased) : renderFrames<VCO::sine, true>(block, sync, phased);
             break;
         case VCO::triangle:
-            whole ? renderFrames<VCO::triangle, false>(block, sync) : renderFrames<VCO::triangle, true>(block, sync);
+            whole ? renderFrames<VCO::triangle, false>(block, sync, phased)
+                  : renderFrames<VCO::triangle, true>(block, sync, phased);
             break;
         case VCO::sharktooth:
-            whole ? renderFrames<VCO::sharktooth, false>(block, sync)
-                  : renderFrames<VCO::sharktooth, true>(block, sync);
+            whole ? renderFrames<VCO::sharktooth, false>(block, sync, phased)
+                  : renderFrames<VCO::sharktooth, true>(block, sync, phased);
             break;
         case VCO::sawtooth:
-            whole ? renderFrames<VCO::sawtooth, false>(block, sync) : renderFrames<VCO::sawtooth, true>(block, sync);
+            whole ? renderFrames<VCO::sawtooth, false>(block, sync, phased)
+                  : renderFrames<VCO::sawtooth, true>(block, sync, phased);
             break;
-        case VCO::square: renderFrames<VCO::square, true>(block, sync); break;
-        default: renderFrames<VCO::none, true>(block, sync); break;
+        case VCO::square: renderFrames<VCO::square, true>(block, sync, phased); break;
+        default: renderFrames<VCO::none, true>(block, sync, phased); break;
     }
 }
 
