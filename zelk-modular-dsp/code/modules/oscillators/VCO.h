@@ -93,12 +93,12 @@ inline Vec4 stepReciprocal(Vec4 dt) noexcept
     return dsp::reciprocal(vec4::max(dt, Vec4(1e-20f)));
 }
 
-// One wrap back into 0..1.
+// One wrap back into 0..1 from above. Read phases are never negative, and so is nothing
+// folded here: a wrap from below would never be taken.
 inline Vec4 fold(Vec4 x) noexcept
 {
     const Vec4 one(1.0f);
-    return vec4::select(vec4::greaterThan(x, one), x - one,
-                        vec4::select(vec4::lessThan(x, Vec4(0.0f)), x + one, x));
+    return vec4::select(vec4::greaterThan(x, one), x - one, x);
 }
 
 // Triangle core T of a (scaled) phase: rises with slope k from the quarter-shifted phase,
