@@ -3,8 +3,6 @@
 #include "instrument/InstrumentGraph.h"
 #include "graph/Param.h"
 
-#include "dsp/Vec4Math.h"
-
 #include <cmath>
 #include <cstring>
 
@@ -15,6 +13,12 @@ namespace
 // An output port with nothing wired into it would hand back its own last output. Built when
 // the program loads, so the audio thread never meets a guarded first use.
 const Vec4 silence[Port::blockCapacity] {};
+
+// All-ones lanes where x is neither NaN nor infinite.
+Vec4 finiteLanes(Vec4 x) noexcept
+{
+    return vec4::lessEqual(vec4::abs(x), Vec4(3.40282347e38f));
+}
 
 // A smoother whose finite value equals its target stays there under any finite coefficient:
 // the step adds a zero and hands back the target.
@@ -28,15 +32,15 @@ bool resting(const RateSmoother4d& s) noexcept
 
 bool resting(const RateSmoother4& s, float coefficient) noexcept
 {
-    return vec4::allTrue(vec4::bitAnd(vec4::equal(s.current, s.target), dsp::finiteMask(s.current)))
+    return vec4::allTrue(vec4::bitAnd(vec4::equal(s.current, s.target), finiteLanes(s.current)))
            && std::isfinite(coefficient);
 }
 
 bool finiteLaneZero(const Vec4* x, int n) noexcept
 {
-    Vec4 finite = dsp::finiteMask(Vec4(0.0f));
+    Vec4 finite = finiteLanes(Vec4(0.0f));
     for (int i = 0; i < n; ++i)
-        finite = vec4::bitAnd(finite, dsp::finiteMask(x[i]));
+        finite = vec4::bitAnd(finite, finiteLanes(x[i]));
     return (vec4::movemask(finite) & 1) != 0;
 }
 

@@ -59,8 +59,9 @@ void VCOBase::computeSteps(const Block& block, FrameState& state) noexcept
         const Vec4 hz = frequency(s, block.pitch[i] + block.offset);
 
         // Each frame takes two draws from the shared generator, one for the slow generator,
-        // then one for the fast, but a draw only matters where its generator's phase passes
-        // 1, a few times a second: there the two are found from the block's first state.
+        // then one for the fast, but a draw only matters on a frame where its generator's
+        // phase passes 1 (at most 90 times a second): there both are found from the block's
+        // first state.
         slow.phase += slowRate;
         fast.phase += fastRate;
         const Vec4 slowWrapped = vec4::greaterThan(slow.phase, one);

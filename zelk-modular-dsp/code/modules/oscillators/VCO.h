@@ -93,8 +93,8 @@ inline Vec4 stepReciprocal(Vec4 dt) noexcept
     return dsp::reciprocal(vec4::max(dt, Vec4(1e-20f)));
 }
 
-// One wrap back into 0..1 from above. Read phases are never negative, and so is nothing
-// folded here: a wrap from below would never be taken.
+// One wrap back into 0..1 from above: what is folded is a read phase (never negative),
+// scaled and shifted up, so a wrap from below would never be taken.
 inline Vec4 fold(Vec4 x) noexcept
 {
     const Vec4 one(1.0f);
@@ -210,7 +210,7 @@ protected:
     };
 
     // The frame loop for one waveform; `sync` shapes the accumulator after each read phase.
-    // `phased` false: the phase offsets are all +0, so the read phase is the accumulator.
+    // `phased` false: the phase offsets are all +0, so they need not be added.
     template <int wave, bool compressed, bool phased, typename Sync>
     void renderFrames(const Block& block, Sync& sync) noexcept;
 
@@ -288,10 +288,8 @@ void VCOBase::renderFrames(const Block& block, Sync& sync) noexcept
 
         Vec4 p = accumulator;
         if constexpr (phased)
-        {
             p = vec4::clamp(block.phase[i], zero, one) + accumulator;
-            p -= vec4::bitAnd(vec4::greaterEqual(p, one), one);
-        }
+        p -= vec4::bitAnd(vec4::greaterEqual(p, one), one);
 
         sync(i, dt, accumulator, previousSync);
 
@@ -313,8 +311,8 @@ void VCOBase::render(int wave, const Block& block, Sync& sync) noexcept
     for (int i = 0; i < block.frames && whole; ++i)
         whole = vec4::allTrue(vec4::equal(block.width[i], Vec4(0.5f)));
 
-    // The accumulator stays in [0, 1), so adding a phase of +0 and wrapping gives it back bit
-    // for bit, unless it is -0 (a sync to a phase of -0 can leave it there).
+    // Adding a phase of +0 gives the accumulator back bit for bit, unless it is -0 (a sync to
+    // a phase of -0 can leave it there).
     __m128i bits = _mm_setzero_si128();
     for (int i = 0; i < block.frames; ++i)
         bits = _mm_or_si128(bits, _mm_castps_si128(block.phase[i].v));
