@@ -68,3 +68,20 @@ TEST(SharedLaneRandom, RunsOfDrawsFollowTheScalarDefinition)
         expectSame(expected, generator.next(), draws);
     }
 }
+
+// Skipping k draws leaves the generator where k draws of the definition would, for counts
+// with every bit pattern of a block's draws.
+TEST(SharedLaneRandom, SkipLandsWhereTheDrawsWould)
+{
+    for (uint32_t count : { 0u, 1u, 2u, 3u, 7u, 8u, 255u, 512u, 1023u, 2048u, 4097u, 65535u })
+    {
+        SharedLaneRandom generator;
+        ScalarLanes reference;
+        float expected[4];
+        for (uint32_t d = 0; d < count; ++d)
+            reference.draw(expected);
+        generator.give(SharedLaneRandom::skip(generator.take(), count));
+        reference.draw(expected);
+        expectSame(expected, generator.next(), static_cast<int>(count));
+    }
+}

@@ -374,3 +374,37 @@ TEST(SynthNode, TimbreJoinsTheModWheelOutsideMpeOnly)
     EXPECT_NEAR(rig.engine.graph.getPort(SynthNode::modWheelPort).main[0][lane], 0.0f, 0.01f);
     EXPECT_NEAR(rig.engine.graph.getPort(SynthNode::mpeDim3Port).main[0][lane], 0.5f, 0.01f);
 }
+
+TEST(SynthNode, PitchFollowsTheOnePoleGlideFrameByFrameAndRestsOnTheNote)
+{
+    // c <- c + (t - c) a in double precision, and exactly t once a step no longer moves it.
+    SynthRig rig(1, false);
+    rig.setNow(rig.glide, 0.03125f);
+    rig.on(0, 48.0f);
+    rig.block();
+    rig.engine.graph.setGlideOnLegato(false);
+    rig.off(0);
+    rig.on(1, 60.0f);
+    auto& main = rig.synth->getVoices().mainPitch;
+    double c = main.current[0];
+    bool rested = false;
+    int mismatches = 0;
+    for (int b = 0; b < 6; ++b)
+        rig.engine.renderHostBlock(rig.out.data(), 128, {}, [&](int) {
+            const auto& pitch = rig.engine.graph.getPort(SynthNode::pitchPort);
+            const auto& key = rig.engine.graph.getPort(SynthNode::keyTrackingPort);
+            for (int f = 0; f < rig.engine.graph.dspGlobals.blockFrames; ++f)
+            {
+                const double next = c + (60.0 - c) * 0.03125;
+                c = next == c ? 60.0 : next;
+                rested = rested || c == 60.0;
+                const float expected = (static_cast<float>(c) - 48.0f + 0.0f) * 0.0833333358f;
+                mismatches += pitch.main[f][0] != expected;
+                if (rested)
+                    mismatches += key.main[f][0] != (60.0f - 48.0f + 0.0f) * 0.0833333358f;
+            }
+        });
+    EXPECT_TRUE(rested);
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(main.current[0], 60.0);
+}

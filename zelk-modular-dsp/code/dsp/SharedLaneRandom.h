@@ -67,6 +67,25 @@ public:
         second = value(s);
     }
 
+    // The state `draws` draws later, in closed form: the composed affine step s A + C, found
+    // by squaring, so a skipped block costs a few multiplications instead of one per draw.
+    static Lanes skip(Lanes s, uint32_t draws) noexcept
+    {
+        uint32_t a = 1u, c = 0u;                           // the steps taken so far
+        uint32_t pa = multiplier, pc = increment;          // 2^k steps composed
+        for (; draws != 0u; draws >>= 1)
+        {
+            if ((draws & 1u) != 0u)
+            {
+                a = a * pa;
+                c = c * pa + pc;
+            }
+            pc = pc * pa + pc;
+            pa = pa * pa;
+        }
+        return step(s, a, c);
+    }
+
     void restart() noexcept
     {
         for (int i = 0; i < 4; ++i)

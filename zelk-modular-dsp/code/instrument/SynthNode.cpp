@@ -3,6 +3,7 @@
 #include "instrument/InstrumentGraph.h"
 #include "graph/Param.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace zelk
@@ -12,6 +13,92 @@ namespace
 // An output port with nothing wired into it would hand back its own last output. Built when
 // the program loads, so the audio thread never meets a guarded first use.
 const Vec4 silence[Port::blockCapacity] {};
+
+// All-ones lanes where x is neither NaN nor infinite.
+Vec4 finiteLanes(Vec4 x) noexcept
+{
+    return vec4::lessEqual(vec4::abs(x), Vec4(3.40282347e38f));
+}
+
+// A smoother whose finite value equals its target stays there under any finite coefficient:
+// the step adds a zero and hands back the target.
+bool resting(const RateSmoother4d& s) noexcept
+{
+    for (int lane = 0; lane < 4; ++lane)
+        if (!(s.current[lane] == s.target[lane]) || !std::isfinite(s.current[lane]))
+            return false;
+    return true;
+}
+
+bool resting(const RateSmoother4& s, float coefficient) noexcept
+{
+    return vec4::allTrue(vec4::bitAnd(vec4::equal(s.current, s.target), finiteLanes(s.current)))
+           && std::isfinite(coefficient);
+}
+
+bool finiteLaneZero(const Vec4* x, int n) noexcept
+{
+    Vec4 finite = finiteLanes(Vec4(0.0f));
+    for (int i = 0; i < n; ++i)
+        finite = vec4::bitAnd(finite, finiteLanes(x[i]));
+    return (vec4::movemask(finite) & 1) != 0;
+}
+
+Vec4 toFloat(const double* lanes) noexcept
+{
+    return Vec4(static_cast<float>(lanes[0]), static_cast<float>(lanes[1]), static_cast<float>(lanes[2]),
+                static_cast<float>(lanes[3]));
+}
+
+// Pitch less the base note per frame, stepped with lane 0 of `coefficients` per frame, or with
+// the stored coefficient where there are none.
+void smoothPitch(RateSmoother4d& smoother, const Vec4* coefficients, Vec4 base, Vec4* out, int n) noexcept
+{
+    if (n <= 0)
+        return;
+    if (resting(smoother) && (coefficients != nullptr ? finiteLaneZero(coefficients, n) : std::isfinite(smoother.coeff)))
+    {
+        for (int lane = 0; lane < 4; ++lane)
+            smoother.current[lane] = smoother.target[lane];
+        const Vec4 value = toFloat(smoother.target) - base;
+        for (int i = 0; i < n; ++i)
+            out[i] = value;
+        return;
+    }
+    RateSmoother4d s = smoother;
+    const double stored = static_cast<double>(s.coeff);
+    for (int i = 0; i < n; ++i)
+    {
+        s.stepWith(coefficients != nullptr ? static_cast<double>(coefficients[i][0]) : stored);
+        out[i] = toFloat(s.current) - base;
+    }
+    for (int lane = 0; lane < 4; ++lane)
+        smoother.current[lane] = s.current[lane];
+}
+
+// Four float lanes per frame with the stored coefficient (already at this rate).
+void smoothLanes(RateSmoother4& smoother, Vec4* out, int n) noexcept
+{
+    if (n <= 0)
+        return;
+    if (resting(smoother, smoother.coeff))
+    {
+        smoother.current = smoother.target;
+        for (int i = 0; i < n; ++i)
+            out[i] = smoother.target;
+        return;
+    }
+    const Vec4 target = smoother.target;
+    const float coefficient = smoother.coeff;
+    Vec4 current = smoother.current;
+    for (int i = 0; i < n; ++i)
+    {
+        const Vec4 next = current + (target - current) * coefficient;
+        current = vec4::select(vec4::equal(next, current), target, next);
+        out[i] = current;
+    }
+    smoother.current = current;
+}
 } // namespace
 
 SynthNode::SynthNode(InstrumentGraph* g, int base, Param* modWheelParam, Param* pitchWheelParam, ArpParameters* arpParameters)
@@ -141,35 +228,38 @@ void SynthNode::process()
     const Vec4 releases(voices->releaseVelocity[0], voices->releaseVelocity[1], voices->releaseVelocity[2], voices->releaseVelocity[3]);
     auto& group = *voices;
 
+    if (n > 0)
+    {
+        // The rate is fixed within a block: the stored coefficients are brought up to it once.
+        group.keyTrackPitch.updateCoefficient();
+        group.pressure.updateCoefficient();
+        group.timbre.updateCoefficient();
+    }
+
+    // Each smoother runs in a loop of its own on a local copy, the pitches still without the
+    // wheel; a smoother resting on its target gives the target on every frame.
+    const Vec4 base(basePitch);
+    smoothPitch(group.mainPitch, glide, base, pitch, n);
+    smoothPitch(group.auxPitch, glideAux, base, pitchAux, n);
+    smoothPitch(group.keyTrackPitch, nullptr, base, keyTracking, n);
+    smoothLanes(group.pressure, pressure, n);
+    smoothLanes(group.timbre, mpeDim3, n);
+
     for (int i = 0; i < n; ++i)
     {
-        // The glide inputs carry per-frame coefficients already computed for this rate.
-        group.mainPitch.stepWith(static_cast<double>(glide[i][0]));
-        group.auxPitch.stepWith(static_cast<double>(glideAux[i][0]));
-        group.keyTrackPitch.step();
-        group.pressure.step();
-        group.timbre.step();
-
-        const Vec4 w = wheelIn[i] * bend;
-        const auto toPitch = [&](const RateSmoother4d& s) {
-            return Vec4(static_cast<float>(s.current[0]), static_cast<float>(s.current[1]), static_cast<float>(s.current[2]),
-                        static_cast<float>(s.current[3]))
-                   - basePitch + w;
-        };
-        pitch[i] = toPitch(group.mainPitch);
-        pitchAux[i] = toPitch(group.auxPitch);
-        keyTracking[i] = toPitch(group.keyTrackPitch);
         velocity[i] = velocities;
         velocityOff[i] = releases;
-        pressure[i] = group.pressure.current;
-        if (mpe)
-        {
+    }
+    if (mpe)
+    {
+        for (int i = 0; i < n; ++i)
             modOut[i] = modIn[i] * scale;
-            mpeDim3[i] = group.timbre.current;
-        }
-        else
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
         {
-            modOut[i] = (modIn[i] + group.timbre.current) * scale;
+            modOut[i] = (modIn[i] + mpeDim3[i]) * scale;
             mpeDim3[i] = Vec4();
         }
     }
@@ -198,9 +288,10 @@ void SynthNode::process()
     const float octave = 0.0833333358f;
     for (int i = 0; i < n; ++i)
     {
-        pitch[i] = pitch[i] * octave;
-        pitchAux[i] = pitchAux[i] * octave;
-        keyTracking[i] = keyTracking[i] * octave;
+        const Vec4 w = wheelIn[i] * bend;
+        pitch[i] = (pitch[i] + w) * octave;
+        pitchAux[i] = (pitchAux[i] + w) * octave;
+        keyTracking[i] = (keyTracking[i] + w) * octave;
     }
 }
 } // namespace zelk

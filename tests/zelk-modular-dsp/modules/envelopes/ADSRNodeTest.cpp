@@ -457,3 +457,44 @@ TEST(ADSRNode, AddRetriggerAttacksFromTheCurrentLevel)
         }
     }
 }
+
+// Attack and decay replayed frame by frame in single precision with the node's coefficients;
+// a decay toward a sustain comes to rest where a step no longer moves the level, and stays
+// there; one toward 0 is still falling after the run.
+TEST(ADSRNode, DecayFollowsItsRecurrenceToRestAndHoldsThere)
+{
+    for (float sustain : { 0.5f, 0.0f })
+    {
+        Envelope env;
+        env.rig.set(ADSRNode::att, 0.0f);
+        env.rig.set(ADSRNode::dec, 0.1f);
+        env.rig.set(ADSRNode::sus, sustain);
+        env.rig.set(ADSRNode::gate, 1.0f);
+        const auto out = env.run(80).lane(0);
+
+        const float fs = env.rig.fs(), reference = 176400.0f;
+        const float ka = zelk::envelope::atRate(zelk::envelope::attackCurve(0.0f), reference, fs);
+        const float kd = zelk::envelope::atRate(zelk::envelope::curveT(0.1f), reference, fs);
+        const float target = sustain * 0.99f, top = 2.5873017f;
+        float j = 0.0f;
+        bool attacking = true;
+        size_t mismatches = 0, restFrame = 0;
+        for (size_t i = 0; i < out.size(); ++i)
+        {
+            const float attackNext = j + (top - j) * ka;
+            attacking = attacking && !(attackNext > 1.0f);
+            const float next = std::clamp(attacking ? attackNext : j + (target - j) * kd, 0.0f, top);
+            if (next != j)
+                restFrame = i + 1;
+            j = next;
+            const float o = j * (1.3333334f - j * 0.33333334f);
+            mismatches += out[i] != std::clamp(o, 0.0f, 1.0f) * 6.7951f;
+        }
+        EXPECT_EQ(mismatches, 0u) << sustain;
+        if (sustain > 0.0f)
+        {
+            EXPECT_LT(restFrame, out.size() - 2048); // the last blocks are at rest
+            EXPECT_GT(restFrame, 512u);
+        }
+    }
+}

@@ -483,3 +483,33 @@ TEST(VCO4Node, DriftIsTheSameAtEveryHostBlockSize)
         difference = std::max(difference, static_cast<double>(std::fabs(moved[i][0] - reference[i][0])));
     EXPECT_GT(difference, 1e-3);
 }
+
+// Two draws of the class generator per internal frame (one for each drift source), plus the
+// two that start a node's drift, at any host block: the generator ends where that many
+// draws of its definition leave it.
+TEST(VCO4Node, EachFrameTakesTwoDrawsOfTheClassGenerator)
+{
+    for (int hostBlock : { 1, 100, 256 })
+    {
+        zelk::restartSharedGeneratorsForTesting();
+        Oscillator osc;
+        osc.node().driftDepth = 0.05f;
+        osc.rig.set(VCO4Node::in, Vec4(4.0f, 4.5f, 5.0f, 5.5f));
+        int frames = 0;
+        std::vector<float> out(2 * static_cast<size_t>(hostBlock));
+        while (frames < 12000) // past a few wraps of the fast drift source
+            osc.rig.engine.renderHostBlock(out.data(), hostBlock, {},
+                                           [&](int) { frames += osc.rig.engine.graph.dspGlobals.blockFrames; });
+
+        uint32_t s[4];
+        for (int lane = 0; lane < 4; ++lane)
+            s[lane] = zelk::SharedLaneRandom::initialLanes[lane];
+        for (int draw = 0; draw < 2 + 2 * frames + 1; ++draw)
+            for (uint32_t& lane : s)
+                lane = lane * 1103515245u + 12345u;
+        const Vec4 next = zelk::sharedGenerator(zelk::SharedGenerator::vco4Node).next();
+        for (int lane = 0; lane < 4; ++lane)
+            EXPECT_EQ(next[lane], static_cast<float>(static_cast<int32_t>(s[lane])) * 4.656613e-10f)
+                << "host block " << hostBlock << " lane " << lane;
+    }
+}

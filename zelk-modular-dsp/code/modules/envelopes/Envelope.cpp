@@ -112,6 +112,25 @@ EnvelopeBase::Gates EnvelopeBase::blockGates(Port& gateIn, Port& triggerIn) noex
     return g;
 }
 
+namespace
+{
+template <bool clamped>
+Vec4 settledFrames(Vec4 j, Vec4 target, Vec4 coefficient, Vec4* signal, Vec4* gateSignal, int n) noexcept
+{
+    const Vec4 zero(0.0f), one(1.0f), top(envelope::attackTarget), silence(envelope::silence);
+    for (int i = 0; i < n; ++i)
+    {
+        j = j + (target - j) * coefficient;
+        if constexpr (clamped)
+            j = vec4::clamp(j, zero, top);
+        const Vec4 o = envelope::shape(j);
+        signal[i] = vec4::clamp(o, zero, one) * envelope::range;
+        gateSignal[i] = vec4::bitAnd(vec4::greaterEqual(o, silence), one);
+    }
+    return j;
+}
+} // namespace
+
 void EnvelopeBase::renderSettled(Vec4 target, Vec4 coefficient, Port& out, Port& gateOut) noexcept
 {
     const int n = dsp->blockFrames;
@@ -119,14 +138,31 @@ void EnvelopeBase::renderSettled(Vec4 target, Vec4 coefficient, Port& out, Port&
     Vec4* gateSignal = gateOut.main;
     const Vec4 zero(0.0f), one(1.0f), top(envelope::attackTarget), silence(envelope::silence);
     Vec4 j = level;
-    for (int i = 0; i < n; ++i)
+    const Vec4 next = vec4::clamp(j + (target - j) * coefficient, zero, top);
+    const __m128i same = _mm_cmpeq_epi32(_mm_castps_si128(next.v), _mm_castps_si128(j.v));
+    if (n > 0 && _mm_movemask_epi8(same) == 0xFFFF)
     {
-        j = vec4::clamp(j + (target - j) * coefficient, zero, top);
+        // A level that a step leaves bit for bit where it is stays there: the block is constant.
         const Vec4 o = envelope::shape(j);
-        signal[i] = vec4::clamp(o, zero, one) * envelope::range;
-        gateSignal[i] = vec4::bitAnd(vec4::greaterEqual(o, silence), one);
+        const Vec4 value = vec4::clamp(o, zero, one) * envelope::range;
+        const Vec4 gate = vec4::bitAnd(vec4::greaterEqual(o, silence), one);
+        for (int i = 0; i < n; ++i)
+        {
+            signal[i] = value;
+            gateSignal[i] = gate;
+        }
+        return;
     }
-    level = j;
+    // A level in 0..top moving by a coefficient in 0..1 toward a target in 0..1 never leaves
+    // 0..2, so the clamp can be left out of the frame-to-frame chain.
+    const Vec4 inRange = vec4::bitAnd(
+        vec4::bitAnd(vec4::bitAnd(vec4::greaterEqual(target, zero), vec4::lessEqual(target, one)),
+                     vec4::bitAnd(vec4::greaterEqual(coefficient, zero), vec4::lessEqual(coefficient, one))),
+        vec4::bitAnd(vec4::greaterEqual(j, zero), vec4::lessEqual(j, top)));
+    if (vec4::allTrue(inRange))
+        level = settledFrames<false>(j, target, coefficient, signal, gateSignal, n);
+    else
+        level = settledFrames<true>(j, target, coefficient, signal, gateSignal, n);
 }
 
 void EnvelopeBase::publishGate(const Port& gateOut) noexcept

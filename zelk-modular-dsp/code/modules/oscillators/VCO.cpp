@@ -47,30 +47,45 @@ void VCOBase::computeSteps(const Block& block, FrameState& state) noexcept
 {
     FrameState s = state;
     const Vec4 invFs(dsp->invFs);
-    const Vec4 one(1.0f);
+    const Vec4 one(1.0f), two(2.0f);
     const int n = block.frames < DspGlobals::maxBlockFrames ? block.frames : DspGlobals::maxBlockFrames;
     DriftGenerator slow = s.slowDrift, fast = s.fastDrift;
     const Vec4 slowRate = slowStep, fastRate = fastStep;
     const float depth = driftDepth;
-    SharedLaneRandom::Lanes lanes = random.take();
+    const SharedLaneRandom::Lanes start = random.take();
 
     for (int i = 0; i < n; ++i)
     {
         const Vec4 hz = frequency(s, block.pitch[i] + block.offset);
 
-        // The shared generator advances on every frame, taken or not: one draw for the slow
-        // generator, then one for the fast.
-        Vec4 slowDraw, fastDraw;
-        SharedLaneRandom::drawTwo(lanes, slowDraw, fastDraw);
-        stepGenerator(slow, slowRate, slowDraw);
-        stepGenerator(fast, fastRate, fastDraw);
+        // Each frame takes two draws from the shared generator, one for the slow generator,
+        // then one for the fast, but a draw only matters on a frame where its generator's
+        // phase passes 1 (at most 90 times a second): there both are found from the block's
+        // first state.
+        slow.phase += slowRate;
+        fast.phase += fastRate;
+        const Vec4 slowWrapped = vec4::greaterThan(slow.phase, one);
+        const Vec4 fastWrapped = vec4::greaterThan(fast.phase, one);
+        if (vec4::anyTrue(vec4::bitOr(slowWrapped, fastWrapped))) [[unlikely]]
+        {
+            SharedLaneRandom::Lanes at = SharedLaneRandom::skip(start, 2u * static_cast<uint32_t>(i));
+            const Vec4 slowDraw = SharedLaneRandom::draw(at);
+            const Vec4 fastDraw = SharedLaneRandom::draw(at);
+            slow.held = vec4::select(slowWrapped, slowDraw, slow.held);
+            slow.phase = vec4::select(slowWrapped, slow.phase - two, slow.phase);
+            fast.held = vec4::select(fastWrapped, fastDraw, fast.held);
+            fast.phase = vec4::select(fastWrapped, fast.phase - two, fast.phase);
+        }
+        slow.smoothed = (slow.smoothed - slow.held) * slow.coefficient + slow.held;
+        fast.smoothed = (fast.smoothed - fast.held) * fast.coefficient + fast.held;
         Vec4 drift = Vec4(1.0f) + (slow.smoothed + fast.smoothed) * depth;
         if (block.pairedDrift)
             drift = dsp::duplicateLow(drift);
 
         steps[i] = vec4::min(hz * drift * invFs, one);
     }
-    random.give(lanes);
+    if (n > 0)
+        random.give(SharedLaneRandom::skip(start, 2u * static_cast<uint32_t>(n)));
     s.slowDrift = slow;
     s.fastDrift = fast;
     state = s;
@@ -79,11 +94,8 @@ void VCOBase::computeSteps(const Block& block, FrameState& state) noexcept
 void VCOBase::passOver() noexcept
 {
     const int n = dsp->blockFrames < DspGlobals::maxBlockFrames ? dsp->blockFrames : DspGlobals::maxBlockFrames;
-    SharedLaneRandom::Lanes lanes = random.take();
-    Vec4 slowDraw, fastDraw;
-    for (int i = 0; i < n; ++i)
-        SharedLaneRandom::drawTwo(lanes, slowDraw, fastDraw);
-    random.give(lanes);
+    if (n > 0)
+        random.give(SharedLaneRandom::skip(random.take(), 2u * static_cast<uint32_t>(n)));
 }
 
 const Vec4* VCOBase::widthInput(Port& width) noexcept

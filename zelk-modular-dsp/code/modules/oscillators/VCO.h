@@ -93,12 +93,12 @@ inline Vec4 stepReciprocal(Vec4 dt) noexcept
     return dsp::reciprocal(vec4::max(dt, Vec4(1e-20f)));
 }
 
-// One wrap back into 0..1.
+// One wrap back into 0..1 from above: what is folded is a read phase (never negative),
+// scaled and shifted up, so a wrap from below would never be taken.
 inline Vec4 fold(Vec4 x) noexcept
 {
     const Vec4 one(1.0f);
-    return vec4::select(vec4::greaterThan(x, one), x - one,
-                        vec4::select(vec4::lessThan(x, Vec4(0.0f)), x + one, x));
+    return vec4::select(vec4::greaterThan(x, one), x - one, x);
 }
 
 // Triangle core T of a (scaled) phase: rises with slope k from the quarter-shifted phase,
@@ -210,8 +210,15 @@ protected:
     };
 
     // The frame loop for one waveform; `sync` shapes the accumulator after each read phase.
-    template <int wave, bool compressed, typename Sync>
+    // `phased` false: the phase offsets are all +0, so they need not be added.
+    template <int wave, bool compressed, bool phased, typename Sync>
     void renderFrames(const Block& block, Sync& sync) noexcept;
+
+    template <int wave, bool compressed, typename Sync>
+    void renderFrames(const Block& block, Sync& sync, bool phased) noexcept
+    {
+        phased ? renderFrames<wave, compressed, true>(block, sync) : renderFrames<wave, compressed, false>(block, sync);
+    }
 
     template <typename Sync>
     void render(int wave, const Block& block, Sync& sync) noexcept;
@@ -249,15 +256,6 @@ private:
         return s.cachedHz;
     }
 
-    [[gnu::always_inline]] static void stepGenerator(DriftGenerator& g, Vec4 step, Vec4 r) noexcept
-    {
-        g.phase += step;
-        const Vec4 wrapped = vec4::greaterThan(g.phase, Vec4(1.0f));
-        g.held = vec4::select(wrapped, r, g.held);
-        g.phase = vec4::select(wrapped, g.phase - Vec4(2.0f), g.phase);
-        g.smoothed = (g.smoothed - g.held) * g.coefficient + g.held;
-    }
-
     // The phase steps of a block: pitch, frequency cache and drift, in a loop of their own
     // so that neither this nor the waveform loop runs out of registers.
     void computeSteps(const Block& block, FrameState& s) noexcept;
@@ -269,7 +267,7 @@ private:
 
 // ---- Frame loop
 
-template <int wave, bool compressed, typename Sync>
+template <int wave, bool compressed, bool phased, typename Sync>
 void VCOBase::renderFrames(const Block& block, Sync& sync) noexcept
 {
     const Vec4 one(1.0f);
@@ -288,7 +286,9 @@ void VCOBase::renderFrames(const Block& block, Sync& sync) noexcept
         accumulator += dt;
         accumulator -= vec4::bitAnd(vec4::greaterEqual(accumulator, one), one);
 
-        Vec4 p = vec4::clamp(block.phase[i], zero, one) + accumulator;
+        Vec4 p = accumulator;
+        if constexpr (phased)
+            p = vec4::clamp(block.phase[i], zero, one) + accumulator;
         p -= vec4::bitAnd(vec4::greaterEqual(p, one), one);
 
         sync(i, dt, accumulator, previousSync);
@@ -311,23 +311,33 @@ void VCOBase::render(int wave, const Block& block, Sync& sync) noexcept
     for (int i = 0; i < block.frames && whole; ++i)
         whole = vec4::allTrue(vec4::equal(block.width[i], Vec4(0.5f)));
 
+    // Adding a phase of +0 gives the accumulator back bit for bit, unless it is -0 (a sync to
+    // a phase of -0 can leave it there).
+    __m128i bits = _mm_setzero_si128();
+    for (int i = 0; i < block.frames; ++i)
+        bits = _mm_or_si128(bits, _mm_castps_si128(block.phase[i].v));
+    const bool phased = _mm_movemask_epi8(_mm_cmpeq_epi32(bits, _mm_setzero_si128())) != 0xFFFF
+                        || vec4::movemask(state.accumulator) != 0;
+
     switch (wave)
     {
         case VCO::sine:
-            whole ? renderFrames<VCO::sine, false>(block, sync) : renderFrames<VCO::sine, true>(block, sync);
+            whole ? renderFrames<VCO::sine, false>(block, sync, phased) : renderFrames<VCO::sine, true>(block, sync, phased);
             break;
         case VCO::triangle:
-            whole ? renderFrames<VCO::triangle, false>(block, sync) : renderFrames<VCO::triangle, true>(block, sync);
+            whole ? renderFrames<VCO::triangle, false>(block, sync, phased)
+                  : renderFrames<VCO::triangle, true>(block, sync, phased);
             break;
         case VCO::sharktooth:
-            whole ? renderFrames<VCO::sharktooth, false>(block, sync)
-                  : renderFrames<VCO::sharktooth, true>(block, sync);
+            whole ? renderFrames<VCO::sharktooth, false>(block, sync, phased)
+                  : renderFrames<VCO::sharktooth, true>(block, sync, phased);
             break;
         case VCO::sawtooth:
-            whole ? renderFrames<VCO::sawtooth, false>(block, sync) : renderFrames<VCO::sawtooth, true>(block, sync);
+            whole ? renderFrames<VCO::sawtooth, false>(block, sync, phased)
+                  : renderFrames<VCO::sawtooth, true>(block, sync, phased);
             break;
-        case VCO::square: renderFrames<VCO::square, true>(block, sync); break;
-        default: renderFrames<VCO::none, true>(block, sync); break;
+        case VCO::square: renderFrames<VCO::square, true>(block, sync, phased); break;
+        default: renderFrames<VCO::none, true>(block, sync, phased); break;
     }
 }
 
