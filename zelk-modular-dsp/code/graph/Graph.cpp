@@ -48,7 +48,13 @@ void Graph::allocateTables(FrontLink* link, Sugar* handle)
     nodes.reserve(static_cast<size_t>(nodeCapacity));
     params.assign(static_cast<size_t>(nodeCapacity), nullptr);
     nodesByIndex.assign(static_cast<size_t>(nodeCapacity), nullptr);
+    moduleNodes.clear();
+    moduleNodes.reserve(static_cast<size_t>(nodeCapacity));
+    paramNodes.clear();
+    paramNodes.reserve(static_cast<size_t>(nodeCapacity));
     ports = std::make_unique<Port[]>(static_cast<size_t>(portCapacity));
+    historyReaderPorts.assign(static_cast<size_t>(portCapacity > 0 ? portCapacity : 1), nullptr);
+    historyReaders = HistoryReaders { historyReaderPorts.data(), 0, portCapacity };
     // calloc hands out untouched zero pages for blocks this size: a buffer costs resident
     // memory only once written.
     const size_t count = static_cast<size_t>(portCapacity > 0 ? portCapacity : 1);
@@ -62,6 +68,7 @@ void Graph::allocateTables(FrontLink* link, Sugar* handle)
         ports[i].dsp = &dspGlobals;
         ports[i].useBuffers(portBuffers.get() + k * Port::blockCapacity, rings + k * Port::historyFrames);
         ports[i].reserveLists();
+        ports[i].historyReaders = &historyReaders;
     }
     front = link;
     sugar = handle;
@@ -120,6 +127,7 @@ Node* Graph::addNode(const std::string& name, Node* node, int index)
 
     nodesByIndex[static_cast<size_t>(index)] = node;
     nodes.emplace_back(node);
+    (node->kind == moduleNode ? moduleNodes : paramNodes).push_back(node);
     nodeCount = static_cast<uint32_t>(nodes.size());
     node->name = name;
     node->nodeIndex = index;
@@ -348,10 +356,8 @@ void Graph::renderSubBlock(float* out) noexcept
         node->processed = 0;
     planSubBlock();
 
-    for (auto& node : nodes)
+    for (Node* node : moduleNodes)
     {
-        if (node->kind != moduleNode)
-            continue;
         checkSynthMessages();
         if (node->leftOut != 0)
             node->passOver();
@@ -360,13 +366,13 @@ void Graph::renderSubBlock(float* out) noexcept
         node->processed = 1;
     }
 
-    for (auto& node : nodes)
-        if (node->kind == parameterNode)
-            node->postProcess();
+    for (Node* node : paramNodes)
+        node->postProcess();
 
-    for (int i = 0; i < portCapacity; ++i)
+    // Only ports once read late or directly can need a step; each steps on its own.
+    for (int i = 0; i < historyReaders.count; ++i)
     {
-        Port& p = ports[i];
+        Port& p = *historyReaders.ports[i];
         if (p.owner != nullptr && (p.lateRead != 0 || p.directReadAt == subBlocksRendered))
             p.historyStep(subBlocksRendered);
     }

@@ -242,6 +242,11 @@ private:
     std::vector<Param*> params;
     uint32_t paramCount = 0;
     std::vector<Node*> nodesByIndex;
+    // The insertion list split by kind: the render runs the modules, then the parameters' step.
+    std::vector<Node*> moduleNodes;
+    std::vector<Node*> paramNodes;
+    std::vector<Port*> historyReaderPorts;
+    HistoryReaders historyReaders;
     struct FreeBlock
     {
         void operator()(Vec4* p) const noexcept { std::free(p); }

@@ -174,6 +174,8 @@ const Vec4* Port::collect()
         else
         {
             src = s->history + s->historyIndex;
+            if (s->lateRead == 0)
+                s->listForHistory();
             s->lateRead = 1;
         }
 

@@ -22,6 +22,16 @@ namespace zelk
 {
 class Node;
 class Param;
+class Port;
+
+// The ports whose history the render steps: every port once read late or directly, listed
+// at its first such read. The graph owns the list and reserves a place for each of its ports.
+struct HistoryReaders
+{
+    Port** ports = nullptr;
+    int count = 0;
+    int capacity = 0;
+};
 
 class Port
 {
@@ -81,7 +91,11 @@ public:
     // A reader that takes this port's buffer by index, outside the wiring (the modulation
     // step, which reads the previous sub-block's output before the render), marks the
     // sub-block it reads in, so the owner keeps rendering and the history keeps its frames.
-    void markDirectRead(uint64_t subBlock) noexcept { directReadAt = subBlock; }
+    void markDirectRead(uint64_t subBlock) noexcept
+    {
+        directReadAt = subBlock;
+        listForHistory();
+    }
     // True when anything reads this port in the sub-block numbered subBlock.
     bool isHeard(uint64_t subBlock) const noexcept { return isUsed() || lateRead != 0 || directReadAt == subBlock; }
     int blockFrames() const noexcept { return dsp != nullptr ? dsp->blockFrames : 0; }
@@ -114,8 +128,19 @@ public:
     uint64_t historyNextSubBlock = 0;   // the sub-block that continues that run
     int lateRead = 0;
     uint64_t directReadAt = ~uint64_t { 0 };
+    // The graph's list this port joins at its first late or direct read (null outside a graph).
+    HistoryReaders* historyReaders = nullptr;
+    uint8_t listedForHistory = 0;
 
 private:
+    void listForHistory() noexcept
+    {
+        if (listedForHistory != 0 || historyReaders == nullptr || historyReaders->count >= historyReaders->capacity)
+            return;
+        historyReaders->ports[historyReaders->count++] = this;
+        listedForHistory = 1;
+    }
+
     friend class Graph;
     bool canAddSource(const Port& source) const noexcept;
     void reportFull(const Port& source) const;
