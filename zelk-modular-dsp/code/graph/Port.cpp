@@ -60,6 +60,7 @@ void Port::reset() noexcept
         std::memset(static_cast<void*>(phase), 0, sizeof(Vec4) * blockCapacity);
     phaseValue = Vec4();
     historyIndex = 0;
+    mirrorValid = 0;
     historyRun = 0;
     lateRead = 0;
 }
@@ -173,7 +174,7 @@ const Vec4* Port::collect()
         }
         else
         {
-            src = s->history + s->historyIndex;
+            src = s->lateFrames(n);
             if (s->lateRead == 0)
                 s->listForHistory();
             s->lateRead = 1;
@@ -246,25 +247,47 @@ void Port::historyStep(uint64_t subBlock) noexcept
     historyRun = historyNextSubBlock == subBlock ? std::min(historyRun + n, blockCapacity) : n;
     historyNextSubBlock = subBlock + 1;
     const int i = historyIndex;
-    // The ring is written twice, one capacity apart, so that a late read of n frames from
-    // historyIndex is always contiguous; the second copy wraps at most once.
-    std::memcpy(static_cast<void*>(history + i), main, sizeof(Vec4) * static_cast<size_t>(n));
-    const int second = i + blockCapacity;
-    const int beforeWrap = std::min(n, historyFrames - second);
-    std::memcpy(static_cast<void*>(history + second), main, sizeof(Vec4) * static_cast<size_t>(beforeWrap));
+    // Reads take n frames from one start, so the ring holds a second copy one capacity on;
+    // only the first is written here, the second where a read reaches it (mirrorUpTo).
+    const int beforeWrap = std::min(n, blockCapacity - i);
+    std::memcpy(static_cast<void*>(history + i), main, sizeof(Vec4) * static_cast<size_t>(beforeWrap));
     if (beforeWrap < n)
+    {
         std::memcpy(static_cast<void*>(history), main + beforeWrap, sizeof(Vec4) * static_cast<size_t>(n - beforeWrap));
+        mirrorValid = 0;
+    }
+    else
+    {
+        mirrorValid = std::min(mirrorValid, i);
+    }
     historyIndex = i + n;
     if (historyIndex > blockCapacity - 1)
         historyIndex -= blockCapacity;
 }
 
-const Vec4* Port::recentHistory(int n, uint64_t subBlock) const noexcept
+void Port::mirrorUpTo(int frames) noexcept
+{
+    if (frames <= mirrorValid)
+        return;
+    std::memcpy(static_cast<void*>(history + blockCapacity + mirrorValid), history + mirrorValid,
+                sizeof(Vec4) * static_cast<size_t>(frames - mirrorValid));
+    mirrorValid = frames;
+}
+
+const Vec4* Port::lateFrames(int n) noexcept
+{
+    mirrorUpTo(historyIndex + n - blockCapacity);
+    return history + historyIndex;
+}
+
+const Vec4* Port::recentHistory(int n, uint64_t subBlock) noexcept
 {
     if (n <= 0 || n > historyRun || historyNextSubBlock != subBlock)
         return nullptr;
-    // The ring is doubled, so the n frames ending at historyIndex are contiguous.
     const int start = historyIndex - n;
-    return history + (start < 0 ? start + blockCapacity : start);
+    if (start >= 0)
+        return history + start;
+    mirrorUpTo(historyIndex);
+    return history + start + blockCapacity;
 }
 } // namespace zelk

@@ -84,7 +84,9 @@ public:
     void historyStep(uint64_t subBlock) noexcept;
     // The n frames just before sub-block `subBlock`, oldest first, when the ring holds them
     // from the sub-blocks in a row before it; null otherwise.
-    const Vec4* recentHistory(int n, uint64_t subBlock) const noexcept;
+    const Vec4* recentHistory(int n, uint64_t subBlock) noexcept;
+    // The n frames a late read takes, from historyIndex on.
+    const Vec4* lateFrames(int n) noexcept;
 
     bool hasWiredOrParamSource() const noexcept { return !sources.empty() || !paramSources.empty(); }
     bool isUsed() const noexcept { return !feeds.empty() || !modulates.empty(); }
@@ -124,6 +126,9 @@ public:
     RelaxedAtomic<float> scaleEnabled { 0.0f };
     RelaxedAtomic<float> scale { 0.0f };
     int historyIndex = 0;
+    // The ring's second copy is brought up to date only where a read runs into it: its
+    // first mirrorValid frames equal the first copy's.
+    int mirrorValid = 0;
     int historyRun = 0;                 // frames written by consecutive sub-blocks, at most a capacity
     uint64_t historyNextSubBlock = 0;   // the sub-block that continues that run
     int lateRead = 0;
@@ -133,6 +138,8 @@ public:
     uint8_t listedForHistory = 0;
 
 private:
+    // Makes the second copy's first `frames` frames equal the first copy's.
+    void mirrorUpTo(int frames) noexcept;
     void listForHistory() noexcept
     {
         if (listedForHistory != 0 || historyReaders == nullptr || historyReaders->count >= historyReaders->capacity)
