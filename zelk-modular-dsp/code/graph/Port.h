@@ -33,7 +33,7 @@ struct HistoryReaders
     int capacity = 0;
 };
 
-class Port
+class alignas(64) Port
 {
 public:
     static constexpr int blockCapacity = DspGlobals::maxBlockFrames; // frames of the main buffer
@@ -102,40 +102,42 @@ public:
     bool isHeard(uint64_t subBlock) const noexcept { return isUsed() || lateRead != 0 || directReadAt == subBlock; }
     int blockFrames() const noexcept { return dsp != nullptr ? dsp->blockFrames : 0; }
 
+    // What a collect touches, of the reading port and of each source, comes first: one cache
+    // line of fields, then the source lists.
+    // blockCapacity frames each, history historyFrames; phase is null unless a phase-tracking
+    // module asked for it, history null on a port that is never wired as a source.
+    Vec4* main = nullptr;
+    Vec4* history = nullptr;
+    Node* owner = nullptr;
+    DspGlobals* dsp = nullptr;
+    float weight = 0.0f;
+    // Set from the message thread (settings, state loads) while the audio thread reads them.
+    RelaxedAtomic<float> scaleEnabled { 0.0f };
+    RelaxedAtomic<float> scale { 0.0f };
+    int historyIndex = 0;
+    int lateRead = 0;
+    // The ring's second copy is brought up to date only where a read runs into it: its
+    // first mirrorValid frames equal the first copy's.
+    int mirrorValid = 0;
+    int historyRun = 0; // frames written by consecutive sub-blocks, at most a capacity
+    uint8_t listedForHistory = 0;
+
     BoundedList<Port*> sources;
     BoundedList<Param*> paramSources;
     BoundedList<Port*> modSources;
     BoundedList<Port*> feeds;
     BoundedList<Port*> modulates;
 
-    Node* owner = nullptr;
+    Vec4* phase = nullptr;
+    Vec4 phaseValue;
     std::string name;
     int index = 0;
     int direction = 0; // a PortDirection code; the engine stores it and does not act on it
-    DspGlobals* dsp = nullptr;
 
-    // blockCapacity frames each, history historyFrames; phase is null unless a phase-tracking
-    // module asked for it, history null on a port that is never wired as a source.
-    Vec4* main = nullptr;
-    Vec4* history = nullptr;
-    Vec4* phase = nullptr;
-    Vec4 phaseValue;
-
-    float weight = 0.0f;
-    // Set from the message thread (settings, state loads) while the audio thread reads them.
-    RelaxedAtomic<float> scaleEnabled { 0.0f };
-    RelaxedAtomic<float> scale { 0.0f };
-    int historyIndex = 0;
-    // The ring's second copy is brought up to date only where a read runs into it: its
-    // first mirrorValid frames equal the first copy's.
-    int mirrorValid = 0;
-    int historyRun = 0;                 // frames written by consecutive sub-blocks, at most a capacity
-    uint64_t historyNextSubBlock = 0;   // the sub-block that continues that run
-    int lateRead = 0;
+    uint64_t historyNextSubBlock = 0; // the sub-block that continues historyRun
     uint64_t directReadAt = ~uint64_t { 0 };
     // The graph's list this port joins at its first late or direct read (null outside a graph).
     HistoryReaders* historyReaders = nullptr;
-    uint8_t listedForHistory = 0;
 
 private:
     // Makes the second copy's first `frames` frames equal the first copy's.
