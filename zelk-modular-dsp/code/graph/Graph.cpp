@@ -54,7 +54,8 @@ void Graph::allocateTables(FrontLink* link, Sugar* handle)
     paramNodes.reserve(static_cast<size_t>(nodeCapacity));
     ports = std::make_unique<Port[]>(static_cast<size_t>(portCapacity));
     historyReaderPorts.assign(static_cast<size_t>(portCapacity > 0 ? portCapacity : 1), nullptr);
-    historyReaders = HistoryReaders { historyReaderPorts.data(), 0, portCapacity };
+    directReaderPorts.assign(historyReaderPorts.size(), nullptr);
+    sharedPorts = PortTable { historyReaderPorts.data(), 0, directReaderPorts.data(), 0, portCapacity, 0 };
     // calloc hands out untouched zero pages for blocks this size: a buffer costs resident
     // memory only once written.
     const size_t count = static_cast<size_t>(portCapacity > 0 ? portCapacity : 1);
@@ -68,7 +69,7 @@ void Graph::allocateTables(FrontLink* link, Sugar* handle)
         ports[i].dsp = &dspGlobals;
         ports[i].useBuffers(portBuffers.get() + k * Port::blockCapacity, rings + k * Port::historyFrames);
         ports[i].reserveLists();
-        ports[i].historyReaders = &historyReaders;
+        ports[i].table = &sharedPorts;
     }
     front = link;
     sugar = handle;
@@ -370,9 +371,9 @@ void Graph::renderSubBlock(float* out) noexcept
         node->postProcess();
 
     // Only ports once read late or directly can need a step; each steps on its own.
-    for (int i = 0; i < historyReaders.count; ++i)
+    for (int i = 0; i < sharedPorts.historyReaderCount; ++i)
     {
-        Port& p = *historyReaders.ports[i];
+        Port& p = *sharedPorts.historyReaders[i];
         if (p.owner != nullptr && (p.lateRead != 0 || p.directReadAt == subBlocksRendered))
             p.historyStep(subBlocksRendered);
     }

@@ -81,6 +81,14 @@ void Port::reportFull(const Port& source) const
                   "' with index '", source.index, "' because a connection list is full.");
 }
 
+void Port::countWiringChange(const Port& source) noexcept
+{
+    if (table != nullptr)
+        ++table->wiringCount;
+    if (source.table != nullptr && source.table != table)
+        ++source.table->wiringCount;
+}
+
 void Port::wire(Port& source)
 {
     if (!canAddSource(source))
@@ -95,6 +103,7 @@ void Port::wire(Port& source)
     source.feeds.push(this);
     if (owner != nullptr)
         owner->addedConnection(index, source.index);
+    countWiringChange(source);
     reset();
 }
 
@@ -106,6 +115,7 @@ void Port::unwire(Port& source)
         paramSources.removeAll(static_cast<Param*>(source.owner));
     if (owner != nullptr)
         owner->removedConnection(index, source.index);
+    countWiringChange(source);
     reset();
 }
 
@@ -117,6 +127,8 @@ void Port::unwireAll()
         if (owner != nullptr)
             owner->removedConnection(index, s->index);
     }
+    if (table != nullptr)
+        ++table->wiringCount;
     sources.clear();
     reset();
 }
@@ -130,6 +142,7 @@ void Port::mod(Port& source)
     }
     modSources.push(&source);
     source.modulates.push(this);
+    countWiringChange(source);
     reset();
 }
 
@@ -137,6 +150,7 @@ void Port::unmod(Port& source)
 {
     source.modulates.removeAll(this);
     modSources.removeAll(&source);
+    countWiringChange(source);
     reset();
 }
 

@@ -24,13 +24,20 @@ class Node;
 class Param;
 class Port;
 
-// The ports whose history the render steps: every port once read late or directly, listed
-// at its first such read. The graph owns the list and reserves a place for each of its ports.
-struct HistoryReaders
+// What the ports of one graph share: the lists the render and the instrument walk instead
+// of every port, each with a place reserved for every port, and a count of wiring changes.
+struct PortTable
 {
-    Port** ports = nullptr;
-    int count = 0;
+    // Every port once read late or directly, listed at its first such read: the ports whose
+    // history may need a step.
+    Port** historyReaders = nullptr;
+    int historyReaderCount = 0;
+    // Every port once read directly (the modulation step, CV outputs).
+    Port** directReaders = nullptr;
+    int directReaderCount = 0;
     int capacity = 0;
+    // Moves with every wiring, unwiring and route change of its ports.
+    uint64_t wiringCount = 0;
 };
 
 class alignas(64) Port
@@ -97,6 +104,11 @@ public:
     {
         directReadAt = subBlock;
         listForHistory();
+        if (listedAsDirect == 0 && table != nullptr && table->directReaderCount < table->capacity)
+        {
+            table->directReaders[table->directReaderCount++] = this;
+            listedAsDirect = 1;
+        }
     }
     // True when anything reads this port in the sub-block numbered subBlock.
     bool isHeard(uint64_t subBlock) const noexcept { return isUsed() || lateRead != 0 || directReadAt == subBlock; }
@@ -121,6 +133,7 @@ public:
     int mirrorValid = 0;
     int historyRun = 0; // frames written by consecutive sub-blocks, at most a capacity
     uint8_t listedForHistory = 0;
+    uint8_t listedAsDirect = 0;
 
     BoundedList<Port*> sources;
     BoundedList<Param*> paramSources;
@@ -136,17 +149,18 @@ public:
 
     uint64_t historyNextSubBlock = 0; // the sub-block that continues historyRun
     uint64_t directReadAt = ~uint64_t { 0 };
-    // The graph's list this port joins at its first late or direct read (null outside a graph).
-    HistoryReaders* historyReaders = nullptr;
+    // The graph's shared lists (null outside a graph's table).
+    PortTable* table = nullptr;
 
 private:
+    void countWiringChange(const Port& source) noexcept;
     // Makes the second copy's first `frames` frames equal the first copy's.
     void mirrorUpTo(int frames) noexcept;
     void listForHistory() noexcept
     {
-        if (listedForHistory != 0 || historyReaders == nullptr || historyReaders->count >= historyReaders->capacity)
+        if (listedForHistory != 0 || table == nullptr || table->historyReaderCount >= table->capacity)
             return;
-        historyReaders->ports[historyReaders->count++] = this;
+        table->historyReaders[table->historyReaderCount++] = this;
         listedForHistory = 1;
     }
 
