@@ -310,7 +310,8 @@ void Graph::requestUnwire(Port& destination, Port& source)
 
 void Graph::checkSynthMessages() noexcept
 {
-    if (!ready.load(std::memory_order_relaxed) || !messagesEnabled.load(std::memory_order_relaxed))
+    // Called before every node: an empty queue returns at once.
+    if (synthMessages.fillCount() == 0 || !ready.load(std::memory_order_relaxed) || !messagesEnabled.load(std::memory_order_relaxed))
         return;
     Node* synth = synthNode();
     synthMessages.drain(

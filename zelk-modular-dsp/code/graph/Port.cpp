@@ -226,7 +226,8 @@ const Vec4* Port::collect()
 
 Vec4 Port::collectOne()
 {
-    Vec4 acc = main[0];
+    // The main buffer is read only when nothing is connected: most inputs never write theirs.
+    Vec4 acc;
     int count = 0;
 
     for (Param* p : paramSources)
@@ -252,7 +253,7 @@ Vec4 Port::collectOne()
         acc = count == 0 ? v : acc + v;
         ++count;
     }
-    return acc;
+    return count == 0 ? main[0] : acc;
 }
 
 void Port::historyStep(uint64_t subBlock) noexcept
