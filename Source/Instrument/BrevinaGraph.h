@@ -250,6 +250,19 @@ public:
     zelk::RelaxedAtomic<int32_t> outputMeterSwitch { 0 }; // the output page's meter mode
 
 private:
+    // The nodes of a layer kept while it is muted, by index within the layer.
+    using LayerKeep = std::array<uint8_t, plan::layerNodeStride>;
+    // What the wiring and the routes keep, as of a wiring count.
+    struct KeptByWiring
+    {
+        LayerKeep keep {};
+        uint64_t wiringCount = 0;
+        bool valid = false;
+    };
+    void findKeptNodes(int layer, bool withDirectReads, LayerKeep& keep) noexcept;
+    bool directReadOutside(int layer, const LayerKeep& keep) noexcept;
+    std::array<KeptByWiring, plan::layerCount> keptByWiring {};
+
     // The steps of createSignalPath, in order.
     void createSharedParameters();
     void createSynthNode();

@@ -8,6 +8,8 @@
 #include "dsp/VCF.h"
 #include "modules/effects/SaturationNode.h"
 #include "modules/output/TrunkNode.h"
+#include "modules/utility/AttenuatorNode.h"
+#include "modules/utility/PassthroughNode.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +161,40 @@ TEST(SoundLevers, OutputStageRestsBitIdentically)
         EXPECT_TRUE(exact.identical()) << name << ": " << exact.text();
         EXPECT_GT(restedBlocks, 0) << name;
     }
+}
+
+// A wire from the muted layer into the sounding one, made and taken away mid-phrase: the
+// node it reads and the oscillator behind it are kept from the sub-block the wire lands in,
+// and left out again once it is gone.
+TEST(SoundLevers, AWireOutOfTheMutedLayerKeepsWhatItReadsWhileItStands)
+{
+    namespace plan = brevina::plan;
+    auto c = sceneNamed("A-44100-256");
+    const int64_t wireAt = 60 * c.block, unwireAt = 140 * c.block;
+    const int from = plan::inLayer(plan::layer::vcoAmp, 1).port + zelk::AttenuatorNode::out0Port;
+    const int into = plan::layer::submixer.port + zelk::PassthroughNode::inputPort;
+    const int watched[] = { plan::inLayer(plan::layer::vcoAmp, 1).node, plan::inLayer(plan::layer::vco0, 1).node };
+    benchsupport::RenderOptions options;
+    int64_t blocks[3] {}, kept[3] {}; // before the wire, while it stands, after it
+    options.beforeBlock = [&](benchsupport::InstrumentScene& s, int64_t frame) {
+        // What the last block's sub-blocks were planned with.
+        if (frame > 0)
+        {
+            const int phase = frame <= wireAt ? 0 : (frame <= unwireAt ? 1 : 2);
+            ++blocks[phase];
+            for (int node : watched)
+                kept[phase] += s.graph.getNodeByIndex(node)->leftOut == 0 ? 1 : 0;
+        }
+        if (frame == wireAt)
+            s.graph.requestWire(s.graph.getPort(into), s.graph.getPort(from));
+        if (frame == unwireAt)
+            s.graph.requestUnwire(s.graph.getPort(into), s.graph.getPort(from));
+    };
+    benchsupport::renderScene(c, options);
+    ASSERT_GT(blocks[2], 0);
+    EXPECT_EQ(kept[0], 0) << "left out while nothing reads them";
+    EXPECT_EQ(kept[1], 2 * blocks[1]) << "kept in every sub-block the wire stands";
+    EXPECT_EQ(kept[2], 0) << "left out again";
 }
 
 // Every scene of the set, against the print of the tree the levers started from; one test per

@@ -196,6 +196,57 @@ TEST(PortHistory, LateReadIsExactly512FramesLate)
     }
 }
 
+// A source first read late in the middle of a run, or read again after its reader was
+// rewired, is heard exactly 512 frames late once its ring holds frames from that first read.
+struct LateStartCase
+{
+    const char* what;
+    int wireAtBlock;   // the reader is wired to the ramp before this host block
+    int unwireAtBlock; // and rewired to it before wireAgainAtBlock (none: -1)
+    int wireAgainAtBlock;
+};
+
+TEST(PortHistory, ASourceFirstReadLateMidRunIsHeardExactly512FramesLate)
+{
+    const LateStartCase cases[] = {
+        { "wired from the start", 0, -1, -1 },
+        { "wired after seven blocks", 7, -1, -1 },
+        { "rewired later", 3, 12, 15 },
+    };
+    for (const LateStartCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EngineHarness engine({ 8, 8, 1 }, [](TestGraph& g) {
+            g.addNode("reader", new GainNode(&g, 0), 0); // created first: reads its source late
+            g.addNode("ramp", new SourceNode(&g, 3, line(Vec4(), 1.0f)), 1);
+        });
+        constexpr int hostBlock = 100;
+        std::vector<float> out(2 * hostBlock);
+        std::vector<float> seen;
+        for (int block = 0; block < 40; ++block)
+        {
+            zelk::Port& reader = engine.graph.getPort(0);
+            zelk::Port& ramp = engine.graph.getPort(3);
+            if (block == c.wireAtBlock || block == c.wireAgainAtBlock)
+                reader.wire(ramp);
+            if (block == c.unwireAtBlock)
+                reader.unwire(ramp);
+            engine.renderHostBlock(out.data(), hostBlock, {}, [&](int) {
+                for (int f = 0; f < engine.graph.dspGlobals.blockFrames; ++f)
+                    seen.push_back(engine.graph.getPort(1).main[f][0]);
+            });
+        }
+        const size_t framesPerBlock = seen.size() / 40;
+        const size_t firstRead = static_cast<size_t>(c.wireAtBlock) * framesPerBlock;
+        for (size_t i = firstRead + 512; i < seen.size(); ++i)
+        {
+            const bool unwired = c.unwireAtBlock >= 0 && i >= static_cast<size_t>(c.unwireAtBlock) * framesPerBlock
+                                 && i < static_cast<size_t>(c.wireAgainAtBlock) * framesPerBlock;
+            ASSERT_EQ(seen[i], unwired ? 0.0f : static_cast<float>(i - 512)) << "internal frame " << i;
+        }
+    }
+}
+
 TEST_F(PortFixture, PortsHoldOnlyTheBuffersTheirUseNeeds)
 {
     // A phase buffer only for the phase-tracking modules; every table port has a history

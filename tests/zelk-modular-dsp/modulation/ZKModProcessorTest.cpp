@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -470,6 +471,105 @@ TEST_F(MatrixTest, ResetsAndForgettingRestoreTheDefaults)
             EXPECT_TRUE(isDefault(row, column)) << row << " " << column;
     EXPECT_EQ(matrix->poolPortsInUse(), 0);
     EXPECT_TRUE(engine.graph.getPort(destinationInputPort(level1)).modSources.empty());
+}
+
+// One step of a route sequence: a command on a cell (amount for the commands with settings).
+struct RouteStep
+{
+    ModCommandType type;
+    int row;
+    int column;
+    int16_t amount;
+};
+
+TEST_F(MatrixTest, EveryLiveRouteSoundsThroughAnyOrderOfEnablesDisablesAndResets)
+{
+    const int columns[] = { cutoff1, level1, cutoff2, level2, masterVolume };
+    const int rows[] = { lfo1Row, cvRow, constantRow };
+    // What each row's route at full amount gives before the destination's scale.
+    auto sourceValue = [](int row) { return row == lfo1Row ? lfo1Value : (row == cvRow ? cvValue : Vec4(1.0f)); };
+    const RouteStep steps[] = {
+        { ModCommandType::enableWithSettings, constantRow, masterVolume, 1000 },
+        { ModCommandType::enableWithSettings, lfo1Row, cutoff1, 2000 },
+        { ModCommandType::enableWithSettings, cvRow, level2, -3000 },
+        { ModCommandType::enableWithSettings, lfo1Row, level1, 4000 },
+        { ModCommandType::enableWithSettings, constantRow, cutoff2, 500 },
+        { ModCommandType::disable, lfo1Row, cutoff1, 0 },
+        { ModCommandType::enableWithSettings, cvRow, cutoff1, 700 },
+        { ModCommandType::enable, lfo1Row, cutoff1, 0 }, // back with its kept amount
+        { ModCommandType::storeSettings, cvRow, level2, 900 },
+        { ModCommandType::enableCopy, cvRow, masterVolume, -800 },
+        { ModCommandType::resetCategory, -1, zelk::ModEndpoint::categoryLayer2, 0 },
+        { ModCommandType::enableWithSettings, lfo1Row, level2, 600 },
+        { ModCommandType::disable, constantRow, masterVolume, 0 },
+        { ModCommandType::resetAll, -1, -1, 0 },
+        { ModCommandType::enableWithSettings, cvRow, level1, 1500 },
+    };
+    // The model: the amount of every live cell and of every cell's settings.
+    std::map<std::pair<int, int>, int16_t> live, kept;
+    for (size_t i = 0; i < std::size(steps); ++i)
+    {
+        const RouteStep& s = steps[i];
+        post(s.type, routeRecord(s.row, s.column, s.amount));
+        const auto key = std::make_pair(s.row, s.column);
+        switch (s.type)
+        {
+            case ModCommandType::enableWithSettings:
+            case ModCommandType::enableCopy:
+                kept[key] = live[key] = s.amount;
+                break;
+            case ModCommandType::enable:
+                live[key] = kept.count(key) != 0 ? kept[key] : ModRecord::fullAmount;
+                break;
+            case ModCommandType::disable:
+                live.erase(key);
+                break;
+            case ModCommandType::storeSettings:
+                live.erase(key);
+                kept[key] = s.amount;
+                break;
+            case ModCommandType::resetCategory:
+                for (int c : { cutoff2, level2 })
+                    for (int r : rows)
+                        live.erase({ r, c }), kept.erase({ r, c });
+                break;
+            default:
+                live.clear();
+                kept.clear();
+                break;
+        }
+        render(1);
+        EXPECT_EQ(matrix->poolPortsInUse(), static_cast<int>(live.size())) << "step " << i;
+        for (int column : columns)
+        {
+            Vec4 expected;
+            for (const auto& [cellKey, amount] : live)
+                if (cellKey.second == column)
+                    expected = expected + sourceValue(cellKey.first) * (static_cast<float>(amount) * 0.0001f);
+            const float scale = destinations[static_cast<size_t>(column)].scale;
+            expectNear(received(column)[5], expected * scale, "step " + std::to_string(i) + ", column " + std::to_string(column));
+        }
+    }
+}
+
+TEST_F(MatrixTest, ARouteEnabledAgainRunsOncePerSubBlock)
+{
+    // A slew's memory moves by one step per computed frame and stays while the route is off.
+    post(ModCommandType::enableWithSettings, shaped(routeRecord(lfo1Row, level1), ModFunction::slew, 10000));
+    render(1);
+    for (int cycle = 1; cycle <= 3; ++cycle)
+    {
+        disable(lfo1Row, level1);
+        render(1);
+        enable(lfo1Row, level1);
+        render(1);
+        const float k = 0.1f * dt;
+        for (int f : { 0, 511 })
+        {
+            const float step = static_cast<float>((cycle * blockFrames) + f + 1) * k;
+            EXPECT_NEAR(received(level1)[f][0], std::min(lfo1Value[0], step), 1e-6f) << "cycle " << cycle << ", frame " << f;
+        }
+    }
 }
 
 TEST_F(MatrixTest, StoringOrCopyingOntoALiveRouteNeverLeaksAPoolPort)

@@ -48,7 +48,14 @@ void Graph::allocateTables(FrontLink* link, Sugar* handle)
     nodes.reserve(static_cast<size_t>(nodeCapacity));
     params.assign(static_cast<size_t>(nodeCapacity), nullptr);
     nodesByIndex.assign(static_cast<size_t>(nodeCapacity), nullptr);
+    moduleNodes.clear();
+    moduleNodes.reserve(static_cast<size_t>(nodeCapacity));
+    paramNodes.clear();
+    paramNodes.reserve(static_cast<size_t>(nodeCapacity));
     ports = std::make_unique<Port[]>(static_cast<size_t>(portCapacity));
+    historyReaderPorts.assign(static_cast<size_t>(portCapacity > 0 ? portCapacity : 1), nullptr);
+    directReaderPorts.assign(historyReaderPorts.size(), nullptr);
+    sharedPorts = PortTable { historyReaderPorts.data(), 0, directReaderPorts.data(), 0, portCapacity, 0 };
     // calloc hands out untouched zero pages for blocks this size: a buffer costs resident
     // memory only once written.
     const size_t count = static_cast<size_t>(portCapacity > 0 ? portCapacity : 1);
@@ -62,6 +69,7 @@ void Graph::allocateTables(FrontLink* link, Sugar* handle)
         ports[i].dsp = &dspGlobals;
         ports[i].useBuffers(portBuffers.get() + k * Port::blockCapacity, rings + k * Port::historyFrames);
         ports[i].reserveLists();
+        ports[i].table = &sharedPorts;
     }
     front = link;
     sugar = handle;
@@ -120,6 +128,7 @@ Node* Graph::addNode(const std::string& name, Node* node, int index)
 
     nodesByIndex[static_cast<size_t>(index)] = node;
     nodes.emplace_back(node);
+    (node->kind == moduleNode ? moduleNodes : paramNodes).push_back(node);
     nodeCount = static_cast<uint32_t>(nodes.size());
     node->name = name;
     node->nodeIndex = index;
@@ -301,7 +310,8 @@ void Graph::requestUnwire(Port& destination, Port& source)
 
 void Graph::checkSynthMessages() noexcept
 {
-    if (!ready.load(std::memory_order_relaxed) || !messagesEnabled.load(std::memory_order_relaxed))
+    // Called before every node: an empty queue returns at once.
+    if (synthMessages.fillCount() == 0 || !ready.load(std::memory_order_relaxed) || !messagesEnabled.load(std::memory_order_relaxed))
         return;
     Node* synth = synthNode();
     synthMessages.drain(
@@ -348,10 +358,8 @@ void Graph::renderSubBlock(float* out) noexcept
         node->processed = 0;
     planSubBlock();
 
-    for (auto& node : nodes)
+    for (Node* node : moduleNodes)
     {
-        if (node->kind != moduleNode)
-            continue;
         checkSynthMessages();
         if (node->leftOut != 0)
             node->passOver();
@@ -360,13 +368,13 @@ void Graph::renderSubBlock(float* out) noexcept
         node->processed = 1;
     }
 
-    for (auto& node : nodes)
-        if (node->kind == parameterNode)
-            node->postProcess();
+    for (Node* node : paramNodes)
+        node->postProcess();
 
-    for (int i = 0; i < portCapacity; ++i)
+    // Only ports once read late or directly can need a step; each steps on its own.
+    for (int i = 0; i < sharedPorts.historyReaderCount; ++i)
     {
-        Port& p = ports[i];
+        Port& p = *sharedPorts.historyReaders[i];
         if (p.owner != nullptr && (p.lateRead != 0 || p.directReadAt == subBlocksRendered))
             p.historyStep(subBlocksRendered);
     }

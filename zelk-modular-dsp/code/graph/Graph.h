@@ -156,6 +156,9 @@ public:
     // Clears the skip request and activates the skip, when requested.
     void takeSkipIdleRequest() noexcept;
 
+    // The lists and the wiring count the graph's ports share.
+    const PortTable& portTable() const noexcept { return sharedPorts; }
+
     // Counts.
     uint32_t getNodeCount() const noexcept { return nodeCount; }
     uint32_t getParamCount() const noexcept { return paramCount; }
@@ -246,6 +249,12 @@ private:
     std::vector<Param*> params;
     uint32_t paramCount = 0;
     std::vector<Node*> nodesByIndex;
+    // The insertion list split by kind: the render runs the modules, then the parameters' step.
+    std::vector<Node*> moduleNodes;
+    std::vector<Node*> paramNodes;
+    std::vector<Port*> historyReaderPorts;
+    std::vector<Port*> directReaderPorts;
+    PortTable sharedPorts;
     struct FreeBlock
     {
         void operator()(Vec4* p) const noexcept { std::free(p); }

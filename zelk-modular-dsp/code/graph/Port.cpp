@@ -60,6 +60,7 @@ void Port::reset() noexcept
         std::memset(static_cast<void*>(phase), 0, sizeof(Vec4) * blockCapacity);
     phaseValue = Vec4();
     historyIndex = 0;
+    mirrorValid = 0;
     historyRun = 0;
     lateRead = 0;
 }
@@ -80,6 +81,14 @@ void Port::reportFull(const Port& source) const
                   "' with index '", source.index, "' because a connection list is full.");
 }
 
+void Port::countWiringChange(const Port& source) noexcept
+{
+    if (table != nullptr)
+        ++table->wiringCount;
+    if (source.table != nullptr && source.table != table)
+        ++source.table->wiringCount;
+}
+
 void Port::wire(Port& source)
 {
     if (!canAddSource(source))
@@ -94,6 +103,7 @@ void Port::wire(Port& source)
     source.feeds.push(this);
     if (owner != nullptr)
         owner->addedConnection(index, source.index);
+    countWiringChange(source);
     reset();
 }
 
@@ -105,6 +115,7 @@ void Port::unwire(Port& source)
         paramSources.removeAll(static_cast<Param*>(source.owner));
     if (owner != nullptr)
         owner->removedConnection(index, source.index);
+    countWiringChange(source);
     reset();
 }
 
@@ -116,6 +127,8 @@ void Port::unwireAll()
         if (owner != nullptr)
             owner->removedConnection(index, s->index);
     }
+    if (table != nullptr)
+        ++table->wiringCount;
     sources.clear();
     reset();
 }
@@ -129,6 +142,7 @@ void Port::mod(Port& source)
     }
     modSources.push(&source);
     source.modulates.push(this);
+    countWiringChange(source);
     reset();
 }
 
@@ -136,6 +150,7 @@ void Port::unmod(Port& source)
 {
     source.modulates.removeAll(this);
     modSources.removeAll(&source);
+    countWiringChange(source);
     reset();
 }
 
@@ -173,7 +188,9 @@ const Vec4* Port::collect()
         }
         else
         {
-            src = s->history + s->historyIndex;
+            src = s->lateFrames(n);
+            if (s->lateRead == 0)
+                s->listForHistory();
             s->lateRead = 1;
         }
 
@@ -209,7 +226,8 @@ const Vec4* Port::collect()
 
 Vec4 Port::collectOne()
 {
-    Vec4 acc = main[0];
+    // The main buffer is read only when nothing is connected: most inputs never write theirs.
+    Vec4 acc;
     int count = 0;
 
     for (Param* p : paramSources)
@@ -235,7 +253,7 @@ Vec4 Port::collectOne()
         acc = count == 0 ? v : acc + v;
         ++count;
     }
-    return acc;
+    return count == 0 ? main[0] : acc;
 }
 
 void Port::historyStep(uint64_t subBlock) noexcept
@@ -244,25 +262,47 @@ void Port::historyStep(uint64_t subBlock) noexcept
     historyRun = historyNextSubBlock == subBlock ? std::min(historyRun + n, blockCapacity) : n;
     historyNextSubBlock = subBlock + 1;
     const int i = historyIndex;
-    // The ring is written twice, one capacity apart, so that a late read of n frames from
-    // historyIndex is always contiguous; the second copy wraps at most once.
-    std::memcpy(static_cast<void*>(history + i), main, sizeof(Vec4) * static_cast<size_t>(n));
-    const int second = i + blockCapacity;
-    const int beforeWrap = std::min(n, historyFrames - second);
-    std::memcpy(static_cast<void*>(history + second), main, sizeof(Vec4) * static_cast<size_t>(beforeWrap));
+    // Reads take n frames from one start, so the ring holds a second copy one capacity on;
+    // only the first is written here, the second where a read reaches it (mirrorUpTo).
+    const int beforeWrap = std::min(n, blockCapacity - i);
+    std::memcpy(static_cast<void*>(history + i), main, sizeof(Vec4) * static_cast<size_t>(beforeWrap));
     if (beforeWrap < n)
+    {
         std::memcpy(static_cast<void*>(history), main + beforeWrap, sizeof(Vec4) * static_cast<size_t>(n - beforeWrap));
+        mirrorValid = 0;
+    }
+    else
+    {
+        mirrorValid = std::min(mirrorValid, i);
+    }
     historyIndex = i + n;
     if (historyIndex > blockCapacity - 1)
         historyIndex -= blockCapacity;
 }
 
-const Vec4* Port::recentHistory(int n, uint64_t subBlock) const noexcept
+void Port::mirrorUpTo(int frames) noexcept
+{
+    if (frames <= mirrorValid)
+        return;
+    std::memcpy(static_cast<void*>(history + blockCapacity + mirrorValid), history + mirrorValid,
+                sizeof(Vec4) * static_cast<size_t>(frames - mirrorValid));
+    mirrorValid = frames;
+}
+
+const Vec4* Port::lateFrames(int n) noexcept
+{
+    mirrorUpTo(historyIndex + n - blockCapacity);
+    return history + historyIndex;
+}
+
+const Vec4* Port::recentHistory(int n, uint64_t subBlock) noexcept
 {
     if (n <= 0 || n > historyRun || historyNextSubBlock != subBlock)
         return nullptr;
-    // The ring is doubled, so the n frames ending at historyIndex are contiguous.
     const int start = historyIndex - n;
-    return history + (start < 0 ? start + blockCapacity : start);
+    if (start >= 0)
+        return history + start;
+    mirrorUpTo(historyIndex);
+    return history + start + blockCapacity;
 }
 } // namespace zelk

@@ -22,8 +22,25 @@ namespace zelk
 {
 class Node;
 class Param;
+class Port;
 
-class Port
+// What the ports of one graph share: the lists the render and the instrument walk instead
+// of every port, each with a place reserved for every port, and a count of wiring changes.
+struct PortTable
+{
+    // Every port once read late or directly, listed at its first such read: the ports whose
+    // history may need a step.
+    Port** historyReaders = nullptr;
+    int historyReaderCount = 0;
+    // Every port once read directly (the modulation step, CV outputs).
+    Port** directReaders = nullptr;
+    int directReaderCount = 0;
+    int capacity = 0;
+    // Moves with every wiring, unwiring and route change of its ports.
+    uint64_t wiringCount = 0;
+};
+
+class alignas(64) Port
 {
 public:
     static constexpr int blockCapacity = DspGlobals::maxBlockFrames; // frames of the main buffer
@@ -74,17 +91,49 @@ public:
     void historyStep(uint64_t subBlock) noexcept;
     // The n frames just before sub-block `subBlock`, oldest first, when the ring holds them
     // from the sub-blocks in a row before it; null otherwise.
-    const Vec4* recentHistory(int n, uint64_t subBlock) const noexcept;
+    const Vec4* recentHistory(int n, uint64_t subBlock) noexcept;
+    // The n frames a late read takes, from historyIndex on.
+    const Vec4* lateFrames(int n) noexcept;
 
     bool hasWiredOrParamSource() const noexcept { return !sources.empty() || !paramSources.empty(); }
     bool isUsed() const noexcept { return !feeds.empty() || !modulates.empty(); }
     // A reader that takes this port's buffer by index, outside the wiring (the modulation
     // step, which reads the previous sub-block's output before the render), marks the
     // sub-block it reads in, so the owner keeps rendering and the history keeps its frames.
-    void markDirectRead(uint64_t subBlock) noexcept { directReadAt = subBlock; }
+    void markDirectRead(uint64_t subBlock) noexcept
+    {
+        directReadAt = subBlock;
+        listForHistory();
+        if (listedAsDirect == 0 && table != nullptr && table->directReaderCount < table->capacity)
+        {
+            table->directReaders[table->directReaderCount++] = this;
+            listedAsDirect = 1;
+        }
+    }
     // True when anything reads this port in the sub-block numbered subBlock.
     bool isHeard(uint64_t subBlock) const noexcept { return isUsed() || lateRead != 0 || directReadAt == subBlock; }
     int blockFrames() const noexcept { return dsp != nullptr ? dsp->blockFrames : 0; }
+
+    // What a collect touches, of the reading port and of each source, comes first: one cache
+    // line of fields, then the source lists.
+    // blockCapacity frames each, history historyFrames; phase is null unless a phase-tracking
+    // module asked for it, history null on a port that is never wired as a source.
+    Vec4* main = nullptr;
+    Vec4* history = nullptr;
+    Node* owner = nullptr;
+    DspGlobals* dsp = nullptr;
+    float weight = 0.0f;
+    // Set from the message thread (settings, state loads) while the audio thread reads them.
+    RelaxedAtomic<float> scaleEnabled { 0.0f };
+    RelaxedAtomic<float> scale { 0.0f };
+    int historyIndex = 0;
+    int lateRead = 0;
+    // The ring's second copy is brought up to date only where a read runs into it: its
+    // first mirrorValid frames equal the first copy's.
+    int mirrorValid = 0;
+    int historyRun = 0; // frames written by consecutive sub-blocks, at most a capacity
+    uint8_t listedForHistory = 0;
+    uint8_t listedAsDirect = 0;
 
     BoundedList<Port*> sources;
     BoundedList<Param*> paramSources;
@@ -92,30 +141,29 @@ public:
     BoundedList<Port*> feeds;
     BoundedList<Port*> modulates;
 
-    Node* owner = nullptr;
+    Vec4* phase = nullptr;
+    Vec4 phaseValue;
     std::string name;
     int index = 0;
     int direction = 0; // a PortDirection code; the engine stores it and does not act on it
-    DspGlobals* dsp = nullptr;
 
-    // blockCapacity frames each, history historyFrames; phase is null unless a phase-tracking
-    // module asked for it, history null on a port that is never wired as a source.
-    Vec4* main = nullptr;
-    Vec4* history = nullptr;
-    Vec4* phase = nullptr;
-    Vec4 phaseValue;
-
-    float weight = 0.0f;
-    // Set from the message thread (settings, state loads) while the audio thread reads them.
-    RelaxedAtomic<float> scaleEnabled { 0.0f };
-    RelaxedAtomic<float> scale { 0.0f };
-    int historyIndex = 0;
-    int historyRun = 0;                 // frames written by consecutive sub-blocks, at most a capacity
-    uint64_t historyNextSubBlock = 0;   // the sub-block that continues that run
-    int lateRead = 0;
+    uint64_t historyNextSubBlock = 0; // the sub-block that continues historyRun
     uint64_t directReadAt = ~uint64_t { 0 };
+    // The graph's shared lists (null outside a graph's table).
+    PortTable* table = nullptr;
 
 private:
+    void countWiringChange(const Port& source) noexcept;
+    // Makes the second copy's first `frames` frames equal the first copy's.
+    void mirrorUpTo(int frames) noexcept;
+    void listForHistory() noexcept
+    {
+        if (listedForHistory != 0 || table == nullptr || table->historyReaderCount >= table->capacity)
+            return;
+        table->historyReaders[table->historyReaderCount++] = this;
+        listedForHistory = 1;
+    }
+
     friend class Graph;
     bool canAddSource(const Port& source) const noexcept;
     void reportFull(const Port& source) const;

@@ -211,6 +211,7 @@ bool ZKModProcessor::attach(int index) noexcept
     s.destination = &destination;
     cell.poolPort = slot;
     cell.enabled.store(1, relaxed);
+    addLiveCell(index);
     cell.stored.store(1, relaxed);
     return true;
 }
@@ -225,8 +226,33 @@ void ZKModProcessor::detach(ModCell& cell) noexcept
         s.destination = nullptr;
         s.inUse = 0;
     }
+    if (cell.isEnabled())
+        removeLiveCell(static_cast<int>(&cell - cells.get()));
     cell.poolPort = -1;
     cell.enabled.store(0, relaxed);
+}
+
+void ZKModProcessor::addLiveCell(int index) noexcept
+{
+    int at = liveCount;
+    while (at > 0 && liveCells[at - 1] > index)
+    {
+        liveCells[at] = liveCells[at - 1];
+        --at;
+    }
+    liveCells[at] = index;
+    ++liveCount;
+}
+
+void ZKModProcessor::removeLiveCell(int index) noexcept
+{
+    int at = 0;
+    while (at < liveCount && liveCells[at] != index)
+        ++at;
+    if (at == liveCount)
+        return;
+    for (--liveCount; at < liveCount; ++at)
+        liveCells[at] = liveCells[at + 1];
 }
 
 void ZKModProcessor::resetCell(int index) noexcept
@@ -322,9 +348,9 @@ void ZKModProcessor::process() noexcept
         return;
 
     const bool operatingAsPoly = graph->isOperatingAsPoly();
-    for (int i = 0; i < cellCount; ++i)
-        if (cells[static_cast<size_t>(i)].enabled.load(relaxed) != 0)
-            computeRoute(i, operatingAsPoly);
+    // In cell order, as a walk over the whole table would take them.
+    for (int k = 0; k < liveCount; ++k)
+        computeRoute(liveCells[k], operatingAsPoly);
 }
 
 const Vec4* ZKModProcessor::directRead(int portIndex) noexcept

@@ -155,6 +155,8 @@ private:
     bool attach(int index) noexcept;
     void detach(ModCell& cell) noexcept;
     void computeRoute(int index, bool operatingAsPoly) noexcept;
+    void addLiveCell(int index) noexcept;
+    void removeLiveCell(int index) noexcept;
     // A source or controller port read by index, for this sub-block.
     const Vec4* directRead(int portIndex) noexcept;
     bool isValidTextRoute(const ModRecord& record) const noexcept;
@@ -169,6 +171,10 @@ private:
     int cellCount = 0;
     std::unique_ptr<ModCell[]> cells;
     std::unique_ptr<PoolSlot[]> pool;
+    // The live cells in ascending order (each holds a pool port, so there are at most
+    // poolSize): the render walks these instead of the whole table.
+    int32_t liveCells[poolSize] {};
+    int liveCount = 0;
     std::unordered_map<int, int> sourceRows;
     std::unordered_map<int, int> destinationColumns;
     RecordQueue<ModCommand, commandRingBytes> commands { "modulation commands" };
