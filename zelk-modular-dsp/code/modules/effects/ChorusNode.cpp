@@ -218,7 +218,7 @@ template <bool rest>
 void chorus::runNormal(const Vec4* in, const Controls& c, Vec4* out, float w, bool silence) noexcept
 {
     const DspGlobals& g = *syncedEffect::dsp;
-    const int n = g.blockFrames;
+    const int n = std::min(g.blockFrames, DspGlobals::maxBlockFrames);
     length = lengthFor(g.fs);
     if (length > framesInUse)
         framesInUse = length;
@@ -231,31 +231,44 @@ void chorus::runNormal(const Vec4* in, const Controls& c, Vec4* out, float w, bo
     const float piOverFs = g.piOverFs;
     const float k1 = feedbackK1, k2 = feedbackK2, cr = randomSmoothing;
 
-    // The running state lives in locals for the loop: the compiler cannot keep members in
-    // registers across the stores into the line and the output.
-    Vec4* const memory = line.get();
-    const float* const frames = reinterpret_cast<const float*>(memory);
-    int32_t wi = wrapInto(writeIndex, len);
+    // The controls first, for the whole block, then the line: each loop keeps its own state
+    // in registers.
     RateSmoother depthGlide = depthSmoother, centreGlide = centreSmoother, feedbackGlide = feedbackSmoother;
     RateSmoother lfoGlide = lfoSmoother;
     Vec4 phase = randomPhase, held = randomHeld, smoothed = randomSmoothed;
-    Vec4 fbState = feedbackState, fbPrevious = feedbackPrevious, previousWet = lastWet;
-    WetFilter filter = wetFilter;
     SharedLaneRandom::Lanes lanes = random.take();
 
     // At a steady rate the modulator renders its block at once (the same values as frame by
     // frame); a moving rate steps it in the frame loop.
-    bool steadyRate = n > 0 && n <= DspGlobals::maxBlockFrames;
+    bool steadyRate = n > 0;
     for (int k = 1; k < n && steadyRate; ++k)
         steadyRate = c.rateCv[k][0] == c.rateCv[0][0];
     if (steadyRate)
         lfo.render(lfoShape::sine, clampf(50.0f * c.rateCv[0][0] + w, 0.0f, 1e9f), noOffsets, false, lfoFrames, n);
 
+    // A glide at its target steps to the target every frame.
+    depthGlide.updateCoefficient();
+    centreGlide.updateCoefficient();
+    feedbackGlide.updateCoefficient();
+    const bool steadyGlides = !depthGlide.isGliding() && !centreGlide.isGliding() && !feedbackGlide.isGliding()
+                              && std::isfinite(depthGlide.target) && std::isfinite(centreGlide.target)
+                              && std::isfinite(feedbackGlide.target);
+    const float feedbackScale = k1 * feedbackGlide.target;
+
     for (int k = 0; k < n; ++k)
     {
-        const float d = depthGlide.step();
-        const float centre = centreGlide.step();
-        const float feedback = feedbackGlide.step();
+        float d, centre;
+        if (steadyGlides)
+        {
+            d = depthGlide.target;
+            centre = centreGlide.target;
+        }
+        else
+        {
+            d = depthGlide.step();
+            centre = centreGlide.step();
+            feedbackScales[k] = k1 * feedbackGlide.step();
+        }
 
         const float modulator = steadyRate
                                     ? lfoFrames[k][0]
@@ -273,26 +286,59 @@ void chorus::runNormal(const Vec4* in, const Controls& c, Vec4* out, float w, bo
         smoothed = (smoothed - held) * cr + held;
 
         const Vec4 offset = tapScale * (smoothed + 99.2f) * (lfoOut * d);
-        const Vec4 position = centre >= 12.5f * d ? Vec4(centre) - offset : Vec4(centre) + offset;
+        positions[k] = centre >= 12.5f * d ? Vec4(centre) - offset : Vec4(centre) + offset;
+    }
+    random.give(lanes);
+    if (steadyGlides)
+    {
+        depthGlide.current = depthGlide.target;
+        centreGlide.current = centreGlide.target;
+        feedbackGlide.current = feedbackGlide.target;
+    }
+    depthSmoother = depthGlide;
+    centreSmoother = centreGlide;
+    feedbackSmoother = feedbackGlide;
+    lfoSmoother = lfoGlide;
+    randomPhase = phase;
+    randomHeld = held;
+    randomSmoothed = smoothed;
+    lfoValue.exchange(lfoGlide.current, std::memory_order_relaxed);
 
-        if constexpr (rest)
-        {
-            // The line and the feedback and wet filters hold nothing audible: they rest.
-            (void) position;
-            out[k] = Vec4();
-            if (++wi >= len)
-                wi = 0;
-            continue;
-        }
+    int32_t wi = wrapInto(writeIndex, len);
+    if constexpr (rest)
+    {
+        // The line and the feedback and wet filters hold nothing audible: they rest.
+        (void) in;
+        (void) silence;
+        (void) k2;
+        (void) piOverFs;
+        std::memset(static_cast<void*>(out), 0, sizeof(Vec4) * static_cast<size_t>(n));
+        wi += n % len;
+        writeIndex = wi >= len ? wi - len : wi;
+        return;
+    }
 
+    // The wet high-pass's coefficients move only with the cutoff: a block-long cutoff sets
+    // them at its first frame alone.
+    bool steadyCutoff = true;
+    for (int k = 1; k < n && steadyCutoff; ++k)
+        steadyCutoff = vec4::allTrue(vec4::equal(c.hpfreq[k], c.hpfreq[0]));
+
+    Vec4* const memory = line.get();
+    const float* const frames = reinterpret_cast<const float*>(memory);
+    Vec4 fbState = feedbackState, fbPrevious = feedbackPrevious, previousWet = lastWet;
+    WetFilter filter = wetFilter;
+    for (int k = 0; k < n; ++k)
+    {
         // Negative feedback through a DC-blocking high-pass.
-        const Vec4 y = previousWet * (k1 * feedback);
+        const Vec4 y = previousWet * (steadyGlides ? feedbackScale : feedbackScales[k]);
         fbState = fbState * k2 + (y - fbPrevious);
         fbPrevious = y;
         const Vec4 x = silence ? Vec4() : in[k];
         memory[wi] = x - fbState;
 
         // Tap m reads lane m; positions are taken modulo the line length.
+        const Vec4 position = positions[k];
         const Vec4 whole = vec4::floor(position);
         const Vec4 frac = position - whole;
         alignas(16) float wholeLanes[4];
@@ -311,7 +357,8 @@ void chorus::runNormal(const Vec4* in, const Controls& c, Vec4* out, float w, bo
             wi = 0;
 
         const Vec4 saturated = dsp::softClip(tap * 0.1f) * 10.0f;
-        filter.update(c.hpfreq[k], k == 0, piOverFs);
+        if (k == 0 || !steadyCutoff)
+            filter.update(c.hpfreq[k], k == 0, piOverFs);
         const Vec4 wet = filter.run(saturated);
         previousWet = wet;
 
@@ -320,20 +367,11 @@ void chorus::runNormal(const Vec4* in, const Controls& c, Vec4* out, float w, bo
         out[k] = wet * m + x;
     }
 
-    random.give(lanes);
     writeIndex = wi;
-    depthSmoother = depthGlide;
-    centreSmoother = centreGlide;
-    feedbackSmoother = feedbackGlide;
-    lfoSmoother = lfoGlide;
-    randomPhase = phase;
-    randomHeld = held;
-    randomSmoothed = smoothed;
     feedbackState = fbState;
     feedbackPrevious = fbPrevious;
     lastWet = previousWet;
     wetFilter = filter;
-    lfoValue.exchange(lfoGlide.current, std::memory_order_relaxed);
 }
 
 void chorus::processExpand(const Vec4* in, const Controls& c, Vec4* out, float w, bool silence) noexcept
