@@ -123,16 +123,13 @@ void delay::run(const Vec4* in, float clocksync, const Vec4* time, const Vec4* l
     const Vec4 wobbleStep = wobbleRate * (1.0f / sr);
     const float piOverFs = dsp->piOverFs;
     float t = 0.0f;
+    const int frameCount = std::min(n, DspGlobals::maxBlockFrames);
 
-    // The running state lives in locals for the loop: the compiler cannot keep members in
-    // registers across the stores into the line and the output.
-    Vec4* const memory = line.get();
-    int32_t w = writeIndex;
-    Vec4 phase = wobblePhase, last = lastRead, x1 = dcX1, y1 = dcY1;
-    Vec4 inLow = inputLowPass, fbLow = feedbackLowPass, coeff = highPassCoeff, seenNote = lastNote;
+    // The controls first, for the whole block, then the line: each loop keeps its own state
+    // in registers (the compiler cannot keep members there across the stores into the line).
+    Vec4 phase = wobblePhase, coeff = highPassCoeff, seenNote = lastNote;
     RateSmoother timeGlide = timeSmoother, feedbackGlide = feedbackSmoother, mixGlide = mixSmoother;
-
-    for (int f = 0; f < n; ++f)
+    for (int f = 0; f < frameCount; ++f)
     {
         // Controls: lane 0, or the lane average while playing duophonically.
         t = time[f][0];
@@ -158,8 +155,8 @@ void delay::run(const Vec4* in, float clocksync, const Vec4* time, const Vec4* l
         feedbackGlide.target = clampf(fedV, 0.0f, maxFeedback);
         mixGlide.target = clampf(mixV, 0.0f, 1.0f);
         const float timeS = timeGlide.step();
-        const float fedS = feedbackGlide.step();
-        const float m = mixGlide.step();
+        feedbacks[f] = feedbackGlide.step();
+        mixes[f] = mixGlide.step();
 
         // High-pass cutoff per lane; the exponential only when the note moves.
         if (highPassEnabled)
@@ -173,6 +170,7 @@ void delay::run(const Vec4* in, float clocksync, const Vec4* time, const Vec4* l
                 for (int lane = 0; lane < 4; ++lane)
                     coeff.set(lane, dsp::onePoleCoefficient(dsp::noteToHz(note[lane]), piOverFs));
             }
+            coeffs[f] = coeff;
         }
 
         // Wobble: a parabolic sine from 0 to 1 per lane.
@@ -183,77 +181,89 @@ void delay::run(const Vec4* in, float clocksync, const Vec4* time, const Vec4* l
 
         const Vec4 offsetBase(timeS * span);
         const Vec4 depth = vec4::min(wobbleDepth, offsetBase);
-        const Vec4 offset = vec4::clamp(offsetBase - depth * vec4::min(shape, Vec4(1.0f)), Vec4(), Vec4(span));
-
-        if constexpr (rest)
-        {
-            // The line and its filters hold nothing audible: they rest, the write position runs on.
-            (void) in;
-            (void) silence;
-            out[f] = Vec4();
-            if (++w >= length)
-                w = 0;
-            continue;
-        }
-
-        // Feedback path and input filtering.
-        const Vec4 x0 = silence ? Vec4() : in[f];
-        Vec4 fb = (crossed ? Vec4(last[1], last[0], last[2], last[3]) : last) * fedS;
-        Vec4 x = x0;
-        if (highPassEnabled)
-        {
-            x = x0 - dsp::onePoleStep(x0, inLow, coeff);
-            fb = fb - dsp::onePoleStep(fb, fbLow, coeff);
-        }
-        const Vec4 bfb = fb * dcB;
-        const Vec4 y = bfb - x1 + y1 * dcA;
-        x1 = bfb;
-        y1 = y;
-
-        memory[w] = x - y;
-
-        // Linear read per lane; offset 0 is the frame just written.
-        const Vec4 whole = vec4::trunc(offset);
-        const Vec4 frac = offset - whole;
-        alignas(16) float wholeLanes[4];
-        whole.store(wholeLanes);
-        const float* const frames = reinterpret_cast<const float*>(memory);
-        float s0[4], s1[4];
-        for (int lane = 0; lane < 4; ++lane)
-        {
-            int i0 = w - static_cast<int>(wholeLanes[lane]);
-            if (i0 < 0)
-                i0 += length;
-            const int i1 = i0 == 0 ? length - 1 : i0 - 1;
-            s0[lane] = frames[4 * i0 + lane];
-            s1[lane] = frames[4 * i1 + lane];
-        }
-        // Built from scalars: a vector load of the just-stored array would stall.
-        const Vec4 r0(s0[0], s0[1], s0[2], s0[3]);
-        const Vec4 r = r0 + (Vec4(s1[0], s1[1], s1[2], s1[3]) - r0) * frac;
-        if (++w >= length)
-            w = 0;
-
-        // Unity for small signals, limited to about +-2.21.
-        const Vec4 read = dsp::softClip(r * 0.4f) * 2.5f;
-        last = read;
-
-        out[f] = x0 * ((1.0f + m) * (1.0f - m)) + read * (m - m * m + m * m * m);
+        offsets[f] = vec4::clamp(offsetBase - depth * vec4::min(shape, Vec4(1.0f)), Vec4(), Vec4(span));
     }
-
-
-    writeIndex = w;
     wobblePhase = phase;
-    lastRead = last;
-    dcX1 = x1;
-    dcY1 = y1;
-    inputLowPass = inLow;
-    feedbackLowPass = fbLow;
     highPassCoeff = coeff;
     lastNote = seenNote;
     timeSmoother = timeGlide;
     feedbackSmoother = feedbackGlide;
     mixSmoother = mixGlide;
+
+    int32_t w = writeIndex;
+    if constexpr (rest)
+    {
+        // The line and its filters hold nothing audible: they rest, the write position runs on.
+        (void) in;
+        (void) silence;
+        (void) crossed;
+        (void) dcA;
+        (void) dcB;
+        std::memset(static_cast<void*>(out), 0, sizeof(Vec4) * static_cast<size_t>(frameCount));
+        w += frameCount % length;
+        writeIndex = w >= length ? w - length : w;
+    }
+    else
+    {
+        Vec4* const memory = line.get();
+        Vec4 last = lastRead, x1 = dcX1, y1 = dcY1, inLow = inputLowPass, fbLow = feedbackLowPass;
+        const bool filtered = highPassEnabled;
+        for (int f = 0; f < frameCount; ++f)
+        {
+            // Feedback path and input filtering.
+            const Vec4 x0 = silence ? Vec4() : in[f];
+            Vec4 fb = (crossed ? Vec4(last[1], last[0], last[2], last[3]) : last) * feedbacks[f];
+            Vec4 x = x0;
+            if (filtered)
+            {
+                const Vec4 c = coeffs[f];
+                x = x0 - dsp::onePoleStep(x0, inLow, c);
+                fb = fb - dsp::onePoleStep(fb, fbLow, c);
+            }
+            const Vec4 bfb = fb * dcB;
+            const Vec4 y = bfb - x1 + y1 * dcA;
+            x1 = bfb;
+            y1 = y;
+
+            memory[w] = x - y;
+
+            // Linear read per lane; offset 0 is the frame just written.
+            const Vec4 offset = offsets[f];
+            const Vec4 whole = vec4::trunc(offset);
+            const Vec4 frac = offset - whole;
+            alignas(16) float wholeLanes[4];
+            whole.store(wholeLanes);
+            const float* const frames = reinterpret_cast<const float*>(memory);
+            float s0[4], s1[4];
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                int i0 = w - static_cast<int>(wholeLanes[lane]);
+                if (i0 < 0)
+                    i0 += length;
+                const int i1 = i0 == 0 ? length - 1 : i0 - 1;
+                s0[lane] = frames[4 * i0 + lane];
+                s1[lane] = frames[4 * i1 + lane];
+            }
+            // Built from scalars: a vector load of the just-stored array would stall.
+            const Vec4 r0(s0[0], s0[1], s0[2], s0[3]);
+            const Vec4 r = r0 + (Vec4(s1[0], s1[1], s1[2], s1[3]) - r0) * frac;
+            if (++w >= length)
+                w = 0;
+
+            // Unity for small signals, limited to about +-2.21.
+            const Vec4 read = dsp::softClip(r * 0.4f) * 2.5f;
+            last = read;
+
+            const float m = mixes[f];
+            out[f] = x0 * ((1.0f + m) * (1.0f - m)) + read * (m - m * m + m * m * m);
+        }
+        writeIndex = w;
+        lastRead = last;
+        dcX1 = x1;
+        dcY1 = y1;
+        inputLowPass = inLow;
+        feedbackLowPass = fbLow;
+    }
 
     // Blink once per delay period. The counter stays within a period plus a block.
     periodCounter += n;
