@@ -28,6 +28,12 @@ inline float laneSum(Vec4 v) noexcept
 {
     return v[0] + v[1] + v[2] + v[3];
 }
+
+// i + length in the lanes where i is negative.
+inline __m128i wrapOnce(__m128i i, __m128i length) noexcept
+{
+    return _mm_add_epi32(i, _mm_and_si128(_mm_cmplt_epi32(i, _mm_setzero_si128()), length));
+}
 } // namespace
 
 const float delay::syncValues[syncValueCount] = { 1.0f,       1.3333334f, 1.5f, 2.0f, 2.6666667f, 3.0f,
@@ -208,6 +214,8 @@ void delay::run(const Vec4* in, float clocksync, const Vec4* time, const Vec4* l
         Vec4* const memory = line.get();
         Vec4 last = lastRead, x1 = dcX1, y1 = dcY1, inLow = inputLowPass, fbLow = feedbackLowPass;
         const bool filtered = highPassEnabled;
+        const __m128i lineLength = _mm_set1_epi32(length);
+        const __m128i laneIndex = _mm_setr_epi32(0, 1, 2, 3);
         for (int f = 0; f < frameCount; ++f)
         {
             // Feedback path and input filtering.
@@ -228,21 +236,21 @@ void delay::run(const Vec4* in, float clocksync, const Vec4* time, const Vec4* l
             memory[w] = x - y;
 
             // Linear read per lane; offset 0 is the frame just written.
+            // The indices in vector lanes: offsets lie within [0, span], so one wrap suffices.
             const Vec4 offset = offsets[f];
-            const Vec4 whole = vec4::trunc(offset);
-            const Vec4 frac = offset - whole;
-            alignas(16) float wholeLanes[4];
-            whole.store(wholeLanes);
+            const __m128i whole = _mm_cvttps_epi32(offset.v);
+            const Vec4 frac = offset - Vec4(_mm_cvtepi32_ps(whole));
+            const __m128i i0 = wrapOnce(_mm_sub_epi32(_mm_set1_epi32(w), whole), lineLength);
+            const __m128i i1 = wrapOnce(_mm_sub_epi32(i0, _mm_set1_epi32(1)), lineLength);
+            alignas(16) int32_t at0[4], at1[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(at0), _mm_add_epi32(_mm_slli_epi32(i0, 2), laneIndex));
+            _mm_store_si128(reinterpret_cast<__m128i*>(at1), _mm_add_epi32(_mm_slli_epi32(i1, 2), laneIndex));
             const float* const frames = reinterpret_cast<const float*>(memory);
             float s0[4], s1[4];
             for (int lane = 0; lane < 4; ++lane)
             {
-                int i0 = w - static_cast<int>(wholeLanes[lane]);
-                if (i0 < 0)
-                    i0 += length;
-                const int i1 = i0 == 0 ? length - 1 : i0 - 1;
-                s0[lane] = frames[4 * i0 + lane];
-                s1[lane] = frames[4 * i1 + lane];
+                s0[lane] = frames[at0[lane]];
+                s1[lane] = frames[at1[lane]];
             }
             // Built from scalars: a vector load of the just-stored array would stall.
             const Vec4 r0(s0[0], s0[1], s0[2], s0[3]);
