@@ -328,6 +328,9 @@ void chorus::runNormal(const Vec4* in, const Controls& c, Vec4* out, float w, bo
     const float* const frames = reinterpret_cast<const float*>(memory);
     Vec4 fbState = feedbackState, fbPrevious = feedbackPrevious, previousWet = lastWet;
     WetFilter filter = wetFilter;
+    const __m128i lineLength = _mm_set1_epi32(len);
+    const __m128i belowReach = _mm_set1_epi32(-len - 1);
+    const __m128i laneIndex = _mm_setr_epi32(0, 1, 2, 3);
     for (int k = 0; k < n; ++k)
     {
         // Negative feedback through a DC-blocking high-pass.
@@ -341,15 +344,35 @@ void chorus::runNormal(const Vec4* in, const Controls& c, Vec4* out, float w, bo
         const Vec4 position = positions[k];
         const Vec4 whole = vec4::floor(position);
         const Vec4 frac = position - whole;
-        alignas(16) float wholeLanes[4];
-        whole.store(wholeLanes);
+        // Within a line length either way of the write position one wrap suffices, in vector
+        // lanes; further out every lane wraps on its own.
+        const __m128i back = _mm_sub_epi32(_mm_set1_epi32(wi), _mm_cvttps_epi32(whole.v));
+        const __m128i inReach = _mm_and_si128(_mm_cmpgt_epi32(back, belowReach), _mm_cmplt_epi32(back, lineLength));
+        alignas(16) int32_t at0[4], at1[4];
+        if (_mm_movemask_epi8(inReach) == 0xffff)
+        {
+            const __m128i i0 = dsp::wrapOnce(back, lineLength);
+            const __m128i i1 = dsp::wrapOnce(_mm_sub_epi32(i0, _mm_set1_epi32(1)), lineLength);
+            _mm_store_si128(reinterpret_cast<__m128i*>(at0), _mm_add_epi32(_mm_slli_epi32(i0, 2), laneIndex));
+            _mm_store_si128(reinterpret_cast<__m128i*>(at1), _mm_add_epi32(_mm_slli_epi32(i1, 2), laneIndex));
+        }
+        else
+        {
+            alignas(16) float wholeLanes[4];
+            whole.store(wholeLanes);
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                const int32_t i0 = wrapInto(wi - static_cast<int32_t>(wholeLanes[lane]), len);
+                const int32_t i1 = i0 == 0 ? len - 1 : i0 - 1;
+                at0[lane] = 4 * i0 + lane;
+                at1[lane] = 4 * i1 + lane;
+            }
+        }
         float s0[4], s1[4];
         for (int lane = 0; lane < 4; ++lane)
         {
-            const int32_t i0 = wrapInto(wi - static_cast<int32_t>(wholeLanes[lane]), len);
-            const int32_t i1 = i0 == 0 ? len - 1 : i0 - 1;
-            s0[lane] = frames[4 * i0 + lane];
-            s1[lane] = frames[4 * i1 + lane];
+            s0[lane] = frames[at0[lane]];
+            s1[lane] = frames[at1[lane]];
         }
         const Vec4 t0(s0[0], s0[1], s0[2], s0[3]);
         const Vec4 tap = t0 + (Vec4(s1[0], s1[1], s1[2], s1[3]) - t0) * frac;

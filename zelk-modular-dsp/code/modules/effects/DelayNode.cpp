@@ -29,11 +29,6 @@ inline float laneSum(Vec4 v) noexcept
     return v[0] + v[1] + v[2] + v[3];
 }
 
-// i + length in the lanes where i is negative.
-inline __m128i wrapOnce(__m128i i, __m128i length) noexcept
-{
-    return _mm_add_epi32(i, _mm_and_si128(_mm_cmplt_epi32(i, _mm_setzero_si128()), length));
-}
 } // namespace
 
 const float delay::syncValues[syncValueCount] = { 1.0f,       1.3333334f, 1.5f, 2.0f, 2.6666667f, 3.0f,
@@ -240,8 +235,8 @@ void delay::run(const Vec4* in, float clocksync, const Vec4* time, const Vec4* l
             const Vec4 offset = offsets[f];
             const __m128i whole = _mm_cvttps_epi32(offset.v);
             const Vec4 frac = offset - Vec4(_mm_cvtepi32_ps(whole));
-            const __m128i i0 = wrapOnce(_mm_sub_epi32(_mm_set1_epi32(w), whole), lineLength);
-            const __m128i i1 = wrapOnce(_mm_sub_epi32(i0, _mm_set1_epi32(1)), lineLength);
+            const __m128i i0 = dsp::wrapOnce(_mm_sub_epi32(_mm_set1_epi32(w), whole), lineLength);
+            const __m128i i1 = dsp::wrapOnce(_mm_sub_epi32(i0, _mm_set1_epi32(1)), lineLength);
             alignas(16) int32_t at0[4], at1[4];
             _mm_store_si128(reinterpret_cast<__m128i*>(at0), _mm_add_epi32(_mm_slli_epi32(i0, 2), laneIndex));
             _mm_store_si128(reinterpret_cast<__m128i*>(at1), _mm_add_epi32(_mm_slli_epi32(i1, 2), laneIndex));
