@@ -597,6 +597,32 @@ TEST(ChorusNode, SteadyAndMovingRateCvGiveTheSameModulation)
     EXPECT_GT(rms(lane(steady, 0), 0), 0.01);
 }
 
+// Within a block the wet high-pass moves only when the cutoff moves by more than 1e-5 of a
+// note: a cutoff that wobbles below that step on odd frames (never a block's first, where
+// the coefficients are set afresh) renders as the steady one.
+TEST(ChorusNode, ACutoffWobblingBelowTheNoteStepGivesTheSteadyWet)
+{
+    Settings s;
+    s.depth = 0.6f;
+    s.rate = 0.4f;
+    s.hpfreq = 0.3f;
+    auto render = [&s](bool wobbling) {
+        ChorusRig rig(s, music());
+        if (wobbling)
+            rig.input(hpfControl).setFunction([](int64_t k) { return Vec4(k % 2 == 1 ? 0.30000006f : 0.3f); });
+        return rig.run(44100);
+    };
+    const std::vector<Vec4> steady = render(false);
+    const std::vector<Vec4> wobbling = render(true);
+    ASSERT_EQ(steady.size(), wobbling.size());
+    size_t first = steady.size();
+    for (size_t i = 0; i < steady.size() && first == steady.size(); ++i)
+        if (std::memcmp(&steady[i], &wobbling[i], sizeof(Vec4)) != 0)
+            first = i;
+    EXPECT_EQ(first, steady.size()) << "first different frame";
+    EXPECT_GT(rms(lane(steady, 0), 0), 0.01);
+}
+
 TEST(ChorusNode, TheLineFollowsThePreparedRate)
 {
     struct Case
