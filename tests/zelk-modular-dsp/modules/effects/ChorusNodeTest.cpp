@@ -115,6 +115,16 @@ SourceNode::Function music(const bool* playing = nullptr)
 
 constexpr int64_t settle = 689 * 512; // 2 s at 44.1 kHz, whole sub-blocks: the smoothers have settled
 constexpr double lineLength44 = 246960.0;
+
+// The first frame at which two renders differ in any bit; the length where none does.
+size_t firstDifferentFrame(const std::vector<Vec4>& a, const std::vector<Vec4>& b)
+{
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (std::memcmp(&a[i], &b[i], sizeof(Vec4)) != 0)
+            return i;
+    return a.size();
+}
+
 } // namespace
 
 TEST(ChorusNode, NormalMixScalesOnlyTheWetPart)
@@ -589,11 +599,7 @@ TEST(ChorusNode, SteadyAndMovingRateCvGiveTheSameModulation)
     const std::vector<Vec4> steady = render(false);
     const std::vector<Vec4> moving = render(true);
     ASSERT_EQ(steady.size(), moving.size());
-    size_t first = steady.size();
-    for (size_t i = 0; i < steady.size() && first == steady.size(); ++i)
-        if (std::memcmp(&steady[i], &moving[i], sizeof(Vec4)) != 0)
-            first = i;
-    EXPECT_EQ(first, steady.size()) << "first different frame";
+    EXPECT_EQ(firstDifferentFrame(steady, moving), steady.size());
     EXPECT_GT(rms(lane(steady, 0), 0), 0.01);
 }
 
@@ -615,11 +621,7 @@ TEST(ChorusNode, ACutoffWobblingBelowTheNoteStepGivesTheSteadyWet)
     const std::vector<Vec4> steady = render(false);
     const std::vector<Vec4> wobbling = render(true);
     ASSERT_EQ(steady.size(), wobbling.size());
-    size_t first = steady.size();
-    for (size_t i = 0; i < steady.size() && first == steady.size(); ++i)
-        if (std::memcmp(&steady[i], &wobbling[i], sizeof(Vec4)) != 0)
-            first = i;
-    EXPECT_EQ(first, steady.size()) << "first different frame";
+    EXPECT_EQ(firstDifferentFrame(steady, wobbling), steady.size());
     EXPECT_GT(rms(lane(steady, 0), 0), 0.01);
 }
 
