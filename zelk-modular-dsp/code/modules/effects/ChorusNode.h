@@ -139,9 +139,6 @@ private:
     // zero phase offsets it is rendered with.
     Vec4 lfoFrames[DspGlobals::maxBlockFrames];
     Vec4 noOffsets[DspGlobals::maxBlockFrames];
-    // The tap positions of the block and, while the feedback glides, its per-frame scales.
-    Vec4 positions[DspGlobals::maxBlockFrames];
-    float feedbackScales[DspGlobals::maxBlockFrames];
     RateSmoother lfoSmoother;
     RateSmoother depthSmoother;
     RateSmoother centreSmoother;

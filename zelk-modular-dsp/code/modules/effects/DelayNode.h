@@ -106,12 +106,6 @@ private:
     RateSmoother timeSmoother;
     RateSmoother feedbackSmoother;
     RateSmoother mixSmoother;
-
-    // The block's controls, computed before the line runs.
-    Vec4 offsets[DspGlobals::maxBlockFrames];
-    Vec4 coeffs[DspGlobals::maxBlockFrames];
-    float feedbacks[DspGlobals::maxBlockFrames];
-    float mixes[DspGlobals::maxBlockFrames];
 };
 
 class DelayNode : public Node
