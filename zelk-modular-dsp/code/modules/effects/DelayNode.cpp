@@ -133,6 +133,10 @@ void delay::run(const Vec4* in, float clocksync, const Vec4* time, const Vec4* l
     int32_t w = writeIndex;
     Vec4 last = lastRead, x1 = dcX1, y1 = dcY1, inLow = inputLowPass, fbLow = feedbackLowPass;
     const bool filtered = highPassEnabled;
+    // A block-long cutoff sets the coefficients at its first frame alone.
+    bool steadyCutoff = filtered;
+    for (int f = 1; f < frameCount && steadyCutoff; ++f)
+        steadyCutoff = vec4::allTrue(vec4::equal(hpfreq[f], hpfreq[0]));
     const __m128i lineLength = _mm_set1_epi32(length);
     const __m128i laneIndex = _mm_setr_epi32(0, 1, 2, 3);
 
@@ -178,7 +182,7 @@ void delay::run(const Vec4* in, float clocksync, const Vec4* time, const Vec4* l
             mixes[j] = mixGlide.step();
 
             // High-pass cutoff per lane; the exponential only when the note moves.
-            if (filtered)
+            if (filtered && (f == 0 || !steadyCutoff))
             {
                 const Vec4 h = hpfreq[f];
                 Vec4 note = vec4::clamp(h * noteSpan + lowestNote, Vec4(lowestNote), Vec4(highestNote));
@@ -218,7 +222,7 @@ void delay::run(const Vec4* in, float clocksync, const Vec4* time, const Vec4* l
             Vec4 x = x0;
             if (filtered)
             {
-                const Vec4 c = coeffs[j];
+                const Vec4 c = steadyCutoff ? coeff : coeffs[j];
                 x = x0 - dsp::onePoleStep(x0, inLow, c);
                 fb = fb - dsp::onePoleStep(fb, fbLow, c);
             }
