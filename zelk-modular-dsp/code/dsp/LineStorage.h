@@ -43,4 +43,10 @@ struct LineStorage
     std::unique_ptr<Vec4, Free> frames;
     int size = 0;
 };
+
+// Line indices in vector lanes: i + length in the lanes where i is negative.
+inline __m128i wrapOnce(__m128i i, __m128i length) noexcept
+{
+    return _mm_add_epi32(i, _mm_and_si128(_mm_cmplt_epi32(i, _mm_setzero_si128()), length));
+}
 } // namespace zelk::dsp

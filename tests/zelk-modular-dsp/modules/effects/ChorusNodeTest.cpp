@@ -115,6 +115,16 @@ SourceNode::Function music(const bool* playing = nullptr)
 
 constexpr int64_t settle = 689 * 512; // 2 s at 44.1 kHz, whole sub-blocks: the smoothers have settled
 constexpr double lineLength44 = 246960.0;
+
+// The first frame at which two renders differ in any bit; the length where none does.
+size_t firstDifferentFrame(const std::vector<Vec4>& a, const std::vector<Vec4>& b)
+{
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (std::memcmp(&a[i], &b[i], sizeof(Vec4)) != 0)
+            return i;
+    return a.size();
+}
+
 } // namespace
 
 TEST(ChorusNode, NormalMixScalesOnlyTheWetPart)
@@ -589,11 +599,29 @@ TEST(ChorusNode, SteadyAndMovingRateCvGiveTheSameModulation)
     const std::vector<Vec4> steady = render(false);
     const std::vector<Vec4> moving = render(true);
     ASSERT_EQ(steady.size(), moving.size());
-    size_t first = steady.size();
-    for (size_t i = 0; i < steady.size() && first == steady.size(); ++i)
-        if (std::memcmp(&steady[i], &moving[i], sizeof(Vec4)) != 0)
-            first = i;
-    EXPECT_EQ(first, steady.size()) << "first different frame";
+    EXPECT_EQ(firstDifferentFrame(steady, moving), steady.size());
+    EXPECT_GT(rms(lane(steady, 0), 0), 0.01);
+}
+
+// Within a block the wet high-pass moves only when the cutoff moves by more than 1e-5 of a
+// note: a cutoff that wobbles below that step on odd frames (never a block's first, where
+// the coefficients are set afresh) renders as the steady one.
+TEST(ChorusNode, ACutoffWobblingBelowTheNoteStepGivesTheSteadyWet)
+{
+    Settings s;
+    s.depth = 0.6f;
+    s.rate = 0.4f;
+    s.hpfreq = 0.3f;
+    auto render = [&s](bool wobbling) {
+        ChorusRig rig(s, music());
+        if (wobbling)
+            rig.input(hpfControl).setFunction([](int64_t k) { return Vec4(k % 2 == 1 ? 0.30000006f : 0.3f); });
+        return rig.run(44100);
+    };
+    const std::vector<Vec4> steady = render(false);
+    const std::vector<Vec4> wobbling = render(true);
+    ASSERT_EQ(steady.size(), wobbling.size());
+    EXPECT_EQ(firstDifferentFrame(steady, wobbling), steady.size());
     EXPECT_GT(rms(lane(steady, 0), 0), 0.01);
 }
 

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -269,6 +271,34 @@ TEST(DelayNode, HighPassSpansFortyHertzToTwoKilohertz)
         const double expected = 0.05 * t / std::sqrt(t * t + g * g);
         EXPECT_NEAR(toneAmplitude(tail, fs, c.toneHz), expected, 0.01 * expected);
     }
+}
+
+// Within a block the high-pass moves only when the cutoff moves by more than 1e-5 of a note:
+// a cutoff that wobbles below that step on odd frames (never a block's first, where the
+// coefficients are set afresh) renders as the steady one, echoes and all.
+TEST(DelayNode, ACutoffWobblingBelowTheNoteStepGivesTheSteadyEchoes)
+{
+    Settings s;
+    s.time = 0.05f;
+    s.fed = 0.6f;
+    s.mix = 0.5f;
+    s.hpfreq = 0.3f;
+    s.highPass = true;
+    const auto tone = [](int64_t k) { return Vec4(0.3f * std::sin(0.013f * static_cast<float>(k))); };
+    auto render = [&](bool wobbling) {
+        DelayRig rig(s, tone);
+        if (wobbling)
+            rig.input(hpfControl).setFunction([](int64_t k) { return Vec4(k % 2 == 1 ? 0.30000006f : 0.3f); });
+        return rig.run(44100);
+    };
+    const std::vector<Vec4> steady = render(false);
+    const std::vector<Vec4> wobbling = render(true);
+    ASSERT_EQ(steady.size(), wobbling.size());
+    EXPECT_EQ(std::memcmp(steady.data(), wobbling.data(), sizeof(Vec4) * steady.size()), 0);
+    float peak = 0.0f;
+    for (const Vec4& v : steady)
+        peak = std::max(peak, std::fabs(v[0]));
+    EXPECT_GT(peak, 0.1f);
 }
 
 TEST(DelayNode, DuophonicPlayAveragesTheControlLanes)

@@ -218,7 +218,7 @@ template <bool rest>
 void chorus::runNormal(const Vec4* in, const Controls& c, Vec4* out, float w, bool silence) noexcept
 {
     const DspGlobals& g = *syncedEffect::dsp;
-    const int n = g.blockFrames;
+    const int n = std::min(g.blockFrames, DspGlobals::maxBlockFrames);
     length = lengthFor(g.fs);
     if (length > framesInUse)
         framesInUse = length;
@@ -231,97 +231,174 @@ void chorus::runNormal(const Vec4* in, const Controls& c, Vec4* out, float w, bo
     const float piOverFs = g.piOverFs;
     const float k1 = feedbackK1, k2 = feedbackK2, cr = randomSmoothing;
 
-    // The running state lives in locals for the loop: the compiler cannot keep members in
-    // registers across the stores into the line and the output.
-    Vec4* const memory = line.get();
-    const float* const frames = reinterpret_cast<const float*>(memory);
-    int32_t wi = wrapInto(writeIndex, len);
     RateSmoother depthGlide = depthSmoother, centreGlide = centreSmoother, feedbackGlide = feedbackSmoother;
     RateSmoother lfoGlide = lfoSmoother;
     Vec4 phase = randomPhase, held = randomHeld, smoothed = randomSmoothed;
-    Vec4 fbState = feedbackState, fbPrevious = feedbackPrevious, previousWet = lastWet;
-    WetFilter filter = wetFilter;
     SharedLaneRandom::Lanes lanes = random.take();
 
     // At a steady rate the modulator renders its block at once (the same values as frame by
     // frame); a moving rate steps it in the frame loop.
-    bool steadyRate = n > 0 && n <= DspGlobals::maxBlockFrames;
+    bool steadyRate = n > 0;
     for (int k = 1; k < n && steadyRate; ++k)
         steadyRate = c.rateCv[k][0] == c.rateCv[0][0];
     if (steadyRate)
         lfo.render(lfoShape::sine, clampf(50.0f * c.rateCv[0][0] + w, 0.0f, 1e9f), noOffsets, false, lfoFrames, n);
 
-    for (int k = 0; k < n; ++k)
+    // A glide at its target steps to the target every frame.
+    depthGlide.updateCoefficient();
+    centreGlide.updateCoefficient();
+    feedbackGlide.updateCoefficient();
+    const bool steadyGlides = !depthGlide.isGliding() && !centreGlide.isGliding() && !feedbackGlide.isGliding()
+                              && std::isfinite(depthGlide.target) && std::isfinite(centreGlide.target)
+                              && std::isfinite(feedbackGlide.target);
+    const float feedbackScale = k1 * feedbackGlide.target;
+
+    // The wet high-pass's coefficients move only with the cutoff: a block-long cutoff sets
+    // them at its first frame alone.
+    bool steadyCutoff = true;
+    for (int k = 1; k < n && steadyCutoff && !rest; ++k)
+        steadyCutoff = vec4::allTrue(vec4::equal(c.hpfreq[k], c.hpfreq[0]));
+
+    Vec4* const memory = line.get();
+    const float* const frames = reinterpret_cast<const float*>(memory);
+    int32_t wi = wrapInto(writeIndex, len);
+    Vec4 fbState = feedbackState, fbPrevious = feedbackPrevious, previousWet = lastWet;
+    WetFilter filter = wetFilter;
+    const __m128i lineLength = _mm_set1_epi32(len);
+    const __m128i belowReach = _mm_set1_epi32(-len - 1);
+    const __m128i laneIndex = _mm_setr_epi32(0, 1, 2, 3);
+
+    // A short run of frames at a time: the controls, then the line, each loop keeping its
+    // own state in registers, the positions between them staying in the first-level cache.
+    constexpr int run = 64;
+    alignas(16) Vec4 positions[run];
+    float feedbackScales[run];
+    for (int k0 = 0; k0 < n; k0 += run)
     {
-        const float d = depthGlide.step();
-        const float centre = centreGlide.step();
-        const float feedback = feedbackGlide.step();
+        const int count = std::min(run, n - k0);
+        for (int j = 0; j < count; ++j)
+        {
+            const int k = k0 + j;
+            float d, centre;
+            if (steadyGlides)
+            {
+                d = depthGlide.target;
+                centre = centreGlide.target;
+            }
+            else
+            {
+                d = depthGlide.step();
+                centre = centreGlide.step();
+                feedbackScales[j] = k1 * feedbackGlide.step();
+            }
 
-        const float modulator = steadyRate
-                                    ? lfoFrames[k][0]
-                                    : lfo.step(lfoShape::sine, clampf(50.0f * c.rateCv[k][0] + w, 0.0f, 1e9f), 0.0f, false);
-        lfoGlide.target = clampf(modulator, 0.0f, 1.0f);
-        const float lfoOut = lfoGlide.step();
+            const float modulator = steadyRate ? lfoFrames[k][0]
+                                               : lfo.step(lfoShape::sine, clampf(50.0f * c.rateCv[k][0] + w, 0.0f, 1e9f),
+                                                          0.0f, false);
+            lfoGlide.target = clampf(modulator, 0.0f, 1.0f);
+            const float lfoOut = lfoGlide.step();
 
-        // Random offsets: the shared generator advances every frame; a lane takes its value
-        // when its ramp passes 1.
-        phase += phaseStep;
-        const Vec4 drawn = SharedLaneRandom::draw(lanes);
-        const Vec4 wrapped = vec4::greaterThan(phase, Vec4(1.0f));
-        held = vec4::select(wrapped, drawn, held);
-        phase = vec4::select(wrapped, phase - Vec4(2.0f), phase);
-        smoothed = (smoothed - held) * cr + held;
+            // Random offsets: the shared generator advances every frame; a lane takes its
+            // value when its ramp passes 1.
+            phase += phaseStep;
+            const Vec4 drawn = SharedLaneRandom::draw(lanes);
+            const Vec4 wrapped = vec4::greaterThan(phase, Vec4(1.0f));
+            held = vec4::select(wrapped, drawn, held);
+            phase = vec4::select(wrapped, phase - Vec4(2.0f), phase);
+            smoothed = (smoothed - held) * cr + held;
 
-        const Vec4 offset = tapScale * (smoothed + 99.2f) * (lfoOut * d);
-        const Vec4 position = centre >= 12.5f * d ? Vec4(centre) - offset : Vec4(centre) + offset;
+            const Vec4 offset = tapScale * (smoothed + 99.2f) * (lfoOut * d);
+            positions[j] = centre >= 12.5f * d ? Vec4(centre) - offset : Vec4(centre) + offset;
+        }
 
         if constexpr (rest)
         {
             // The line and the feedback and wet filters hold nothing audible: they rest.
-            (void) position;
-            out[k] = Vec4();
-            if (++wi >= len)
-                wi = 0;
             continue;
         }
 
-        // Negative feedback through a DC-blocking high-pass.
-        const Vec4 y = previousWet * (k1 * feedback);
-        fbState = fbState * k2 + (y - fbPrevious);
-        fbPrevious = y;
-        const Vec4 x = silence ? Vec4() : in[k];
-        memory[wi] = x - fbState;
-
-        // Tap m reads lane m; positions are taken modulo the line length.
-        const Vec4 whole = vec4::floor(position);
-        const Vec4 frac = position - whole;
-        alignas(16) float wholeLanes[4];
-        whole.store(wholeLanes);
-        float s0[4], s1[4];
-        for (int lane = 0; lane < 4; ++lane)
+        for (int j = 0; j < count; ++j)
         {
-            const int32_t i0 = wrapInto(wi - static_cast<int32_t>(wholeLanes[lane]), len);
-            const int32_t i1 = i0 == 0 ? len - 1 : i0 - 1;
-            s0[lane] = frames[4 * i0 + lane];
-            s1[lane] = frames[4 * i1 + lane];
+            const int k = k0 + j;
+            // Negative feedback through a DC-blocking high-pass.
+            const Vec4 y = previousWet * (steadyGlides ? feedbackScale : feedbackScales[j]);
+            fbState = fbState * k2 + (y - fbPrevious);
+            fbPrevious = y;
+            const Vec4 x = silence ? Vec4() : in[k];
+            memory[wi] = x - fbState;
+
+            // Tap m reads lane m; positions are taken modulo the line length.
+            const Vec4 position = positions[j];
+            const Vec4 whole = vec4::floor(position);
+            const Vec4 frac = position - whole;
+            // Within a line length either way of the write position one wrap suffices, in
+            // vector lanes; further out every lane wraps on its own.
+            const __m128i back = _mm_sub_epi32(_mm_set1_epi32(wi), _mm_cvttps_epi32(whole.v));
+            const __m128i inReach = _mm_and_si128(_mm_cmpgt_epi32(back, belowReach), _mm_cmplt_epi32(back, lineLength));
+            alignas(16) int32_t at0[4], at1[4];
+            if (_mm_movemask_epi8(inReach) == 0xffff)
+            {
+                const __m128i i0 = dsp::wrapOnce(back, lineLength);
+                const __m128i i1 = dsp::wrapOnce(_mm_sub_epi32(i0, _mm_set1_epi32(1)), lineLength);
+                _mm_store_si128(reinterpret_cast<__m128i*>(at0), _mm_add_epi32(_mm_slli_epi32(i0, 2), laneIndex));
+                _mm_store_si128(reinterpret_cast<__m128i*>(at1), _mm_add_epi32(_mm_slli_epi32(i1, 2), laneIndex));
+            }
+            else
+            {
+                alignas(16) float wholeLanes[4];
+                whole.store(wholeLanes);
+                for (int lane = 0; lane < 4; ++lane)
+                {
+                    const int32_t i0 = wrapInto(wi - static_cast<int32_t>(wholeLanes[lane]), len);
+                    const int32_t i1 = i0 == 0 ? len - 1 : i0 - 1;
+                    at0[lane] = 4 * i0 + lane;
+                    at1[lane] = 4 * i1 + lane;
+                }
+            }
+            float s0[4], s1[4];
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                s0[lane] = frames[at0[lane]];
+                s1[lane] = frames[at1[lane]];
+            }
+            const Vec4 t0(s0[0], s0[1], s0[2], s0[3]);
+            const Vec4 tap = t0 + (Vec4(s1[0], s1[1], s1[2], s1[3]) - t0) * frac;
+            if (++wi >= len)
+                wi = 0;
+
+            const Vec4 saturated = dsp::softClip(tap * 0.1f) * 10.0f;
+            if (k == 0 || !steadyCutoff)
+                filter.update(c.hpfreq[k], k == 0, piOverFs);
+            const Vec4 wet = filter.run(saturated);
+            previousWet = wet;
+
+            const float o = clampf(c.mix[k][0], 0.0f, 1.0f);
+            const float m = o - o * o + o * o * o;
+            out[k] = wet * m + x;
         }
-        const Vec4 t0(s0[0], s0[1], s0[2], s0[3]);
-        const Vec4 tap = t0 + (Vec4(s1[0], s1[1], s1[2], s1[3]) - t0) * frac;
-        if (++wi >= len)
-            wi = 0;
+    }
+    random.give(lanes);
 
-        const Vec4 saturated = dsp::softClip(tap * 0.1f) * 10.0f;
-        filter.update(c.hpfreq[k], k == 0, piOverFs);
-        const Vec4 wet = filter.run(saturated);
-        previousWet = wet;
-
-        const float o = clampf(c.mix[k][0], 0.0f, 1.0f);
-        const float m = o - o * o + o * o * o;
-        out[k] = wet * m + x;
+    if constexpr (rest)
+    {
+        (void) in;
+        (void) silence;
+        (void) k2;
+        (void) piOverFs;
+        (void) frames;
+        (void) feedbackScale;
+        std::memset(static_cast<void*>(out), 0, sizeof(Vec4) * static_cast<size_t>(n));
+        wi += n % len;
+        if (wi >= len)
+            wi -= len;
     }
 
-    random.give(lanes);
-    writeIndex = wi;
+    if (steadyGlides)
+    {
+        depthGlide.current = depthGlide.target;
+        centreGlide.current = centreGlide.target;
+        feedbackGlide.current = feedbackGlide.target;
+    }
     depthSmoother = depthGlide;
     centreSmoother = centreGlide;
     feedbackSmoother = feedbackGlide;
@@ -329,11 +406,12 @@ void chorus::runNormal(const Vec4* in, const Controls& c, Vec4* out, float w, bo
     randomPhase = phase;
     randomHeld = held;
     randomSmoothed = smoothed;
+    lfoValue.exchange(lfoGlide.current, std::memory_order_relaxed);
+    writeIndex = wi;
     feedbackState = fbState;
     feedbackPrevious = fbPrevious;
     lastWet = previousWet;
     wetFilter = filter;
-    lfoValue.exchange(lfoGlide.current, std::memory_order_relaxed);
 }
 
 void chorus::processExpand(const Vec4* in, const Controls& c, Vec4* out, float w, bool silence) noexcept

@@ -28,6 +28,7 @@ inline float laneSum(Vec4 v) noexcept
 {
     return v[0] + v[1] + v[2] + v[3];
 }
+
 } // namespace
 
 const float delay::syncValues[syncValueCount] = { 1.0f,       1.3333334f, 1.5f, 2.0f, 2.6666667f, 3.0f,
@@ -123,137 +124,173 @@ void delay::run(const Vec4* in, float clocksync, const Vec4* time, const Vec4* l
     const Vec4 wobbleStep = wobbleRate * (1.0f / sr);
     const float piOverFs = dsp->piOverFs;
     float t = 0.0f;
+    const int frameCount = std::min(n, DspGlobals::maxBlockFrames);
 
-    // The running state lives in locals for the loop: the compiler cannot keep members in
-    // registers across the stores into the line and the output.
-    Vec4* const memory = line.get();
-    int32_t w = writeIndex;
-    Vec4 phase = wobblePhase, last = lastRead, x1 = dcX1, y1 = dcY1;
-    Vec4 inLow = inputLowPass, fbLow = feedbackLowPass, coeff = highPassCoeff, seenNote = lastNote;
+    Vec4 phase = wobblePhase, coeff = highPassCoeff, seenNote = lastNote;
     RateSmoother timeGlide = timeSmoother, feedbackGlide = feedbackSmoother, mixGlide = mixSmoother;
+    Vec4* const memory = line.get();
+    const float* const frames = reinterpret_cast<const float*>(memory);
+    int32_t w = writeIndex;
+    Vec4 last = lastRead, x1 = dcX1, y1 = dcY1, inLow = inputLowPass, fbLow = feedbackLowPass;
+    const bool filtered = highPassEnabled;
+    // A block-long cutoff sets the coefficients at its first frame alone.
+    bool steadyCutoff = filtered;
+    for (int f = 1; f < frameCount && steadyCutoff; ++f)
+        steadyCutoff = vec4::allTrue(vec4::equal(hpfreq[f], hpfreq[0]));
+    const __m128i lineLength = _mm_set1_epi32(length);
+    const __m128i laneIndex = _mm_setr_epi32(0, 1, 2, 3);
 
-    for (int f = 0; f < n; ++f)
+    // A short run of frames at a time: the controls, then the line, each loop keeping its
+    // own state in registers (the compiler cannot keep members there across the stores into
+    // the line), the controls between them staying in the first-level cache.
+    constexpr int run = 64;
+    alignas(16) Vec4 offsets[run];
+    alignas(16) Vec4 coeffs[run];
+    float feedbacks[run];
+    float mixes[run];
+    for (int f0 = 0; f0 < frameCount; f0 += run)
     {
-        // Controls: lane 0, or the lane average while playing duophonically.
-        t = time[f][0];
-        if (synced)
+        const int count = std::min(run, frameCount - f0);
+        for (int j = 0; j < count; ++j)
         {
-            const int i = static_cast<int>(clampf(t * 11.0f, 0.0f, 10.0f));
-            t = syncValues[i] * sixteenthFraction;
-        }
-        float lenV, fedV, mixV;
-        if (poly)
-        {
-            lenV = len != nullptr ? -laneSum(len[f]) * 0.25f : 0.0f;
-            fedV = laneSum(fed[f]) * 0.25f;
-            mixV = laneSum(mix[f]) * 0.25f;
-        }
-        else
-        {
-            lenV = len != nullptr ? -len[f][0] : 0.0f;
-            fedV = fed[f][0];
-            mixV = mix[f][0];
-        }
-        timeGlide.target = clampf(t + 0.08f * lenV, 0.0f, 1.0f);
-        feedbackGlide.target = clampf(fedV, 0.0f, maxFeedback);
-        mixGlide.target = clampf(mixV, 0.0f, 1.0f);
-        const float timeS = timeGlide.step();
-        const float fedS = feedbackGlide.step();
-        const float m = mixGlide.step();
-
-        // High-pass cutoff per lane; the exponential only when the note moves.
-        if (highPassEnabled)
-        {
-            const Vec4 h = hpfreq[f];
-            Vec4 note = vec4::clamp(h * noteSpan + lowestNote, Vec4(lowestNote), Vec4(highestNote));
-            note = vec4::select(vec4::greaterEqual(h, Vec4(1.0f)), Vec4(highestNote), note);
-            if (f == 0 || vec4::anyTrue(vec4::greaterThan(vec4::abs(note - seenNote), Vec4(1e-5f))))
+            const int f = f0 + j;
+            // Controls: lane 0, or the lane average while playing duophonically.
+            t = time[f][0];
+            if (synced)
             {
-                seenNote = note;
-                for (int lane = 0; lane < 4; ++lane)
-                    coeff.set(lane, dsp::onePoleCoefficient(dsp::noteToHz(note[lane]), piOverFs));
+                const int i = static_cast<int>(clampf(t * 11.0f, 0.0f, 10.0f));
+                t = syncValues[i] * sixteenthFraction;
             }
+            float lenV, fedV, mixV;
+            if (poly)
+            {
+                lenV = len != nullptr ? -laneSum(len[f]) * 0.25f : 0.0f;
+                fedV = laneSum(fed[f]) * 0.25f;
+                mixV = laneSum(mix[f]) * 0.25f;
+            }
+            else
+            {
+                lenV = len != nullptr ? -len[f][0] : 0.0f;
+                fedV = fed[f][0];
+                mixV = mix[f][0];
+            }
+            timeGlide.target = clampf(t + 0.08f * lenV, 0.0f, 1.0f);
+            feedbackGlide.target = clampf(fedV, 0.0f, maxFeedback);
+            mixGlide.target = clampf(mixV, 0.0f, 1.0f);
+            const float timeS = timeGlide.step();
+            feedbacks[j] = feedbackGlide.step();
+            mixes[j] = mixGlide.step();
+
+            // High-pass cutoff per lane; the exponential only when the note moves.
+            if (filtered && (f == 0 || !steadyCutoff))
+            {
+                const Vec4 h = hpfreq[f];
+                Vec4 note = vec4::clamp(h * noteSpan + lowestNote, Vec4(lowestNote), Vec4(highestNote));
+                note = vec4::select(vec4::greaterEqual(h, Vec4(1.0f)), Vec4(highestNote), note);
+                if (f == 0 || vec4::anyTrue(vec4::greaterThan(vec4::abs(note - seenNote), Vec4(1e-5f))))
+                {
+                    seenNote = note;
+                    for (int lane = 0; lane < 4; ++lane)
+                        coeff.set(lane, dsp::onePoleCoefficient(dsp::noteToHz(note[lane]), piOverFs));
+                }
+                coeffs[j] = coeff;
+            }
+
+            // Wobble: a parabolic sine from 0 to 1 per lane.
+            const Vec4 p = phase;
+            const Vec4 shape = vec4::max(Vec4(), p * 0.5f * (Vec4(8.0f) - vec4::abs(p) * 16.0f) + 0.5f);
+            phase = p + wobbleStep;
+            phase = phase - vec4::bitAnd(vec4::greaterThan(phase, Vec4(0.5f)), Vec4(1.0f));
+
+            const Vec4 offsetBase(timeS * span);
+            const Vec4 depth = vec4::min(wobbleDepth, offsetBase);
+            offsets[j] = vec4::clamp(offsetBase - depth * vec4::min(shape, Vec4(1.0f)), Vec4(), Vec4(span));
         }
-
-        // Wobble: a parabolic sine from 0 to 1 per lane.
-        const Vec4 p = phase;
-        const Vec4 shape = vec4::max(Vec4(), p * 0.5f * (Vec4(8.0f) - vec4::abs(p) * 16.0f) + 0.5f);
-        phase = p + wobbleStep;
-        phase = phase - vec4::bitAnd(vec4::greaterThan(phase, Vec4(0.5f)), Vec4(1.0f));
-
-        const Vec4 offsetBase(timeS * span);
-        const Vec4 depth = vec4::min(wobbleDepth, offsetBase);
-        const Vec4 offset = vec4::clamp(offsetBase - depth * vec4::min(shape, Vec4(1.0f)), Vec4(), Vec4(span));
 
         if constexpr (rest)
         {
-            // The line and its filters hold nothing audible: they rest, the write position runs on.
-            (void) in;
-            (void) silence;
-            out[f] = Vec4();
-            if (++w >= length)
-                w = 0;
+            // The line and its filters hold nothing audible: they rest.
             continue;
         }
 
-        // Feedback path and input filtering.
-        const Vec4 x0 = silence ? Vec4() : in[f];
-        Vec4 fb = (crossed ? Vec4(last[1], last[0], last[2], last[3]) : last) * fedS;
-        Vec4 x = x0;
-        if (highPassEnabled)
+        for (int j = 0; j < count; ++j)
         {
-            x = x0 - dsp::onePoleStep(x0, inLow, coeff);
-            fb = fb - dsp::onePoleStep(fb, fbLow, coeff);
+            const int f = f0 + j;
+            // Feedback path and input filtering.
+            const Vec4 x0 = silence ? Vec4() : in[f];
+            Vec4 fb = (crossed ? Vec4(last[1], last[0], last[2], last[3]) : last) * feedbacks[j];
+            Vec4 x = x0;
+            if (filtered)
+            {
+                const Vec4 c = steadyCutoff ? coeff : coeffs[j];
+                x = x0 - dsp::onePoleStep(x0, inLow, c);
+                fb = fb - dsp::onePoleStep(fb, fbLow, c);
+            }
+            const Vec4 bfb = fb * dcB;
+            const Vec4 y = bfb - x1 + y1 * dcA;
+            x1 = bfb;
+            y1 = y;
+
+            memory[w] = x - y;
+
+            // Linear read per lane; offset 0 is the frame just written. The indices in vector
+            // lanes: offsets lie within [0, span], so one wrap suffices.
+            const Vec4 offset = offsets[j];
+            const __m128i whole = _mm_cvttps_epi32(offset.v);
+            const Vec4 frac = offset - Vec4(_mm_cvtepi32_ps(whole));
+            const __m128i i0 = dsp::wrapOnce(_mm_sub_epi32(_mm_set1_epi32(w), whole), lineLength);
+            const __m128i i1 = dsp::wrapOnce(_mm_sub_epi32(i0, _mm_set1_epi32(1)), lineLength);
+            alignas(16) int32_t at0[4], at1[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(at0), _mm_add_epi32(_mm_slli_epi32(i0, 2), laneIndex));
+            _mm_store_si128(reinterpret_cast<__m128i*>(at1), _mm_add_epi32(_mm_slli_epi32(i1, 2), laneIndex));
+            float s0[4], s1[4];
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                s0[lane] = frames[at0[lane]];
+                s1[lane] = frames[at1[lane]];
+            }
+            // Built from scalars: a vector load of the just-stored array would stall.
+            const Vec4 r0(s0[0], s0[1], s0[2], s0[3]);
+            const Vec4 r = r0 + (Vec4(s1[0], s1[1], s1[2], s1[3]) - r0) * frac;
+            if (++w >= length)
+                w = 0;
+
+            // Unity for small signals, limited to about +-2.21.
+            const Vec4 read = dsp::softClip(r * 0.4f) * 2.5f;
+            last = read;
+
+            const float m = mixes[j];
+            out[f] = x0 * ((1.0f + m) * (1.0f - m)) + read * (m - m * m + m * m * m);
         }
-        const Vec4 bfb = fb * dcB;
-        const Vec4 y = bfb - x1 + y1 * dcA;
-        x1 = bfb;
-        y1 = y;
-
-        memory[w] = x - y;
-
-        // Linear read per lane; offset 0 is the frame just written.
-        const Vec4 whole = vec4::trunc(offset);
-        const Vec4 frac = offset - whole;
-        alignas(16) float wholeLanes[4];
-        whole.store(wholeLanes);
-        const float* const frames = reinterpret_cast<const float*>(memory);
-        float s0[4], s1[4];
-        for (int lane = 0; lane < 4; ++lane)
-        {
-            int i0 = w - static_cast<int>(wholeLanes[lane]);
-            if (i0 < 0)
-                i0 += length;
-            const int i1 = i0 == 0 ? length - 1 : i0 - 1;
-            s0[lane] = frames[4 * i0 + lane];
-            s1[lane] = frames[4 * i1 + lane];
-        }
-        // Built from scalars: a vector load of the just-stored array would stall.
-        const Vec4 r0(s0[0], s0[1], s0[2], s0[3]);
-        const Vec4 r = r0 + (Vec4(s1[0], s1[1], s1[2], s1[3]) - r0) * frac;
-        if (++w >= length)
-            w = 0;
-
-        // Unity for small signals, limited to about +-2.21.
-        const Vec4 read = dsp::softClip(r * 0.4f) * 2.5f;
-        last = read;
-
-        out[f] = x0 * ((1.0f + m) * (1.0f - m)) + read * (m - m * m + m * m * m);
     }
 
+    if constexpr (rest)
+    {
+        // The write position runs on.
+        (void) in;
+        (void) silence;
+        (void) crossed;
+        (void) dcA;
+        (void) dcB;
+        (void) frames;
+        std::memset(static_cast<void*>(out), 0, sizeof(Vec4) * static_cast<size_t>(frameCount));
+        w += frameCount % length;
+        if (w >= length)
+            w -= length;
+    }
 
-    writeIndex = w;
     wobblePhase = phase;
-    lastRead = last;
-    dcX1 = x1;
-    dcY1 = y1;
-    inputLowPass = inLow;
-    feedbackLowPass = fbLow;
     highPassCoeff = coeff;
     lastNote = seenNote;
     timeSmoother = timeGlide;
     feedbackSmoother = feedbackGlide;
     mixSmoother = mixGlide;
+    writeIndex = w;
+    lastRead = last;
+    dcX1 = x1;
+    dcY1 = y1;
+    inputLowPass = inLow;
+    feedbackLowPass = fbLow;
 
     // Blink once per delay period. The counter stays within a period plus a block.
     periodCounter += n;
