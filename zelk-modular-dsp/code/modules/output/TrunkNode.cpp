@@ -5,6 +5,7 @@
 #include "dsp/SilenceRest.h"
 #include "dsp/Vec4Math.h"
 #include "dsp/ZeroRest.h"
+#include "dsp/CpuPath.h"
 
 #include <algorithm>
 #include <bit>
@@ -139,55 +140,64 @@ void TrunkNode::process()
     }
     else
     {
-        Vec4 state = dcState, restingLanes = resting;
-        RateSmoother voices = voiceGain, fader = fade;
-        for (int f = 0; f < n; ++f)
-        {
-            fader.target = fadeTarget.load(std::memory_order_relaxed);
-            const float G = voices.step() * fader.step();
-
-            const Vec4 v = vec4::max(volume[f], zero); // negative (and NaN) volume is silence
-            const Vec4 l = left[f] * v;
-            const Vec4 r = right[f] * v;
-            Vec4 x;
-            if (hasLeft && hasRight)
+        cpu::onChosenPath([&]() ZELK_PATH_BODY {
+            // Locals again: captured variables would stay in memory.
+            Vec4 state = dcState, restingLanes = resting, silentLanes = silentSoFar;
+            RateSmoother voices = voiceGain, fader = fade;
+            uint32_t du = u;
+            double sum0 = 0.0, sum1 = 0.0;
+            for (int f = 0; f < n; ++f)
             {
-                const float sl = poly ? laneSum(l) : l[0];
-                const float sr = poly ? laneSum(r) : r[0];
-                x = vec4::select(lane0, Vec4(G * sl), vec4::select(lane1, Vec4(G * sr), zero));
+                fader.target = fadeTarget.load(std::memory_order_relaxed);
+                const float G = voices.step() * fader.step();
+
+                const Vec4 v = vec4::max(volume[f], zero); // negative (and NaN) volume is silence
+                const Vec4 l = left[f] * v;
+                const Vec4 r = right[f] * v;
+                Vec4 x;
+                if (hasLeft && hasRight)
+                {
+                    const float sl = poly ? laneSum(l) : l[0];
+                    const float sr = poly ? laneSum(r) : r[0];
+                    x = vec4::select(lane0, Vec4(G * sl), vec4::select(lane1, Vec4(G * sr), zero));
+                }
+                else if (hasLeft || hasRight)
+                {
+                    const Vec4 s = hasLeft ? l : r;
+                    x = Vec4(G * (poly ? laneSum(s) : s[0]));
+                }
+
+                // Non-finite samples would stay in the DC blocker for good: they become silence.
+                x = dsp::guardSignal(x);
+                // A resting lane wakes at its first sample at or above the rest threshold.
+                const Vec4 sounding = vec4::greaterEqual(vec4::abs(x), Vec4(dsp::restThreshold));
+                restingLanes = vec4::bitAndNot(sounding, restingLanes);
+                silentLanes = vec4::bitAndNot(sounding, silentLanes);
+                const Vec4 w = (x - state) * vec4::select(restingLanes, gRest, g);
+                const Vec4 lp = state + w;
+                state = lp + w;
+
+                // Soft clip with slope 1.5 at 0 and exactly +-1 from +-1 on.
+                Vec4 y = vec4::clamp(x - lp, -one, one);
+                y = y * (Vec4(1.5f) - y * y * 0.5f);
+
+                const float d0 = ditherSample(y[0], du);
+                const float d1 = ditherSample(y[1], du);
+                y.set(0, d0);
+                y.set(1, d1);
+                out[f] = y;
+                sum0 += static_cast<double>(d0) * d0;
+                sum1 += static_cast<double>(d1) * d1;
             }
-            else if (hasLeft || hasRight)
-            {
-                const Vec4 s = hasLeft ? l : r;
-                x = Vec4(G * (poly ? laneSum(s) : s[0]));
-            }
-
-            // Non-finite samples would stay in the DC blocker for good: they become silence.
-            x = dsp::guardSignal(x);
-            // A resting lane wakes at its first sample at or above the rest threshold.
-            const Vec4 sounding = vec4::greaterEqual(vec4::abs(x), Vec4(dsp::restThreshold));
-            restingLanes = vec4::bitAndNot(sounding, restingLanes);
-            silentSoFar = vec4::bitAndNot(sounding, silentSoFar);
-            const Vec4 w = (x - state) * vec4::select(restingLanes, gRest, g);
-            const Vec4 lp = state + w;
-            state = lp + w;
-
-            // Soft clip with slope 1.5 at 0 and exactly +-1 from +-1 on.
-            Vec4 y = vec4::clamp(x - lp, -one, one);
-            y = y * (Vec4(1.5f) - y * y * 0.5f);
-
-            const float d0 = ditherSample(y[0], u);
-            const float d1 = ditherSample(y[1], u);
-            y.set(0, d0);
-            y.set(1, d1);
-            out[f] = y;
-            squares0 += static_cast<double>(d0) * d0;
-            squares1 += static_cast<double>(d1) * d1;
-        }
-        dcState = state;
-        resting = restingLanes;
-        voiceGain = voices;
-        fade = fader;
+            dcState = state;
+            resting = restingLanes;
+            silentSoFar = silentLanes;
+            voiceGain = voices;
+            fade = fader;
+            u = du;
+            squares0 = sum0;
+            squares1 = sum1;
+        });
     }
     ditherState = u;
     fadeCurrent.store(fade.current, std::memory_order_relaxed);
