@@ -2,9 +2,12 @@
 // comparisons of the sound: render-scene NAME SECONDS OUT.f32 [noskip|norest|nolevers] (NAME as the
 // sound prints name them, "A-44100-256"; "noskip" renders every node, heard or not;
 // "norest" renders silence in full; "nolevers" renders without the skips and bypasses that
-// keep the sound bit-identical). Without arguments, lists the names.
+// keep the sound bit-identical). Without arguments, lists the names. BREVINA_CPU_PATH=sse2
+// or avx2 picks the frame loops' instruction set (default: the widest there is).
 
 #include "support/SoundScenes.h"
+
+#include "dsp/CpuPath.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +23,27 @@ int main(int argc, char** argv)
         for (const auto& c : scenes)
             std::fprintf(stderr, "  %s\n", c.name.c_str());
         return 2;
+    }
+    if (const char* chosen = std::getenv("BREVINA_CPU_PATH"))
+    {
+        using zelk::cpu::Path;
+        bool known = false;
+        for (Path p : { Path::sse2, Path::avx2 })
+            if (std::string(chosen) == zelk::cpu::name(p))
+            {
+                if (!zelk::cpu::runs(p))
+                {
+                    std::fprintf(stderr, "this processor has no %s path\n", chosen);
+                    return 2;
+                }
+                zelk::cpu::setPath(p);
+                known = true;
+            }
+        if (!known)
+        {
+            std::fprintf(stderr, "BREVINA_CPU_PATH: sse2 or avx2\n");
+            return 2;
+        }
     }
     for (auto c : scenes)
         if (c.name == argv[1])

@@ -6,33 +6,45 @@ namespace zelk::cpu
 {
 namespace
 {
-bool detectAvx2() noexcept
+Path detectWidest() noexcept
 {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
+    return __builtin_cpu_supports("avx2") ? Path::avx2 : Path::sse2;
 }
 
-const bool avx2Here = detectAvx2();
-std::atomic<int> chosen { static_cast<int>(avx2Here ? Path::avx2 : Path::sse2) };
+// Constant-initialised, so it holds before any static constructor runs: -1 until a path is
+// chosen or first asked for.
+std::atomic<int> chosen { -1 };
 } // namespace
 
-bool hasAvx2() noexcept
+bool runs(Path p) noexcept
 {
-    return avx2Here;
+    return static_cast<int>(p) >= 0 && static_cast<int>(p) <= static_cast<int>(detectWidest());
 }
 
 Path defaultPath() noexcept
 {
-    return avx2Here ? Path::avx2 : Path::sse2;
+    return detectWidest();
 }
 
 void setPath(Path p) noexcept
 {
-    chosen.store(static_cast<int>(avx2Here ? p : Path::sse2), std::memory_order_relaxed);
+    chosen.store(static_cast<int>(runs(p) ? p : Path::sse2), std::memory_order_relaxed);
 }
 
 Path path() noexcept
 {
-    return static_cast<Path>(chosen.load(std::memory_order_relaxed));
+    int c = chosen.load(std::memory_order_relaxed);
+    if (c < 0)
+    {
+        c = static_cast<int>(detectWidest());
+        chosen.store(c, std::memory_order_relaxed);
+    }
+    return static_cast<Path>(c);
+}
+
+const char* name(Path p) noexcept
+{
+    return p == Path::avx2 ? "avx2" : "sse2";
 }
 } // namespace zelk::cpu

@@ -1,9 +1,9 @@
 #pragma once
 
-// The instruction set the hot frame loops run on, found once at start-up: SSE2, what the
-// binary needs, or AVX2 where the processor has it. The AVX2 copy of a loop is the same
-// source compiled once more for AVX2 alone (no FMA, so no product is fused into a sum and the
-// samples stay the same); only that copy holds AVX instructions.
+// The instruction set the hot frame loops run on, found once: SSE2, what the binary needs, or
+// AVX2 where the processor has it. The AVX2 copy of a loop is the same source compiled once
+// more for AVX2 alone: no FMA, so no product is fused into a sum and the samples are the
+// SSE2 ones.
 //
 //     cpu::onChosenPath([&]() ZELK_PATH_BODY { ...the frame loop... });
 //
@@ -20,12 +20,15 @@ enum class Path : int
     avx2 = 1,
 };
 
-bool hasAvx2() noexcept;
-// AVX2 where the processor has it, else SSE2.
+// Whether this processor runs the path.
+bool runs(Path path) noexcept;
+// The widest path this processor runs.
 Path defaultPath() noexcept;
 // Process-wide, for tests and benchmarks; a path the processor lacks gives SSE2.
 void setPath(Path path) noexcept;
 Path path() noexcept;
+// "sse2", "avx2".
+const char* name(Path path) noexcept;
 
 namespace detail
 {

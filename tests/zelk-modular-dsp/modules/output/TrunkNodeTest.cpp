@@ -2,6 +2,7 @@
 
 #include "dsp/SharedLaneRandom.h"
 #include "dsp/SilenceRest.h"
+#include "dsp/CpuPath.h"
 
 #include "support/ModuleRig.h"
 
@@ -11,6 +12,7 @@
 #include <bit>
 #include <cmath>
 #include <complex>
+#include <cstring>
 
 using namespace testsupport;
 
@@ -509,5 +511,55 @@ TEST(TrunkNode, RestsOnExactZerosWithTheSamplesOfTheFullRender)
         while (onset < renders[1].size() && std::fabs(renders[1][onset][0]) < 1e-3f)
             ++onset;
         EXPECT_LE(static_cast<int64_t>(onset), c.wake + 40) << c.name;
+    }
+}
+
+// The AVX2 copy of the frame loop gives the SSE2 samples, dither included, with one side or
+// both, mono or duophonic, through a moving volume, a fade and a rest.
+TEST(TrunkNode, Avx2CopyGivesTheSse2Samples)
+{
+    struct Case
+    {
+        const char* name;
+        bool left, right, poly;
+    };
+    const Case cases[] = {
+        { "both sides, mono", true, true, false },
+        { "both sides, duophonic", true, true, true },
+        { "left alone, duophonic", true, false, true },
+        { "right alone, mono", false, true, false },
+    };
+    using zelk::cpu::Path;
+    for (const Case& c : cases)
+    {
+        std::vector<Vec4> out[2];
+        for (Path path : { Path::sse2, Path::avx2 })
+        {
+            zelk::restartSharedGeneratorsForTesting(); // the same dither seed for both
+            zelk::cpu::setPath(path);
+            TrunkRig rig(c.left, c.right);
+            rig.engine.graph.setPolyphonic(c.poly);
+            const double hz[2] = { 41.0, 47.0 };
+            SourceNode* sides[2] = { rig.left, rig.right };
+            for (int s = 0; s < 2; ++s)
+                if (sides[s] != nullptr)
+                    sides[s]->setFunction([f = hz[s]](int64_t k) {
+                        const double a = k < 60000 ? 0.9 : 0.0; // then a rest
+                        const float x = static_cast<float>(a * std::sin(2.0 * M_PI * f * static_cast<double>(k) / fs));
+                        return Vec4(x, 0.7f * x, -0.4f * x, 1.3f * x);
+                    });
+            rig.volume->setFunction([](int64_t k) { return Vec4(0.5f + 0.6f * static_cast<float>(std::sin(k * 1e-4))); });
+            auto& captured = out[path == Path::sse2 ? 0 : 1];
+            for (int block = 0; block < 8; ++block)
+            {
+                rig.trunk->setFadeTarget(block == 3 ? 0.0f : 1.0f);
+                const auto y = rig.out(512 * 40);
+                captured.insert(captured.end(), y.begin(), y.end());
+            }
+        }
+        zelk::cpu::setPath(zelk::cpu::defaultPath());
+        ASSERT_EQ(out[0].size(), out[1].size()) << c.name;
+        for (size_t k = 0; k < out[0].size(); ++k)
+            ASSERT_EQ(std::memcmp(&out[0][k], &out[1][k], sizeof(Vec4)), 0) << c.name << " frame " << k;
     }
 }

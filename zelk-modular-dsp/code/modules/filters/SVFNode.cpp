@@ -2,7 +2,6 @@
 
 #include "graph/Graph.h"
 #include "dsp/Vec4Math.h"
-#include "dsp/CpuPath.h"
 
 namespace zelk
 {
@@ -40,31 +39,29 @@ SVFNode::Coefficients SVFNode::coefficients(Vec4 freq, Vec4 res, Vec4 control, f
 template <int Mode>
 void SVFNode::run(const Vec4* in, const Vec4* freq, const Vec4* res, const Vec4* control, Vec4* out, int n) noexcept
 {
-    cpu::onChosenPath([&]() ZELK_PATH_BODY {
-        const float piOverFs = dsp->piOverFs;
-        // The gains are functions of the controls alone: controls held from one frame to the
-        // next keep them. The state in a local, as the output might alias it.
-        StateVariableFilter state = svf;
-        Vec4 lastFreq = freq[0], lastRes = res[0], lastControl = control[0];
-        Coefficients c = coefficients(lastFreq, lastRes, lastControl, piOverFs);
-        for (int f = 0; f < n; ++f)
+    const float piOverFs = dsp->piOverFs;
+    // The gains are functions of the controls alone: controls held from one frame to the
+    // next keep them. The state in a local, as the output might alias it.
+    StateVariableFilter state = svf;
+    Vec4 lastFreq = freq[0], lastRes = res[0], lastControl = control[0];
+    Coefficients c = coefficients(lastFreq, lastRes, lastControl, piOverFs);
+    for (int f = 0; f < n; ++f)
+    {
+        if (!sameBits(freq[f], lastFreq) || !sameBits(res[f], lastRes) || !sameBits(control[f], lastControl))
         {
-            if (!sameBits(freq[f], lastFreq) || !sameBits(res[f], lastRes) || !sameBits(control[f], lastControl))
-            {
-                lastFreq = freq[f];
-                lastRes = res[f];
-                lastControl = control[f];
-                c = coefficients(lastFreq, lastRes, lastControl, piOverFs);
-            }
-            const Vec4 x = dsp::guardSignal(in[f]);
-            const StateVariableFilter::Taps taps = state.tick(x, c.gains);
-            if constexpr (Mode >= svfLowPass && Mode <= svfAllPass)
-                out[f] = StateVariableFilter::mix<Mode>(x, c.damping, taps);
-            else
-                (void) out; // an unknown response leaves the output as it was
+            lastFreq = freq[f];
+            lastRes = res[f];
+            lastControl = control[f];
+            c = coefficients(lastFreq, lastRes, lastControl, piOverFs);
         }
-        svf = state;
-    });
+        const Vec4 x = dsp::guardSignal(in[f]);
+        const StateVariableFilter::Taps taps = state.tick(x, c.gains);
+        if constexpr (Mode >= svfLowPass && Mode <= svfAllPass)
+            out[f] = StateVariableFilter::mix<Mode>(x, c.damping, taps);
+        else
+            (void) out; // an unknown response leaves the output as it was
+    }
+    svf = state;
 }
 
 void SVFNode::process()

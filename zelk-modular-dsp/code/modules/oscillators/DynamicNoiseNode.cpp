@@ -1,7 +1,6 @@
 #include "modules/oscillators/DynamicNoiseNode.h"
 
 #include "dsp/ControlMath.h"
-#include "dsp/CpuPath.h"
 #include "graph/Graph.h"
 #include "Platform/Random.h"
 
@@ -51,81 +50,74 @@ void DynamicNoiseNode::process()
     const int mode = control::truncToInt(port(filterPort).collectOne()[0], none);
     const bool filtered = mode >= lowPass && mode <= highPass;
 
-    cpu::onChosenPath([&]() ZELK_PATH_BODY {
-        Vec4* out = port(outputPort).main;
-        uint32_t s = seed[0];
-        Vec4 z = colorState;
-        Vec4 c1 = ic1, c2 = ic2;
-        const Vec4 damping(k);
-        // The gains in locals: the output stores could alias the members.
-        float g1 = a1, g2 = a2, g3 = a3;
-        for (int f = 0; f < n; ++f)
+    Vec4* out = port(outputPort).main;
+    uint32_t s = seed[0];
+    Vec4 z = colorState;
+    Vec4 c1 = ic1, c2 = ic2;
+    const Vec4 damping(k);
+    for (int f = 0; f < n; ++f)
+    {
+        s = lcg(s);
+        const Vec4 w1(static_cast<float>(static_cast<int32_t>(s)) * twoToMinus31);
+        s = lcg(s);
+        const Vec4 w2(static_cast<float>(static_cast<int32_t>(s)) * twoToMinus31);
+
+        if (mode != none)
         {
-            s = lcg(s);
-            const Vec4 w1(static_cast<float>(static_cast<int32_t>(s)) * twoToMinus31);
-            s = lcg(s);
-            const Vec4 w2(static_cast<float>(static_cast<int32_t>(s)) * twoToMinus31);
-
-            if (mode != none)
-            {
-                const float fHz = 200.0f + 11800.0f * control::clampTo(tone[f][0], 0.0f, 1.0f);
-                const float g = dsp->piOverFs * fHz;
-                g1 = 1.0f / (1.0f + g * (g + 2.0f));
-                g2 = g1 * g;
-                g3 = g2 * g;
-            }
-
-            const float c = control::clampTo(color[f][0], 0.0f, 1.0f);
-            Vec4 noise;
-            if (c > 0.5f)
-            {
-                // Bright: white minus its one-pole low-pass, blended with white.
-                z = z + (w1 - z) * cb;
-                const float t = (2.0f - 2.0f * c) * (2.0f - 2.0f * c);
-                noise = (w1 - z) * (2.0f - 2.0f * t) + w2 * (0.5f * t);
-            }
-            else
-            {
-                // Dark: the one-pole low-pass of white, blended with white.
-                z = z + (w1 - z) * cl;
-                const float t = c * c;
-                noise = z * (3.0f - 12.0f * t) + w2 * (2.0f * t);
-            }
-
-            if (filtered)
-            {
-                const Vec4 x = noise * 0.5f;
-                const Vec4 e = x - c2;
-                const Vec4 bp = c1 * g1 + e * g2;
-                const Vec4 lp = c2 + c1 * g2 + e * g3;
-                c1 = bp * 2.0f - c1;
-                c2 = lp * 2.0f - c2;
-                switch (mode)
-                {
-                    case lowPass:
-                        noise = lp;
-                        break;
-                    case bandPass:
-                        noise = bp;
-                        break;
-                    case notch:
-                        noise = x - damping * bp;
-                        break;
-                    default:
-                        noise = x - damping * bp - lp;
-                        break;
-                }
-            }
-            out[f] = noise;
+            const float fHz = 200.0f + 11800.0f * control::clampTo(tone[f][0], 0.0f, 1.0f);
+            const float g = dsp->piOverFs * fHz;
+            a1 = 1.0f / (1.0f + g * (g + 2.0f));
+            a2 = a1 * g;
+            a3 = a2 * g;
         }
-        for (uint32_t& lane : seed)
-            lane = s;
-        colorState = z;
-        ic1 = c1;
-        ic2 = c2;
-        a1 = g1;
-        a2 = g2;
-        a3 = g3;
-    });
+
+        const float c = control::clampTo(color[f][0], 0.0f, 1.0f);
+        Vec4 noise;
+        if (c > 0.5f)
+        {
+            // Bright: white minus its one-pole low-pass, blended with white.
+            z = z + (w1 - z) * cb;
+            const float t = (2.0f - 2.0f * c) * (2.0f - 2.0f * c);
+            noise = (w1 - z) * (2.0f - 2.0f * t) + w2 * (0.5f * t);
+        }
+        else
+        {
+            // Dark: the one-pole low-pass of white, blended with white.
+            z = z + (w1 - z) * cl;
+            const float t = c * c;
+            noise = z * (3.0f - 12.0f * t) + w2 * (2.0f * t);
+        }
+
+        if (filtered)
+        {
+            const Vec4 x = noise * 0.5f;
+            const Vec4 e = x - c2;
+            const Vec4 bp = c1 * a1 + e * a2;
+            const Vec4 lp = c2 + c1 * a2 + e * a3;
+            c1 = bp * 2.0f - c1;
+            c2 = lp * 2.0f - c2;
+            switch (mode)
+            {
+                case lowPass:
+                    noise = lp;
+                    break;
+                case bandPass:
+                    noise = bp;
+                    break;
+                case notch:
+                    noise = x - damping * bp;
+                    break;
+                default:
+                    noise = x - damping * bp - lp;
+                    break;
+            }
+        }
+        out[f] = noise;
+    }
+    for (uint32_t& lane : seed)
+        lane = s;
+    colorState = z;
+    ic1 = c1;
+    ic2 = c2;
 }
 } // namespace zelk

@@ -45,52 +45,50 @@ void VCOBase::prepareDrift() noexcept
 
 void VCOBase::computeSteps(const Block& block, FrameState& state) noexcept
 {
-    cpu::onChosenPath([&]() ZELK_PATH_BODY {
-        FrameState s = state;
-        const Vec4 invFs(dsp->invFs);
-        const Vec4 one(1.0f), two(2.0f);
-        const int n = block.frames < DspGlobals::maxBlockFrames ? block.frames : DspGlobals::maxBlockFrames;
-        DriftGenerator slow = s.slowDrift, fast = s.fastDrift;
-        const Vec4 slowRate = slowStep, fastRate = fastStep;
-        const float depth = driftDepth;
-        const SharedLaneRandom::Lanes start = random.take();
+    FrameState s = state;
+    const Vec4 invFs(dsp->invFs);
+    const Vec4 one(1.0f), two(2.0f);
+    const int n = block.frames < DspGlobals::maxBlockFrames ? block.frames : DspGlobals::maxBlockFrames;
+    DriftGenerator slow = s.slowDrift, fast = s.fastDrift;
+    const Vec4 slowRate = slowStep, fastRate = fastStep;
+    const float depth = driftDepth;
+    const SharedLaneRandom::Lanes start = random.take();
 
-        for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i)
+    {
+        const Vec4 hz = frequency(s, block.pitch[i] + block.offset);
+
+        // Each frame takes two draws from the shared generator, one for the slow generator,
+        // then one for the fast, but a draw only matters on a frame where its generator's
+        // phase passes 1 (at most 90 times a second): there both are found from the block's
+        // first state.
+        slow.phase += slowRate;
+        fast.phase += fastRate;
+        const Vec4 slowWrapped = vec4::greaterThan(slow.phase, one);
+        const Vec4 fastWrapped = vec4::greaterThan(fast.phase, one);
+        if (vec4::anyTrue(vec4::bitOr(slowWrapped, fastWrapped))) [[unlikely]]
         {
-            const Vec4 hz = frequency(s, block.pitch[i] + block.offset);
-
-            // Each frame takes two draws from the shared generator, one for the slow generator,
-            // then one for the fast, but a draw only matters on a frame where its generator's
-            // phase passes 1 (at most 90 times a second): there both are found from the block's
-            // first state.
-            slow.phase += slowRate;
-            fast.phase += fastRate;
-            const Vec4 slowWrapped = vec4::greaterThan(slow.phase, one);
-            const Vec4 fastWrapped = vec4::greaterThan(fast.phase, one);
-            if (vec4::anyTrue(vec4::bitOr(slowWrapped, fastWrapped))) [[unlikely]]
-            {
-                SharedLaneRandom::Lanes at = SharedLaneRandom::skip(start, 2u * static_cast<uint32_t>(i));
-                const Vec4 slowDraw = SharedLaneRandom::draw(at);
-                const Vec4 fastDraw = SharedLaneRandom::draw(at);
-                slow.held = vec4::select(slowWrapped, slowDraw, slow.held);
-                slow.phase = vec4::select(slowWrapped, slow.phase - two, slow.phase);
-                fast.held = vec4::select(fastWrapped, fastDraw, fast.held);
-                fast.phase = vec4::select(fastWrapped, fast.phase - two, fast.phase);
-            }
-            slow.smoothed = (slow.smoothed - slow.held) * slow.coefficient + slow.held;
-            fast.smoothed = (fast.smoothed - fast.held) * fast.coefficient + fast.held;
-            Vec4 drift = Vec4(1.0f) + (slow.smoothed + fast.smoothed) * depth;
-            if (block.pairedDrift)
-                drift = dsp::duplicateLow(drift);
-
-            steps[i] = vec4::min(hz * drift * invFs, one);
+            SharedLaneRandom::Lanes at = SharedLaneRandom::skip(start, 2u * static_cast<uint32_t>(i));
+            const Vec4 slowDraw = SharedLaneRandom::draw(at);
+            const Vec4 fastDraw = SharedLaneRandom::draw(at);
+            slow.held = vec4::select(slowWrapped, slowDraw, slow.held);
+            slow.phase = vec4::select(slowWrapped, slow.phase - two, slow.phase);
+            fast.held = vec4::select(fastWrapped, fastDraw, fast.held);
+            fast.phase = vec4::select(fastWrapped, fast.phase - two, fast.phase);
         }
-        if (n > 0)
-            random.give(SharedLaneRandom::skip(start, 2u * static_cast<uint32_t>(n)));
-        s.slowDrift = slow;
-        s.fastDrift = fast;
-        state = s;
-    });
+        slow.smoothed = (slow.smoothed - slow.held) * slow.coefficient + slow.held;
+        fast.smoothed = (fast.smoothed - fast.held) * fast.coefficient + fast.held;
+        Vec4 drift = Vec4(1.0f) + (slow.smoothed + fast.smoothed) * depth;
+        if (block.pairedDrift)
+            drift = dsp::duplicateLow(drift);
+
+        steps[i] = vec4::min(hz * drift * invFs, one);
+    }
+    if (n > 0)
+        random.give(SharedLaneRandom::skip(start, 2u * static_cast<uint32_t>(n)));
+    s.slowDrift = slow;
+    s.fastDrift = fast;
+    state = s;
 }
 
 void VCOBase::passOver() noexcept

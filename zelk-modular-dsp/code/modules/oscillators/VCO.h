@@ -11,7 +11,6 @@
 #include "graph/Node.h"
 #include "graph/PhaseTracking.h"
 #include "dsp/Vec4Math.h"
-#include "dsp/CpuPath.h"
 
 #include "dsp/SharedLaneRandom.h"
 
@@ -271,39 +270,37 @@ private:
 template <int wave, bool compressed, bool phased, typename Sync>
 void VCOBase::renderFrames(const Block& block, Sync& sync) noexcept
 {
-    cpu::onChosenPath([&]() ZELK_PATH_BODY {
-        const Vec4 one(1.0f);
-        const Vec4 zero(0.0f);
-        Vec4* out = block.out->main;
-        Vec4* phaseOut = phaseTracking ? block.out->phase : nullptr;
-        FrameState s = state;
-        computeSteps(block, s);
-        const int n = block.frames < DspGlobals::maxBlockFrames ? block.frames : DspGlobals::maxBlockFrames;
-        Vec4 accumulator = s.accumulator;
-        Vec4 previousSync = s.previousSync;
+    const Vec4 one(1.0f);
+    const Vec4 zero(0.0f);
+    Vec4* out = block.out->main;
+    Vec4* phaseOut = phaseTracking ? block.out->phase : nullptr;
+    FrameState s = state;
+    computeSteps(block, s);
+    const int n = block.frames < DspGlobals::maxBlockFrames ? block.frames : DspGlobals::maxBlockFrames;
+    Vec4 accumulator = s.accumulator;
+    Vec4 previousSync = s.previousSync;
 
-        for (int i = 0; i < n; ++i)
-        {
-            const Vec4 dt = steps[i];
-            accumulator += dt;
-            accumulator -= vec4::bitAnd(vec4::greaterEqual(accumulator, one), one);
+    for (int i = 0; i < n; ++i)
+    {
+        const Vec4 dt = steps[i];
+        accumulator += dt;
+        accumulator -= vec4::bitAnd(vec4::greaterEqual(accumulator, one), one);
 
-            Vec4 p = accumulator;
-            if constexpr (phased)
-                p = vec4::clamp(block.phase[i], zero, one) + accumulator;
-            p -= vec4::bitAnd(vec4::greaterEqual(p, one), one);
+        Vec4 p = accumulator;
+        if constexpr (phased)
+            p = vec4::clamp(block.phase[i], zero, one) + accumulator;
+        p -= vec4::bitAnd(vec4::greaterEqual(p, one), one);
 
-            sync(i, dt, accumulator, previousSync);
+        sync(i, dt, accumulator, previousSync);
 
-            if constexpr (wave != VCO::none)
-                out[i] = VCO::waveform<wave, compressed>(p, dt, block.width[i]);
-            if (phaseOut != nullptr)
-                phaseOut[i] = p;
-        }
-        s.accumulator = accumulator;
-        s.previousSync = previousSync;
-        state = s;
-    });
+        if constexpr (wave != VCO::none)
+            out[i] = VCO::waveform<wave, compressed>(p, dt, block.width[i]);
+        if (phaseOut != nullptr)
+            phaseOut[i] = p;
+    }
+    s.accumulator = accumulator;
+    s.previousSync = previousSync;
+    state = s;
 }
 
 template <typename Sync>

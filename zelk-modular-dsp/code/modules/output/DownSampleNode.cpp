@@ -1,7 +1,6 @@
 #include "modules/output/DownSampleNode.h"
 
 #include "graph/Graph.h"
-#include "dsp/CpuPath.h"
 
 namespace zelk
 {
@@ -29,54 +28,52 @@ DownSampleNode::DownSampleNode(Graph* g, int base, int f)
 
 void DownSampleNode::decimateByFour(const Vec4* in, Vec4* out, int frames) noexcept
 {
-    cpu::onChosenPath([&]() ZELK_PATH_BODY {
-        // The engine's own factor, with the phases' histories in registers: the output stores
-        // could alias the table and would keep them in memory from frame to frame.
-        Vec4 h[4][3];
-        float c0[4], c1[4], c2[4], c3[4];
+    // The engine's own factor, with the phases' histories in registers: the output stores
+    // could alias the table and would keep them in memory from frame to frame.
+    Vec4 h[4][3];
+    float c0[4], c1[4], c2[4], c3[4];
+    for (int j = 1; j < 4; ++j)
+    {
+        const Phase& p = table[static_cast<size_t>(j)];
+        for (int k = 0; k < 3; ++k)
+            h[j][k] = p.history[k];
+        c0[j] = p.c0;
+        c1[j] = p.c1;
+        c2[j] = p.c2;
+        c3[j] = p.c3;
+    }
+    Vec4 zero = phaseZero;
+    const Vec4 divisor(4.0f);
+    const Vec4 lo(-1.0f), hi(1.0f);
+    for (int i = 0; i < frames; ++i)
+    {
+        const Vec4* src = in + i * 4;
+        Vec4 acc = zero;
+        zero = src[0];
         for (int j = 1; j < 4; ++j)
         {
-            const Phase& p = table[static_cast<size_t>(j)];
-            for (int k = 0; k < 3; ++k)
-                h[j][k] = p.history[k];
-            c0[j] = p.c0;
-            c1[j] = p.c1;
-            c2[j] = p.c2;
-            c3[j] = p.c3;
+            const Vec4 v = src[j];
+            acc += v * c0[j] + h[j][0] * c1[j] + h[j][1] * c2[j] + h[j][2] * c3[j];
+            h[j][2] = h[j][1];
+            h[j][1] = h[j][0];
+            h[j][0] = v;
         }
-        Vec4 zero = phaseZero;
-        const Vec4 divisor(4.0f);
-        const Vec4 lo(-1.0f), hi(1.0f);
-        for (int i = 0; i < frames; ++i)
-        {
-            const Vec4* src = in + i * 4;
-            Vec4 acc = zero;
-            zero = src[0];
-            for (int j = 1; j < 4; ++j)
-            {
-                const Vec4 v = src[j];
-                acc += v * c0[j] + h[j][0] * c1[j] + h[j][1] * c2[j] + h[j][2] * c3[j];
-                h[j][2] = h[j][1];
-                h[j][1] = h[j][0];
-                h[j][0] = v;
-            }
-            out[i] = vec4::clamp(acc / divisor, lo, hi);
-        }
-        phaseZero = zero;
-        for (int j = 1; j < 4; ++j)
-        {
-            Phase& p = table[static_cast<size_t>(j)];
-            // The oldest frame, as the shifting frame by frame leaves it.
-            if (frames >= 3)
-                p.history[3] = frames == 3 ? p.history[0] : in[(frames - 4) * 4 + j];
-            else if (frames == 2)
-                p.history[3] = p.history[1];
-            else if (frames == 1)
-                p.history[3] = p.history[2];
-            for (int k = 0; k < 3; ++k)
-                p.history[k] = h[j][k];
-        }
-    });
+        out[i] = vec4::clamp(acc / divisor, lo, hi);
+    }
+    phaseZero = zero;
+    for (int j = 1; j < 4; ++j)
+    {
+        Phase& p = table[static_cast<size_t>(j)];
+        // The oldest frame, as the shifting frame by frame leaves it.
+        if (frames >= 3)
+            p.history[3] = frames == 3 ? p.history[0] : in[(frames - 4) * 4 + j];
+        else if (frames == 2)
+            p.history[3] = p.history[1];
+        else if (frames == 1)
+            p.history[3] = p.history[2];
+        for (int k = 0; k < 3; ++k)
+            p.history[k] = h[j][k];
+    }
 }
 
 void DownSampleNode::process()

@@ -2,7 +2,6 @@
 
 #include "graph/Graph.h"
 #include "dsp/ZeroRest.h"
-#include "dsp/CpuPath.h"
 
 #include <cmath>
 
@@ -141,76 +140,67 @@ void StereoDownMixerNode::process()
     double sumLL = 0.0, sumRR = 0.0, sumLR = 0.0;
     float peakLeft = peakL.load(std::memory_order_relaxed);
     float peakRight = peakR.load(std::memory_order_relaxed);
-    cpu::onChosenPath([&]() ZELK_PATH_BODY {
-        double LL = 0.0, RR = 0.0, LR = 0.0;
-        float peakOfLeft = peakLeft, peakOfRight = peakRight;
-        // The frames work on local copies of the smoothers and the gain cache: the output stores
-        // could alias the members and would keep them in memory from frame to frame.
-        RateSmoother pan[2] = { panSmoother0, panSmoother1 };
-        RateSmoother followL = peakFollowerL, followR = peakFollowerR;
-        float lastPan[2] = { cachedPan[0], cachedPan[1] };
-        float lastGain[2] = { cachedGain[0], cachedGain[1] };
-        for (int i = 0; i < n; ++i)
-        {
-            pan[0].target = clampUnit(pan0[i][0]);
-            pan[1].target = clampUnit(pan1[i][0]);
+    // The frames work on local copies of the smoothers and the gain cache: the output stores
+    // could alias the members and would keep them in memory from frame to frame.
+    RateSmoother pan[2] = { panSmoother0, panSmoother1 };
+    RateSmoother followL = peakFollowerL, followR = peakFollowerR;
+    float lastPan[2] = { cachedPan[0], cachedPan[1] };
+    float lastGain[2] = { cachedGain[0], cachedGain[1] };
+    for (int i = 0; i < n; ++i)
+    {
+        pan[0].target = clampUnit(pan0[i][0]);
+        pan[1].target = clampUnit(pan1[i][0]);
 
-            float left[2], right[2];
-            Vec4 inputSum;
-            for (int c = 0; c < 2; ++c)
-            {
-                const float p = pan[c].step();
-                if (mute[c])
-                {
-                    // A muted input is silence, for the outputs and the peak meters alike.
-                    left[c] = right[c] = 0.0f;
-                    continue;
-                }
-                if (p != lastPan[c])
-                {
-                    lastPan[c] = p;
-                    lastGain[c] = balanceGain(p);
-                }
-                const float g = lastGain[c];
-                const float a = p > 0.5f ? 1.0f : g;
-                const float b = p < 0.5f ? 1.0f : g;
-                const Vec4 x = in[c][i];
-                const float L = x[0], R = x[2];
-                left[c] = L * b + R * (1.0f - a);
-                right[c] = R * a + L * (1.0f - b);
-                inputSum += x;
-            }
-
-            const Vec4 lv0 = vec4::max(level0[i], Vec4(0.0f));
-            const Vec4 lv1 = vec4::max(level1[i], Vec4(0.0f));
-            const Vec4 mixL = Vec4(left[0]) * lv0 + Vec4(left[1]) * lv1;
-            const Vec4 mixR = Vec4(right[0]) * lv0 + Vec4(right[1]) * lv1;
-            out0[i] = mixL;
-            out1[i] = mixR;
-
-            peakOfLeft = followPeak(followL, meterMagnitude(inputSum[0]));
-            peakOfRight = followPeak(followR, meterMagnitude(inputSum[2]));
-
-            const double l = mixL[0], r = mixR[0];
-            LL += l * l;
-            RR += r * r;
-            LR += l * r;
-        }
-        panSmoother0 = pan[0];
-        panSmoother1 = pan[1];
-        peakFollowerL = followL;
-        peakFollowerR = followR;
+        float left[2], right[2];
+        Vec4 inputSum;
         for (int c = 0; c < 2; ++c)
         {
-            cachedPan[c] = lastPan[c];
-            cachedGain[c] = lastGain[c];
+            const float p = pan[c].step();
+            if (mute[c])
+            {
+                // A muted input is silence, for the outputs and the peak meters alike.
+                left[c] = right[c] = 0.0f;
+                continue;
+            }
+            if (p != lastPan[c])
+            {
+                lastPan[c] = p;
+                lastGain[c] = balanceGain(p);
+            }
+            const float g = lastGain[c];
+            const float a = p > 0.5f ? 1.0f : g;
+            const float b = p < 0.5f ? 1.0f : g;
+            const Vec4 x = in[c][i];
+            const float L = x[0], R = x[2];
+            left[c] = L * b + R * (1.0f - a);
+            right[c] = R * a + L * (1.0f - b);
+            inputSum += x;
         }
-        sumLL = LL;
-        sumRR = RR;
-        sumLR = LR;
-        peakLeft = peakOfLeft;
-        peakRight = peakOfRight;
-    });
+
+        const Vec4 lv0 = vec4::max(level0[i], Vec4(0.0f));
+        const Vec4 lv1 = vec4::max(level1[i], Vec4(0.0f));
+        const Vec4 mixL = Vec4(left[0]) * lv0 + Vec4(left[1]) * lv1;
+        const Vec4 mixR = Vec4(right[0]) * lv0 + Vec4(right[1]) * lv1;
+        out0[i] = mixL;
+        out1[i] = mixR;
+
+        peakLeft = followPeak(followL, meterMagnitude(inputSum[0]));
+        peakRight = followPeak(followR, meterMagnitude(inputSum[2]));
+
+        const double l = mixL[0], r = mixR[0];
+        sumLL += l * l;
+        sumRR += r * r;
+        sumLR += l * r;
+    }
+    panSmoother0 = pan[0];
+    panSmoother1 = pan[1];
+    peakFollowerL = followL;
+    peakFollowerR = followR;
+    for (int c = 0; c < 2; ++c)
+    {
+        cachedPan[c] = lastPan[c];
+        cachedGain[c] = lastGain[c];
+    }
     peakL.exchange(peakLeft);
     peakR.exchange(peakRight);
 
