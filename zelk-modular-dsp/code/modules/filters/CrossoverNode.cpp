@@ -3,7 +3,6 @@
 #include "dsp/DspMath.h"
 #include "graph/Graph.h"
 #include "dsp/Vec4Math.h"
-#include "dsp/CpuPath.h"
 
 namespace zelk
 {
@@ -44,40 +43,38 @@ void CrossoverNode::process()
 
     const float piOverFs = dsp->piOverFs;
     cutoffCache.invalidate();
-    cpu::onChosenPath([&]() ZELK_PATH_BODY {
-        // The coefficient is a function of the control alone; a control held from one frame to
-        // the next keeps it.
-        Vec4 lastX = xover[0];
-        Vec4 G = coefficient(lastX, piOverFs);
-        // The states in locals: the output buffers might alias members.
-        Vec4 low[4] = { lowStates[0], lowStates[1], lowStates[2], lowStates[3] };
-        Vec4 high[4] = { highStates[0], highStates[1], highStates[2], highStates[3] };
-        for (int f = 0; f < n; ++f)
+    // The coefficient is a function of the control alone; a control held from one frame to
+    // the next keeps it.
+    Vec4 lastX = xover[0];
+    Vec4 G = coefficient(lastX, piOverFs);
+    // The states in locals: the output buffers might alias members.
+    Vec4 low[4] = { lowStates[0], lowStates[1], lowStates[2], lowStates[3] };
+    Vec4 high[4] = { highStates[0], highStates[1], highStates[2], highStates[3] };
+    for (int f = 0; f < n; ++f)
+    {
+        const Vec4 x = xover[f];
+        if (!sameBits(x, lastX))
         {
-            const Vec4 x = xover[f];
-            if (!sameBits(x, lastX))
-            {
-                lastX = x;
-                G = coefficient(x, piOverFs);
-            }
-
-            Vec4 l = dsp::guardSignal(inLo[f]);
-            for (Vec4& s : low)
-                l = dsp::onePoleStep(l, s, G);
-
-            Vec4 h = dsp::guardSignal(inHi[f]);
-            for (Vec4& s : high)
-                h = h - dsp::onePoleStep(h, s, G);
-
-            lo[f] = l;
-            hi[f] = h;
-            mixed[f] = l + h;
+            lastX = x;
+            G = coefficient(x, piOverFs);
         }
-        for (int i = 0; i < 4; ++i)
-        {
-            lowStates[i] = low[i];
-            highStates[i] = high[i];
-        }
-    });
+
+        Vec4 l = dsp::guardSignal(inLo[f]);
+        for (Vec4& s : low)
+            l = dsp::onePoleStep(l, s, G);
+
+        Vec4 h = dsp::guardSignal(inHi[f]);
+        for (Vec4& s : high)
+            h = h - dsp::onePoleStep(h, s, G);
+
+        lo[f] = l;
+        hi[f] = h;
+        mixed[f] = l + h;
+    }
+    for (int i = 0; i < 4; ++i)
+    {
+        lowStates[i] = low[i];
+        highStates[i] = high[i];
+    }
 }
 } // namespace zelk
