@@ -6,6 +6,8 @@
 
 #include "support/ModuleBench.h"
 
+#include "dsp/CpuPath.h"
+
 #include <numeric>
 
 namespace
@@ -37,10 +39,13 @@ void BM_StereoDownMixerNode(benchmark::State& state)
                constant(Vec4(0.3f)), constant(Vec4(0.6f)), constant(Vec4()), constant(Vec4()) },
              [](TestGraph& g) { return new zelk::StereoDownMixerNode(&g, 0, 0); });
 }
+// path 0: the SSE2 loop, 1: its AVX2 copy (SSE2 again without AVX2).
 void BM_TrunkNode(benchmark::State& state)
 {
+    zelk::cpu::setPath(static_cast<zelk::cpu::Path>(state.range(0)));
     runStage(state, { saw(Vec4(55.0f), 0.5f), saw(Vec4(55.3f), 0.5f), constant(Vec4(0.7f)) },
              [](TestGraph& g) { return new zelk::TrunkNode(&g, 0, ModuleRig::firstFreePort); });
+    zelk::cpu::setPath(zelk::cpu::defaultPath());
 }
 void BM_KSystemNode(benchmark::State& state)
 {
@@ -52,7 +57,7 @@ void BM_DownSampleNode(benchmark::State& state)
 }
 BENCHMARK(BM_PanSpreadNode);
 BENCHMARK(BM_StereoDownMixerNode);
-BENCHMARK(BM_TrunkNode);
+BENCHMARK(BM_TrunkNode)->Arg(0)->Arg(1)->ArgName("path");
 BENCHMARK(BM_KSystemNode);
 BENCHMARK(BM_DownSampleNode);
 } // namespace

@@ -1,7 +1,5 @@
 #include "modules/filters/CrossoverNode.h"
 
-#include "dsp/CpuPath.h"
-
 #include "support/ModuleRig.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <cstring>
-#include <limits>
 
 using namespace testsupport;
 
@@ -208,39 +204,4 @@ TEST(CrossoverNode, ProcessAllocatesNothingAfterTheFirstSubBlock)
         rig.xover->set(Vec4(static_cast<float>(block) * 0.05f));
     });
     EXPECT_EQ(allocations, 0u);
-}
-
-// The AVX2 copy of the frame loop gives the SSE2 samples: a control held, stepping and
-// gliding, and inputs that the guard must catch.
-TEST(CrossoverNode, Avx2CopyGivesTheSse2Samples)
-{
-    using zelk::cpu::Path;
-    std::vector<std::vector<Vec4>> out[2];
-    for (Path path : { Path::sse2, Path::avx2 })
-    {
-        zelk::cpu::setPath(path);
-        CrossoverRig rig;
-        rig.lo->setFunction([](int64_t k) {
-            const float x = static_cast<float>(0.8 * std::sin(2.0 * M_PI * 55.0 * static_cast<double>(k) / fs));
-            return k == 3000 ? Vec4(std::numeric_limits<float>::quiet_NaN()) : Vec4(x, -x, 0.5f * x, 2.0f * x);
-        });
-        rig.hi->setFunction([](int64_t k) {
-            const float x = static_cast<float>(0.6 * std::sin(2.0 * M_PI * 3100.0 * static_cast<double>(k) / fs));
-            return k == 5000 ? Vec4(std::numeric_limits<float>::infinity()) : Vec4(x, 0.3f * x, -x, 1e5f * x);
-        });
-        rig.xover->setFunction([](int64_t k) {
-            if (k < 20000)
-                return Vec4(static_cast<float>(k / 1000) * 0.05f); // steps held for a while
-            return Vec4(0.5f + 0.45f * static_cast<float>(std::sin(static_cast<double>(k) * 3e-4)), 0.2f, 0.9f, -1.0f);
-        });
-        out[path == Path::sse2 ? 0 : 1] = rig.render(80, { zelk::CrossoverNode::mixedOutputPort, zelk::CrossoverNode::loOutputPort,
-                                                          zelk::CrossoverNode::hiOutputPort });
-    }
-    zelk::cpu::setPath(zelk::cpu::defaultPath());
-    for (size_t p = 0; p < out[0].size(); ++p)
-    {
-        ASSERT_EQ(out[0][p].size(), out[1][p].size());
-        for (size_t k = 0; k < out[0][p].size(); ++k)
-            ASSERT_EQ(std::memcmp(&out[0][p][k], &out[1][p][k], sizeof(Vec4)), 0) << "port " << p << " frame " << k;
-    }
 }

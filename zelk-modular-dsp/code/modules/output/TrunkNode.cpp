@@ -54,6 +54,49 @@ inline float ditherSample(float x, uint32_t& u) noexcept
     const double step = 5.5e-36 * powerOfTwo(e + 62);
     return static_cast<float>(static_cast<double>(x) + step * (static_cast<double>(u) - 2147483647.0));
 }
+
+inline uint32_t xorshift(uint32_t u) noexcept
+{
+    u ^= u << 13;
+    u ^= u >> 17;
+    u ^= u << 5;
+    return u;
+}
+
+// The dither steps of lanes 0 and 1 of y (lane 0 first) in one pair of doubles, the same
+// operations as ditherSample's, so the same bits; the squares of the results are added to
+// `squares`. False, with nothing done, when either lane is subnormal (its exponent needs
+// frexp).
+inline bool ditherPair(Vec4& y, uint32_t& u, __m128d& squares) noexcept
+{
+    const __m128i bits = _mm_castps_si128(y.v);
+    const __m128i biased = _mm_and_si128(_mm_srli_epi32(bits, 23), _mm_set1_epi32(0xFF));
+    const __m128i normal = _mm_xor_si128(_mm_cmpeq_epi32(biased, _mm_setzero_si128()), _mm_set1_epi32(-1));
+    const __m128 zero = _mm_cmpeq_ps(y.v, _mm_setzero_ps());
+    // Lanes 0 and 1 must each be normal or an exact 0.
+    if ((_mm_movemask_ps(_mm_or_ps(_mm_castsi128_ps(normal), zero)) & 3) != 3) [[unlikely]]
+        return false;
+    // 2^(e + 62) for e = biased - 126, and 2^62 (e = 0) for a 0: biased + 959 or 1085, << 52.
+    const __m128i exponent = _mm_add_epi32(_mm_and_si128(normal, _mm_add_epi32(biased, _mm_set1_epi32(959 - 1085))),
+                                           _mm_set1_epi32(1085));
+    const __m128d power = _mm_castsi128_pd(_mm_slli_epi64(_mm_unpacklo_epi32(exponent, _mm_setzero_si128()), 52));
+    const uint32_t u0 = xorshift(u);
+    const uint32_t u1 = xorshift(u0);
+    u = u1;
+    // The two draws as doubles, exactly: 2^52 + u in the mantissa, less 2^52.
+    const __m128i draws = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(u0)), _mm_cvtsi32_si128(static_cast<int>(u1)));
+    const __m128d magic = _mm_set1_pd(4503599627370496.0);
+    const __m128d ud = _mm_sub_pd(_mm_castsi128_pd(_mm_or_si128(_mm_unpacklo_epi32(draws, _mm_setzero_si128()),
+                                                                _mm_castpd_si128(magic))),
+                                  magic);
+    const __m128d step = _mm_mul_pd(_mm_set1_pd(5.5e-36), power);
+    const __m128d sum = _mm_add_pd(_mm_cvtps_pd(y.v), _mm_mul_pd(step, _mm_sub_pd(ud, _mm_set1_pd(2147483647.0))));
+    const __m128 d = _mm_cvtpd_ps(sum);
+    const __m128d dd = _mm_cvtps_pd(d);
+    squares = _mm_add_pd(squares, _mm_mul_pd(dd, dd));
+    y = _mm_shuffle_ps(d, y.v, _MM_SHUFFLE(3, 2, 1, 0));
+    return true;
+}
 } // namespace
 
 TrunkNode::TrunkNode(Graph* g, int base, int gate) : Node(g, base), gatePort(gate)
@@ -145,11 +188,22 @@ void TrunkNode::process()
             Vec4 state = dcState, restingLanes = resting, silentLanes = silentSoFar;
             RateSmoother voices = voiceGain, fader = fade;
             uint32_t du = u;
-            double sum0 = 0.0, sum1 = 0.0;
+            __m128d sums = _mm_setzero_pd(); // squares of lanes 0 and 1
+            voices.updateCoefficient();
+            fader.updateCoefficient();
             for (int f = 0; f < n; ++f)
             {
                 fader.target = fadeTarget.load(std::memory_order_relaxed);
-                const float G = voices.step() * fader.step();
+                float G;
+                if (fader.target == fader.current && voices.target == voices.current) [[likely]]
+                {
+                    // A settled smoother's step gives its target.
+                    fader.current = fader.target;
+                    voices.current = voices.target;
+                    G = voices.current * fader.current;
+                }
+                else
+                    G = voices.step() * fader.step();
 
                 const Vec4 v = vec4::max(volume[f], zero); // negative (and NaN) volume is silence
                 const Vec4 l = left[f] * v;
@@ -181,13 +235,15 @@ void TrunkNode::process()
                 Vec4 y = vec4::clamp(x - lp, -one, one);
                 y = y * (Vec4(1.5f) - y * y * 0.5f);
 
-                const float d0 = ditherSample(y[0], du);
-                const float d1 = ditherSample(y[1], du);
-                y.set(0, d0);
-                y.set(1, d1);
+                if (!ditherPair(y, du, sums)) [[unlikely]]
+                {
+                    const float d0 = ditherSample(y[0], du);
+                    const float d1 = ditherSample(y[1], du);
+                    y.set(0, d0);
+                    y.set(1, d1);
+                    sums = _mm_add_pd(sums, _mm_set_pd(static_cast<double>(d1) * d1, static_cast<double>(d0) * d0));
+                }
                 out[f] = y;
-                sum0 += static_cast<double>(d0) * d0;
-                sum1 += static_cast<double>(d1) * d1;
             }
             dcState = state;
             resting = restingLanes;
@@ -195,8 +251,8 @@ void TrunkNode::process()
             voiceGain = voices;
             fade = fader;
             u = du;
-            squares0 = sum0;
-            squares1 = sum1;
+            squares0 = _mm_cvtsd_f64(sums);
+            squares1 = _mm_cvtsd_f64(_mm_unpackhi_pd(sums, sums));
         });
     }
     ditherState = u;
