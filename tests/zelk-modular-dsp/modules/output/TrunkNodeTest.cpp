@@ -563,3 +563,34 @@ TEST(TrunkNode, Avx2CopyGivesTheSse2Samples)
             ASSERT_EQ(std::memcmp(&out[0][k], &out[1][k], sizeof(Vec4)), 0) << c.name << " frame " << k;
     }
 }
+
+// Lanes 0 and 1 are the one-sample dither of the soft-clipped blocker output, lane 0's step
+// first, frame by frame: exact zeros, a tone and a short gap.
+TEST(TrunkNode, DitheredLanesAreTheDitherStepsOfEachFrameInLaneOrder)
+{
+    zelk::restartSharedGeneratorsForTesting();
+    uint32_t u = 0;
+    do
+        u = 0u - static_cast<uint32_t>(zelk::libraryRand());
+    while (u < 16386u);
+    zelk::restartSharedGeneratorsForTesting();
+
+    const auto input = [](int64_t k) {
+        if (k < 700 || (k > 40000 && k < 40300))
+            return 0.0f;
+        return static_cast<float>(0.6 * std::sin(2.0 * M_PI * 43.0 * static_cast<double>(k) / fs));
+    };
+    TrunkRig rig(true, false);
+    rig.left->setFunction([&input](int64_t k) { return Vec4(input(k)); });
+    const int frames = 512 * 100;
+    const auto y = rig.out(frames);
+    PlainBlocker plain(rig.engine.graph.dspGlobals.invFs);
+    for (int k = 0; k < frames; ++k)
+    {
+        const float p = plain.step(input(k));
+        const float d0 = zelk::TrunkNode::dither(p, u);
+        const float d1 = zelk::TrunkNode::dither(p, u);
+        ASSERT_EQ(std::bit_cast<uint32_t>(y[static_cast<size_t>(k)][0]), std::bit_cast<uint32_t>(d0)) << k;
+        ASSERT_EQ(std::bit_cast<uint32_t>(y[static_cast<size_t>(k)][1]), std::bit_cast<uint32_t>(d1)) << k;
+    }
+}
