@@ -1,8 +1,11 @@
-// The four scenes at 48 kHz, host block 256, on each vector path of the ladder pair in the
-// same run: path 0 four lanes (SSE2), 1 eight lanes (AVX2). Without AVX2 both are four lanes.
+// The four scenes at 48 kHz, host block 256, on each vector path in the same run. VectorPath:
+// the ladder pair's, path 0 four lanes (SSE2), 1 eight lanes (AVX2). CpuPath: the other frame
+// loops', path 0 SSE2, 1 AVX2, with the ladder pair on its default path. Without AVX2 both
+// paths are SSE2.
 
 #include "support/InstrumentScenes.h"
 
+#include "dsp/CpuPath.h"
 #include "dsp/VCF.h"
 
 #include <benchmark/benchmark.h>
@@ -12,10 +15,21 @@ namespace
 using benchsupport::InstrumentScene;
 using benchsupport::Scene;
 using zelk::VCF;
+namespace cpu = zelk::cpu;
 
-void runOnPath(benchmark::State& state, Scene scene)
+void ladderPath(int64_t path)
 {
-    VCF::setVectorPath(static_cast<VCF::VectorPath>(state.range(0)));
+    VCF::setVectorPath(path < 0 ? VCF::defaultVectorPath() : static_cast<VCF::VectorPath>(path));
+}
+void loopPath(int64_t path)
+{
+    cpu::setPath(path < 0 ? cpu::defaultPath() : static_cast<cpu::Path>(path));
+}
+
+// `setPath` takes the path, or -1 for the default.
+void runOnPath(benchmark::State& state, Scene scene, void (*setPath)(int64_t))
+{
+    setPath(state.range(0));
     constexpr float rate = 48000.0f;
     constexpr int block = 256;
     InstrumentScene s(scene, rate, block);
@@ -26,7 +40,7 @@ void runOnPath(benchmark::State& state, Scene scene)
         benchmark::DoNotOptimize(s.left.data());
         benchmark::DoNotOptimize(s.right.data());
     }
-    VCF::setVectorPath(VCF::defaultVectorPath());
+    setPath(-1);
     const double hostFrames = static_cast<double>(state.iterations()) * block;
     state.counters["realtime_factor"] = benchmark::Counter(hostFrames / rate, benchmark::Counter::kIsRate);
 }
@@ -38,12 +52,45 @@ void paths(benchmark::internal::Benchmark* b)
     b->ArgName("path")->Unit(benchmark::kMicrosecond);
 }
 
-void BM_VectorPath_A_InitBassLine(benchmark::State& state) { runOnPath(state, Scene::initBassLine); }
-void BM_VectorPath_B_BothLayersEffectsDuophonic(benchmark::State& state) { runOnPath(state, Scene::bothLayersEffects); }
-void BM_VectorPath_C_Silence(benchmark::State& state) { runOnPath(state, Scene::silence); }
-void BM_VectorPath_D_LadderWorstCaseHeldNote(benchmark::State& state) { runOnPath(state, Scene::ladderWorstCase); }
+void BM_VectorPath_A_InitBassLine(benchmark::State& state)
+{
+    runOnPath(state, Scene::initBassLine, ladderPath);
+}
+void BM_VectorPath_B_BothLayersEffectsDuophonic(benchmark::State& state)
+{
+    runOnPath(state, Scene::bothLayersEffects, ladderPath);
+}
+void BM_VectorPath_C_Silence(benchmark::State& state)
+{
+    runOnPath(state, Scene::silence, ladderPath);
+}
+void BM_VectorPath_D_LadderWorstCaseHeldNote(benchmark::State& state)
+{
+    runOnPath(state, Scene::ladderWorstCase, ladderPath);
+}
 BENCHMARK(BM_VectorPath_A_InitBassLine)->Apply(paths);
 BENCHMARK(BM_VectorPath_B_BothLayersEffectsDuophonic)->Apply(paths);
 BENCHMARK(BM_VectorPath_C_Silence)->Apply(paths);
 BENCHMARK(BM_VectorPath_D_LadderWorstCaseHeldNote)->Apply(paths);
+
+void BM_CpuPath_A_InitBassLine(benchmark::State& state)
+{
+    runOnPath(state, Scene::initBassLine, loopPath);
+}
+void BM_CpuPath_B_BothLayersEffectsDuophonic(benchmark::State& state)
+{
+    runOnPath(state, Scene::bothLayersEffects, loopPath);
+}
+void BM_CpuPath_C_Silence(benchmark::State& state)
+{
+    runOnPath(state, Scene::silence, loopPath);
+}
+void BM_CpuPath_D_LadderWorstCaseHeldNote(benchmark::State& state)
+{
+    runOnPath(state, Scene::ladderWorstCase, loopPath);
+}
+BENCHMARK(BM_CpuPath_A_InitBassLine)->Apply(paths);
+BENCHMARK(BM_CpuPath_B_BothLayersEffectsDuophonic)->Apply(paths);
+BENCHMARK(BM_CpuPath_C_Silence)->Apply(paths);
+BENCHMARK(BM_CpuPath_D_LadderWorstCaseHeldNote)->Apply(paths);
 } // namespace

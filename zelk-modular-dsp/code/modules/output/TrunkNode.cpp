@@ -84,7 +84,8 @@ inline bool ditherPair(Vec4& y, uint32_t& u, __m128d& squares) noexcept
     const uint32_t u1 = xorshift(u0);
     u = u1;
     // The two draws as doubles, exactly: 2^52 + u in the mantissa, less 2^52.
-    const __m128i draws = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(u0)), _mm_cvtsi32_si128(static_cast<int>(u1)));
+    const __m128i draws =
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(u0)), _mm_cvtsi32_si128(static_cast<int>(u1)));
     const __m128d magic = _mm_set1_pd(4503599627370496.0);
     const __m128d ud = _mm_sub_pd(_mm_castsi128_pd(_mm_or_si128(_mm_unpacklo_epi32(draws, _mm_setzero_si128()),
                                                                 _mm_castpd_si128(magic))),
