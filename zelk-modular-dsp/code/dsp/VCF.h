@@ -93,6 +93,17 @@ public:
     static void setVectorPath(VectorPath path) noexcept;
     static VectorPath vectorPath() noexcept;
 
+    // How the feedback is solved: Newton's iteration (the default, one division on each
+    // step's chain) or Steffensen's. Both stop at the same residual bound, so they differ in
+    // the low bits alone. Tests and comparisons set it.
+    enum class FeedbackSolve
+    {
+        steffensen,
+        newton,
+    };
+    static void setFeedbackSolve(FeedbackSolve solve) noexcept;
+    static FeedbackSolve feedbackSolve() noexcept;
+
     // The kernel over n frames (any number) of separate buffers.
     void process(float low, float high, const Vec4* in, const Vec4* freq, const Vec4* regen, const Vec4* control,
                  Vec4* out, int n) noexcept;
@@ -123,13 +134,14 @@ private:
     template <bool WithInput, typename Inputs>
     inline void prepare(int n, Inputs&& inputs) noexcept;
     static inline Vec4 conditionInput(Vec4 k, Vec4 in, Vec4& dcState, uint32_t& seed, Vec4 dcG) noexcept;
-    template <bool HighPass, bool FourPole, bool Track>
+    template <bool HighPass, bool FourPole, bool Track, bool Newton>
     struct Recursion;
-    template <bool HighPass, bool FourPole, bool Track>
+    template <bool HighPass, bool FourPole, bool Track, bool Newton>
     void solve(Vec4* out, int n) noexcept;
-    template <bool Track>
+    template <bool Track, bool Newton>
     static void solveSeries(VCF& first, VCF& second, Vec4 gain, Vec4* firstOut, Vec4* secondOut, int n) noexcept;
     // The eight-lane loops, in a translation unit of its own built for AVX2.
+    template <bool Newton>
     static void solveSeriesEight(VCF& first, VCF& second, Vec4 gain, Vec4* firstOut, Vec4* secondOut, int n) noexcept;
     // Takes the shared generator's lanes as they stand and returns them after both filters' draws.
     static SharedLaneRandom::Lanes preparePairEight(VCF& first, VCF& second, const PairSources& sources, int n,
@@ -144,7 +156,7 @@ private:
     };
     Frame frames[DspGlobals::maxBlockFrames];
 
-    Vec4 previousOutput;
+    Vec4 previousOutput; // the next frame's first guess of the feedback
     Vec4 s1, s2, s3, s4;
     Vec4 inputDcState, outputDcState;
     Vec4 dcCoefficient;

@@ -105,6 +105,7 @@ struct Edge
 };
 
 // Both recursions' states, the low half the first ladder's, the high half the second's.
+template <bool Newton>
 struct PairState
 {
     V8 y0, z1, z2, z3, z4;
@@ -121,47 +122,95 @@ struct PairState
         const V8 G2 = mul(G, G);
         const V8 G4 = mul(G2, G2);
         const V8 rest = mul(sub(one, G), mulAdd(mulAdd(mulAdd(z1, G, z2), G, z3), G, z4));
-        const auto drive = [&](V8 y) { return mul(softClip8(subMul(u, k4, y)), two); };
 
-        // Steffensen iteration, as in the four-lane solve; each half stops on its own, and
-        // a half that has stopped keeps the values it stopped with.
+        // Each half stops on its own, and a half that has stopped keeps the values it
+        // stopped with.
         V8 y = y0;
-        V8 x1 = drive(y);
-        V8 ya = mulAdd(G4, x1, rest);
+        V8 x1;
         int active = halves;
         int passCount = 0;
-        while (active != 0 && passCount < VCF::maxPasses)
-        {
-            ++passCount;
-            passes[0] += static_cast<uint64_t>(active & 1);
-            passes[1] += static_cast<uint64_t>(active >> 1);
-            const V8 yb = mulAdd(G4, drive(ya), rest);
-            const V8 D = add(sub(yb, mul(ya, two)), y);
-            const V8 extrapolate = _mm256_cmp_ps(abs8(D), tiny, _CMP_GE_OS);
-            const V8 diff = sub(yb, ya);
-            const V8 yNext = blend(yb, sub(yb, _mm256_div_ps(mul(diff, diff), D)), extrapolate);
-            const V8 x1Next = drive(yNext);
-            const V8 fed = mul(G4, x1Next);
-            const V8 yaNext = add(fed, rest);
-            if (active == 3)
-            {
-                y = yNext;
-                x1 = x1Next;
-                ya = yaNext;
-            }
-            else
-            {
-                const V8 keep = halvesMask(active);
-                y = blend(y, yNext, keep);
-                x1 = blend(x1, x1Next, keep);
-                ya = blend(ya, yaNext, keep);
-            }
+        // The halves whose residual |F(y) - y| is beyond the tolerance of the terms of F(y).
+        const auto farHalves = [&](V8 fed, V8 at) {
             const V8 bound = mul(_mm256_max_ps(_mm256_max_ps(abs8(fed), abs8(rest)), floor), tolerance);
-            const int far = _mm256_movemask_ps(_mm256_cmp_ps(abs8(sub(ya, y)), bound, _CMP_GT_OS));
-            if ((far & 0x0F) == 0)
-                active &= ~1;
-            if ((far & 0xF0) == 0)
-                active &= ~2;
+            const int far = _mm256_movemask_ps(_mm256_cmp_ps(abs8(sub(add(fed, rest), at)), bound, _CMP_GT_OS));
+            return ((far & 0x0F) != 0 ? 1 : 0) | ((far & 0xF0) != 0 ? 2 : 0);
+        };
+        if constexpr (Newton)
+        {
+            // Newton's iteration, as in the four-lane solve.
+            const V8 gain = mul(G4, two);
+            const V8 slope = mul(gain, k4);
+            const V8 curve = set8(0.32f);
+            V8 next;
+            const auto evaluate = [&](V8 at, V8& x1At, V8& nextAt) {
+                const V8 c = _mm256_min_ps(_mm256_max_ps(subMul(u, k4, at), set8(-1.767767f)), set8(1.767767f));
+                const V8 c2 = mul(c, c);
+                const V8 d = add(one, mul(c2, curve));
+                x1At = mul(_mm256_div_ps(c, d), two);
+                const V8 fed = mul(G4, x1At);
+                const V8 numerator = mul(add(mul(c, gain), mul(sub(rest, at), d)), d);
+                const V8 denominator = add(mul(d, d), mul(slope, sub(one, mul(c2, curve))));
+                nextAt = add(at, _mm256_div_ps(numerator, denominator));
+                return farHalves(fed, at);
+            };
+            active &= evaluate(y, x1, next);
+            while (active != 0 && passCount < VCF::maxPasses)
+            {
+                ++passCount;
+                passes[0] += static_cast<uint64_t>(active & 1);
+                passes[1] += static_cast<uint64_t>(active >> 1);
+                V8 x1Next, nextNext;
+                const int far = evaluate(next, x1Next, nextNext);
+                if (active == 3)
+                {
+                    y = next;
+                    x1 = x1Next;
+                    next = nextNext;
+                }
+                else
+                {
+                    const V8 keep = halvesMask(active);
+                    y = blend(y, next, keep);
+                    x1 = blend(x1, x1Next, keep);
+                    next = blend(next, nextNext, keep);
+                }
+                active &= far;
+            }
+        }
+        else
+        {
+            // Steffensen iteration, as in the four-lane solve.
+            const auto drive = [&](V8 at) { return mul(softClip8(subMul(u, k4, at)), two); };
+            x1 = drive(y);
+            V8 ya = mulAdd(G4, x1, rest);
+            while (active != 0 && passCount < VCF::maxPasses)
+            {
+                ++passCount;
+                passes[0] += static_cast<uint64_t>(active & 1);
+                passes[1] += static_cast<uint64_t>(active >> 1);
+                const V8 yb = mulAdd(G4, drive(ya), rest);
+                const V8 D = add(sub(yb, mul(ya, two)), y);
+                const V8 extrapolate = _mm256_cmp_ps(abs8(D), tiny, _CMP_GE_OS);
+                const V8 diff = sub(yb, ya);
+                const V8 yNext = blend(yb, sub(yb, _mm256_div_ps(mul(diff, diff), D)), extrapolate);
+                const V8 x1Next = drive(yNext);
+                const V8 fed = mul(G4, x1Next);
+                const V8 yaNext = add(fed, rest);
+                if (active == 3)
+                {
+                    y = yNext;
+                    x1 = x1Next;
+                    ya = yaNext;
+                }
+                else
+                {
+                    const V8 keep = halvesMask(active);
+                    y = blend(y, yNext, keep);
+                    x1 = blend(x1, x1Next, keep);
+                    ya = blend(ya, yaNext, keep);
+                }
+                active &= farHalves(fed, y);
+            }
         }
 
         // Commit the stages: low-pass taps in the low half, high-pass in the high half.
@@ -179,7 +228,7 @@ struct PairState
             z2 = s2;
             z3 = s3;
             z4 = s4;
-            y0 = out2;
+            y0 = Newton ? y : out2;
         }
         else
         {
@@ -188,7 +237,7 @@ struct PairState
             z2 = blend(z2, s2, keep);
             z3 = blend(z3, s3, keep);
             z4 = blend(z4, s4, keep);
-            y0 = blend(y0, out2, keep);
+            y0 = blend(y0, Newton ? y : out2, keep);
         }
         return out2;
     }
@@ -387,10 +436,11 @@ SharedLaneRandom::Lanes VCF::preparePairEight(VCF& first, VCF& second, const Pai
     return _mm256_extracti128_si256(draws, 1);
 }
 
+template <bool Newton>
 void VCF::solveSeriesEight(VCF& first, VCF& second, Vec4 gain, Vec4* firstOut, Vec4* secondOut, int n) noexcept
 {
     constexpr int skew = 2;
-    PairState state;
+    PairState<Newton> state;
     state.y0 = join(first.previousOutput.v, second.previousOutput.v);
     state.z1 = join(first.s1.v, second.s1.v);
     state.z2 = join(first.s2.v, second.s2.v);
@@ -418,7 +468,7 @@ void VCF::solveSeriesEight(VCF& first, VCF& second, Vec4 gain, Vec4* firstOut, V
         const V8 G = join(low ? a->G.v : zero, high ? b->G.v : zero);
         const V8 k4 = join(low ? a->k4.v : zero, high ? b->k4.v : zero);
         const V8 u = join(low ? a->u.v : zero, high ? uHigh : zero);
-        const V8 tap = state.step<both>(G, k4, u, (low ? 1 : 0) | (high ? 2 : 0));
+        const V8 tap = state.template step<both>(G, k4, u, (low ? 1 : 0) | (high ? 2 : 0));
         if (low)
             firstOut[f].v = outputStage(lowHalf(tap), firstDc, firstDcG);
         if (high)
@@ -456,4 +506,7 @@ void VCF::solveSeriesEight(VCF& first, VCF& second, Vec4 gain, Vec4* firstOut, V
     second.inputDcState.v = inputDc;
     second.noiseSeed = seed;
 }
+
+template void VCF::solveSeriesEight<false>(VCF&, VCF&, Vec4, Vec4*, Vec4*, int) noexcept;
+template void VCF::solveSeriesEight<true>(VCF&, VCF&, Vec4, Vec4*, Vec4*, int) noexcept;
 } // namespace zelk
