@@ -65,28 +65,36 @@ struct VCF::Recursion
         {
             // Newton's iteration from the last frame's solution. With c the clipped drive
             // input and d = 1 + 0.32 c^2, drive(y) = 2c / d and its slope is
-            // -2 k4 (1 - 0.32 c^2) / d^2, so the step (F(y) - y) / (1 - F'(y)) becomes
-            // d (2 G^4 c + (rest - y) d) / (d^2 + 2 G^4 k4 (1 - 0.32 c^2)): one division on
-            // the chain from y to the next y, the drive's own beside it.
+            // -2 k4 (1 - 0.32 c^2) / d^2. The residual times d, r d = 2 G^4 c + (rest - y) d,
+            // needs no division, so the step (F(y) - y) / (1 - F'(y)) becomes
+            // r d d / (d^2 + 2 G^4 k4 (1 - 0.32 c^2)): one division on the chain from y to
+            // the next y, the drive's own beside it.
             const Vec4 gain = G4 * 2.0f;
             const Vec4 slope = gain * k4;
-            Vec4 next;
-            const auto evaluate = [&](Vec4 at) {
-                const Vec4 c = vec4::clamp(u - k4 * at, Vec4(-1.767767f), Vec4(1.767767f));
-                const Vec4 c2 = c * c;
-                const Vec4 d = one + c2 * 0.32f;
-                x1 = c / d * 2.0f;
-                const Vec4 fed = G4 * x1;
-                next = at + (c * gain + (rest - at) * d) * d / (d * d + slope * (one - c2 * 0.32f));
-                const Vec4 bound = vec4::max(vec4::max(vec4::abs(fed), vec4::abs(rest)), floor) * tolerance;
-                return vec4::movemask(vec4::greaterThan(vec4::abs(fed + rest - at), bound)) != 0;
+            Vec4 c, c2, d, rd;
+            const auto point = [&](Vec4 at) {
+                c = vec4::clamp(u - k4 * at, Vec4(-1.767767f), Vec4(1.767767f));
+                c2 = c * c;
+                d = one + c2 * 0.32f;
+                rd = c * gain + (rest - at) * d;
             };
-            bool far = evaluate(y);
+            // The first guess is taken by r d against the terms of F times d, with half the
+            // tolerance so that the residual measured after the division is within it.
+            point(y);
+            const Vec4 guessBound = vec4::max(vec4::max(vec4::abs(c * gain), vec4::abs(rest) * d), floor * d)
+                                  * (residualTolerance * 0.5f);
+            bool far = vec4::movemask(vec4::greaterThan(vec4::abs(rd), guessBound)) != 0;
+            if (!far)
+                x1 = c / d * 2.0f;
             while (far && passes < maxPasses)
             {
                 ++passes;
-                y = next;
-                far = evaluate(y);
+                y = y + rd * d / (d * d + slope * (one - c2 * 0.32f));
+                point(y);
+                x1 = c / d * 2.0f;
+                const Vec4 fed = G4 * x1;
+                const Vec4 bound = vec4::max(vec4::max(vec4::abs(fed), vec4::abs(rest)), floor) * tolerance;
+                far = vec4::movemask(vec4::greaterThan(vec4::abs(fed + rest - y), bound)) != 0;
             }
         }
         else

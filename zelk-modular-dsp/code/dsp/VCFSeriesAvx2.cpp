@@ -126,7 +126,7 @@ struct PairState
         // Each half stops on its own, and a half that has stopped keeps the values it
         // stopped with.
         V8 y = y0;
-        V8 x1;
+        V8 x1 = _mm256_setzero_ps();
         int active = halves;
         int passCount = 0;
         // The halves whose residual |F(y) - y| is beyond the tolerance of the terms of F(y).
@@ -141,40 +141,50 @@ struct PairState
             const V8 gain = mul(G4, two);
             const V8 slope = mul(gain, k4);
             const V8 curve = set8(0.32f);
-            V8 next;
-            const auto evaluate = [&](V8 at, V8& x1At, V8& nextAt) {
-                const V8 c = _mm256_min_ps(_mm256_max_ps(subMul(u, k4, at), set8(-1.767767f)), set8(1.767767f));
-                const V8 c2 = mul(c, c);
-                const V8 d = add(one, mul(c2, curve));
-                x1At = mul(_mm256_div_ps(c, d), two);
-                const V8 fed = mul(G4, x1At);
-                const V8 numerator = mul(add(mul(c, gain), mul(sub(rest, at), d)), d);
-                const V8 denominator = add(mul(d, d), mul(slope, sub(one, mul(c2, curve))));
-                nextAt = add(at, _mm256_div_ps(numerator, denominator));
-                return farHalves(fed, at);
+            V8 c, c2, d, rd;
+            const auto point = [&](V8 at, V8& cAt, V8& c2At, V8& dAt, V8& rdAt) {
+                cAt = _mm256_min_ps(_mm256_max_ps(subMul(u, k4, at), set8(-1.767767f)), set8(1.767767f));
+                c2At = mul(cAt, cAt);
+                dAt = add(one, mul(c2At, curve));
+                rdAt = add(mul(cAt, gain), mul(sub(rest, at), dAt));
             };
-            active &= evaluate(y, x1, next);
+            point(y, c, c2, d, rd);
+            const V8 guessBound = mul(_mm256_max_ps(_mm256_max_ps(abs8(mul(c, gain)), mul(abs8(rest), d)), mul(floor, d)),
+                                      set8(VCF::residualTolerance * 0.5f));
+            const int far = _mm256_movemask_ps(_mm256_cmp_ps(abs8(rd), guessBound, _CMP_GT_OS));
+            active &= ((far & 0x0F) != 0 ? 1 : 0) | ((far & 0xF0) != 0 ? 2 : 0);
+            if (active != halves)
+                x1 = mul(_mm256_div_ps(c, d), two);
             while (active != 0 && passCount < VCF::maxPasses)
             {
                 ++passCount;
                 passes[0] += static_cast<uint64_t>(active & 1);
                 passes[1] += static_cast<uint64_t>(active >> 1);
-                V8 x1Next, nextNext;
-                const int far = evaluate(next, x1Next, nextNext);
+                const V8 yNext = add(y, _mm256_div_ps(mul(rd, d), add(mul(d, d), mul(slope, sub(one, mul(c2, curve))))));
+                V8 cNext, c2Next, dNext, rdNext;
+                point(yNext, cNext, c2Next, dNext, rdNext);
+                const V8 x1Next = mul(_mm256_div_ps(cNext, dNext), two);
+                const V8 fed = mul(G4, x1Next);
                 if (active == 3)
                 {
-                    y = next;
+                    y = yNext;
                     x1 = x1Next;
-                    next = nextNext;
+                    c = cNext;
+                    c2 = c2Next;
+                    d = dNext;
+                    rd = rdNext;
                 }
                 else
                 {
                     const V8 keep = halvesMask(active);
-                    y = blend(y, next, keep);
+                    y = blend(y, yNext, keep);
                     x1 = blend(x1, x1Next, keep);
-                    next = blend(next, nextNext, keep);
+                    c = blend(c, cNext, keep);
+                    c2 = blend(c2, c2Next, keep);
+                    d = blend(d, dNext, keep);
+                    rd = blend(rd, rdNext, keep);
                 }
-                active &= far;
+                active &= farHalves(fed, y);
             }
         }
         else
