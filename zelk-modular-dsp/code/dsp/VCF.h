@@ -130,7 +130,11 @@ public:
     static constexpr int maxPasses = 8;
 
 private:
-    static inline Vec4 drift(DriftGenerator& d, Vec4 step, Vec4 candidate) noexcept;
+    // Both drifts a frame on; the shared generator's two draws of frame f are taken only where
+    // some lane wraps, those of the frames before skipped in closed form (`drawn` frames
+    // have their draws taken or skipped).
+    static inline void driftFrame(DriftGenerator& slow, DriftGenerator& fast, Vec4 slowStep, Vec4 fastStep,
+                                  SharedLaneRandom::Lanes& lanes, int& drawn, int f) noexcept;
     template <bool WithInput, typename Inputs>
     inline void prepare(int n, Inputs&& inputs) noexcept;
     static inline Vec4 conditionInput(Vec4 k, Vec4 in, Vec4& dcState, uint32_t& seed, Vec4 dcG) noexcept;
@@ -168,14 +172,26 @@ private:
     SharedLaneRandom& random;
 };
 
-inline Vec4 VCF::drift(DriftGenerator& d, Vec4 step, Vec4 candidate) noexcept
+inline void VCF::driftFrame(DriftGenerator& slow, DriftGenerator& fast, Vec4 slowStep, Vec4 fastStep,
+                            SharedLaneRandom::Lanes& lanes, int& drawn, int f) noexcept
 {
-    d.phase += step;
-    const Vec4 wrapped = vec4::greaterThan(d.phase, Vec4(1.0f));
-    d.phase = vec4::select(wrapped, d.phase - 2.0f, d.phase);
-    d.target = vec4::select(wrapped, candidate, d.target);
-    d.smoothed = (d.smoothed - d.target) * d.coefficient + d.target;
-    return d.smoothed;
+    slow.phase += slowStep;
+    fast.phase += fastStep;
+    const Vec4 slowWrapped = vec4::greaterThan(slow.phase, Vec4(1.0f));
+    const Vec4 fastWrapped = vec4::greaterThan(fast.phase, Vec4(1.0f));
+    if (vec4::anyTrue(vec4::bitOr(slowWrapped, fastWrapped)))
+    {
+        lanes = SharedLaneRandom::skip(lanes, static_cast<uint32_t>(2 * (f - drawn)));
+        Vec4 slowDraw, fastDraw;
+        SharedLaneRandom::drawTwo(lanes, slowDraw, fastDraw);
+        drawn = f + 1;
+        slow.target = vec4::select(slowWrapped, slowDraw, slow.target);
+        fast.target = vec4::select(fastWrapped, fastDraw, fast.target);
+    }
+    slow.phase = vec4::select(slowWrapped, slow.phase - 2.0f, slow.phase);
+    fast.phase = vec4::select(fastWrapped, fast.phase - 2.0f, fast.phase);
+    slow.smoothed = (slow.smoothed - slow.target) * slow.coefficient + slow.target;
+    fast.smoothed = (fast.smoothed - fast.target) * fast.coefficient + fast.target;
 }
 
 inline Vec4 VCF::conditionInput(Vec4 k, Vec4 in, Vec4& dcState, uint32_t& seed, Vec4 dcG) noexcept
@@ -220,6 +236,7 @@ inline void VCF::prepare(int n, Inputs&& inputs) noexcept
     Vec4 dcState = inputDcState;
     uint32_t seed = noiseSeed;
     Vec4 hzDrifted = cutoffHz;
+    int drawn = 0;
 
     for (int f = 0; f < n; ++f)
     {
@@ -237,12 +254,9 @@ inline void VCF::prepare(int n, Inputs&& inputs) noexcept
         const Vec4 note = base - 6.0f + dsp::guardSignal(control) * 15.0f;
         const Vec4 hz = cache.toHz(note);
 
-        // The shared generator advances on every frame, taken or not.
-        Vec4 slowDraw, fastDraw;
-        SharedLaneRandom::drawTwo(lanes, slowDraw, fastDraw);
-        const Vec4 slowOffset = drift(slow, slowStep, slowDraw);
-        const Vec4 fastOffset = drift(fast, fastStep, fastDraw);
-        hzDrifted = vec4::clamp(hz + 1.0f + slowOffset + fastOffset, Vec4(0.0f), Vec4(80000.0f));
+        // The shared generator advances by two draws on every frame, taken or not.
+        driftFrame(slow, fast, slowStep, fastStep, lanes, drawn, f);
+        hzDrifted = vec4::clamp(hz + 1.0f + slow.smoothed + fast.smoothed, Vec4(0.0f), Vec4(80000.0f));
 
         const Vec4 g = hzDrifted * piOverFs;
         Frame& frame = frames[f];
@@ -257,7 +271,7 @@ inline void VCF::prepare(int n, Inputs&& inputs) noexcept
         else
             frame.u = k;
     }
-    random.give(lanes);
+    random.give(SharedLaneRandom::skip(lanes, static_cast<uint32_t>(2 * (n - drawn))));
 
     slowDrift = slow;
     fastDrift = fast;

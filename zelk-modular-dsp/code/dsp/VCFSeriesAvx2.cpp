@@ -306,14 +306,17 @@ struct Drift8
     {
     }
 
-    V8 next(V8 candidate) noexcept
+    // The phase a frame on; the lanes that wrap take a new target (settle()).
+    V8 advance() noexcept
     {
         phase = add(phase, step);
-        const V8 wrapped = _mm256_cmp_ps(phase, set8(1.0f), _CMP_GT_OS);
+        return _mm256_cmp_ps(phase, set8(1.0f), _CMP_GT_OS);
+    }
+
+    void settle(V8 wrapped) noexcept
+    {
         phase = select8(wrapped, sub(phase, set8(2.0f)), phase);
-        target = select8(wrapped, candidate, target);
         smoothed = add(mul(sub(smoothed, target), coefficient), target);
-        return smoothed;
     }
 
     void store(VCF::DriftGenerator& a, VCF::DriftGenerator& b) const noexcept
@@ -341,22 +344,39 @@ inline __m256i lcg8(__m256i s, uint32_t a, uint32_t c) noexcept
 
 inline V8 drawValue(__m256i s) noexcept { return mul(_mm256_cvtepi32_ps(s), set8(4.656613e-10f)); }
 
-// `frames` frames of two draws each, applied to s at once.
+// `frames` frames of two draws each as one step s a + c.
+struct FrameSkip
+{
+    uint32_t a = 1u, c = 0u;
+
+    explicit FrameSkip(int frames) noexcept
+    {
+        uint32_t stepA = pairMultiplier, stepC = pairIncrement;
+        for (unsigned k = static_cast<unsigned>(frames); k != 0; k >>= 1)
+        {
+            if ((k & 1u) != 0)
+            {
+                a *= stepA;
+                c = c * stepA + stepC;
+            }
+            stepC = stepC * stepA + stepC;
+            stepA *= stepA;
+        }
+    }
+};
+
 __m128i skipFrames(__m128i s, int frames) noexcept
 {
-    uint32_t a = 1u, c = 0u; // the whole skip: s a + c
-    uint32_t stepA = pairMultiplier, stepC = pairIncrement;
-    for (unsigned k = static_cast<unsigned>(frames); k != 0; k >>= 1)
-    {
-        if ((k & 1u) != 0)
-        {
-            a *= stepA;
-            c = c * stepA + stepC;
-        }
-        stepC = stepC * stepA + stepC;
-        stepA *= stepA;
-    }
-    return _mm_add_epi32(_mm_mullo_epi32(s, _mm_set1_epi32(static_cast<int>(a))), _mm_set1_epi32(static_cast<int>(c)));
+    const FrameSkip skip(frames);
+    return _mm_add_epi32(_mm_mullo_epi32(s, _mm_set1_epi32(static_cast<int>(skip.a))),
+                         _mm_set1_epi32(static_cast<int>(skip.c)));
+}
+
+// The same skip on both halves.
+__m256i skipFrames8(__m256i s, int frames) noexcept
+{
+    const FrameSkip skip(frames);
+    return lcg8(s, skip.a, skip.c);
 }
 } // namespace
 
@@ -384,9 +404,25 @@ SharedLaneRandom::Lanes VCF::preparePairEight(VCF& first, VCF& second, const Pai
     uint32_t seed = first.noiseSeed;
     const V4 dcG = first.dcCoefficient.v;
     V8 hzDrifted = join(first.cutoffHz.v, second.cutoffHz.v);
+    int drawnFrames = 0; // the frames whose draws `draws` has taken or skipped
 
     for (int f = 0; f < n; ++f)
     {
+        // The drifts on every frame; the draws only where a lane wraps, as on four lanes.
+        const V8 slowWrapped = slow.advance();
+        const V8 fastWrapped = fast.advance();
+        if (_mm256_movemask_ps(_mm256_or_ps(slowWrapped, fastWrapped)) != 0)
+        {
+            draws = skipFrames8(draws, f - drawnFrames);
+            drawnFrames = f + 1;
+            const __m256i drawn = lcg8(draws, drawMultiplier, drawIncrement);
+            draws = lcg8(draws, pairMultiplier, pairIncrement);
+            slow.target = select8(slowWrapped, drawValue(drawn), slow.target);
+            fast.target = select8(fastWrapped, drawValue(draws), fast.target);
+        }
+        slow.settle(slowWrapped);
+        fast.settle(fastWrapped);
+
         const V8 freq = packed(sources.freq, f);
         const V8 regen = clamp8(packed(sources.regen, f), zero, top);
         const V8 control = packed(sources.control, f);
@@ -408,11 +444,7 @@ SharedLaneRandom::Lanes VCF::preparePairEight(VCF& first, VCF& second, const Pai
             valid = 3;
         }
 
-        const __m256i drawn = lcg8(draws, drawMultiplier, drawIncrement);
-        draws = lcg8(draws, pairMultiplier, pairIncrement);
-        const V8 slowOffset = slow.next(drawValue(drawn));
-        const V8 fastOffset = fast.next(drawValue(draws));
-        hzDrifted = clamp8(add(add(add(cachedHz, set8(1.0f)), slowOffset), fastOffset), zero, set8(80000.0f));
+        hzDrifted = clamp8(add(add(add(cachedHz, set8(1.0f)), slow.smoothed), fast.smoothed), zero, set8(80000.0f));
 
         const V8 g = mul(hzDrifted, piOverFs);
         const V8 G = _mm256_div_ps(g, add(g, set8(1.0f)));
@@ -430,6 +462,7 @@ SharedLaneRandom::Lanes VCF::preparePairEight(VCF& first, VCF& second, const Pai
         a.u.v = conditionInput4(lowHalf(k), in, dcState, seed, dcG);
         b.u.v = highHalf(k);
     }
+    draws = skipFrames8(draws, n - drawnFrames);
 
     slow.store(first.slowDrift, second.slowDrift);
     fast.store(first.fastDrift, second.fastDrift);
