@@ -94,6 +94,12 @@ inline V8 halvesMask(int halves) noexcept
     return join(low, high);
 }
 
+// The halves in `active` of `from` into `to`.
+inline void adopt(int active, V8& to, V8 from) noexcept
+{
+    to = active == 3 ? from : blend(to, from, halvesMask(active));
+}
+
 // Frames with work in both halves, and frames near either end with work in one.
 struct Both
 {
@@ -129,6 +135,11 @@ struct PairState
         V8 x1 = _mm256_setzero_ps();
         int active = halves;
         int passCount = 0;
+        const auto countPass = [&] {
+            ++passCount;
+            passes[0] += static_cast<uint64_t>(active & 1);
+            passes[1] += static_cast<uint64_t>(active >> 1);
+        };
         // The halves whose residual |F(y) - y| is beyond the tolerance of the terms of F(y).
         const auto farHalves = [&](V8 fed, V8 at) {
             const V8 bound = mul(_mm256_max_ps(_mm256_max_ps(abs8(fed), abs8(rest)), floor), tolerance);
@@ -157,33 +168,18 @@ struct PairState
                 x1 = mul(_mm256_div_ps(c, d), two);
             while (active != 0 && passCount < VCF::maxPasses)
             {
-                ++passCount;
-                passes[0] += static_cast<uint64_t>(active & 1);
-                passes[1] += static_cast<uint64_t>(active >> 1);
+                countPass();
                 const V8 yNext = add(y, _mm256_div_ps(mul(rd, d), add(mul(d, d), mul(slope, sub(one, mul(c2, curve))))));
                 V8 cNext, c2Next, dNext, rdNext;
                 point(yNext, cNext, c2Next, dNext, rdNext);
                 const V8 x1Next = mul(_mm256_div_ps(cNext, dNext), two);
                 const V8 fed = mul(G4, x1Next);
-                if (active == 3)
-                {
-                    y = yNext;
-                    x1 = x1Next;
-                    c = cNext;
-                    c2 = c2Next;
-                    d = dNext;
-                    rd = rdNext;
-                }
-                else
-                {
-                    const V8 keep = halvesMask(active);
-                    y = blend(y, yNext, keep);
-                    x1 = blend(x1, x1Next, keep);
-                    c = blend(c, cNext, keep);
-                    c2 = blend(c2, c2Next, keep);
-                    d = blend(d, dNext, keep);
-                    rd = blend(rd, rdNext, keep);
-                }
+                adopt(active, y, yNext);
+                adopt(active, x1, x1Next);
+                adopt(active, c, cNext);
+                adopt(active, c2, c2Next);
+                adopt(active, d, dNext);
+                adopt(active, rd, rdNext);
                 active &= farHalves(fed, y);
             }
         }
@@ -195,9 +191,7 @@ struct PairState
             V8 ya = mulAdd(G4, x1, rest);
             while (active != 0 && passCount < VCF::maxPasses)
             {
-                ++passCount;
-                passes[0] += static_cast<uint64_t>(active & 1);
-                passes[1] += static_cast<uint64_t>(active >> 1);
+                countPass();
                 const V8 yb = mulAdd(G4, drive(ya), rest);
                 const V8 D = add(sub(yb, mul(ya, two)), y);
                 const V8 extrapolate = _mm256_cmp_ps(abs8(D), tiny, _CMP_GE_OS);
@@ -206,19 +200,9 @@ struct PairState
                 const V8 x1Next = drive(yNext);
                 const V8 fed = mul(G4, x1Next);
                 const V8 yaNext = add(fed, rest);
-                if (active == 3)
-                {
-                    y = yNext;
-                    x1 = x1Next;
-                    ya = yaNext;
-                }
-                else
-                {
-                    const V8 keep = halvesMask(active);
-                    y = blend(y, yNext, keep);
-                    x1 = blend(x1, x1Next, keep);
-                    ya = blend(ya, yaNext, keep);
-                }
+                adopt(active, y, yNext);
+                adopt(active, x1, x1Next);
+                adopt(active, ya, yaNext);
                 active &= farHalves(fed, y);
             }
         }
