@@ -1,6 +1,6 @@
 // The scene set rendered by this build sounds as the committed prints say (the heard rule of
-// SoundRule.h), the rule itself tells apart what it must, and the ladder pair's vector paths
-// give the same samples.
+// SoundRule.h), the rule itself tells apart what it must, the ladder pair's vector paths
+// give the same samples, and its two feedback solves the same sound.
 
 #include "support/SoundScenes.h"
 
@@ -16,6 +16,7 @@
 #include <cctype>
 #include <cmath>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 namespace
@@ -251,4 +252,27 @@ TEST_P(VectorPaths, EightLanesGiveTheFourLaneSamples)
 }
 
 INSTANTIATE_TEST_SUITE_P(SceneSet, VectorPaths, testing::ValuesIn(benchsupport::soundScenes()), sceneTestName);
+
+// Every scene with the ladders' feedback solved by Newton's iteration against Steffensen's, in
+// the same run: both stop at the same residual bound, so the sound is the same by the heard
+// rule (a self-oscillating ladder's frequency within 2 cents among it).
+class FeedbackSolves : public testing::TestWithParam<benchsupport::SceneCase>
+{
+};
+
+TEST_P(FeedbackSolves, NewtonSoundsAsSteffensen)
+{
+    using zelk::VCF;
+    const auto& c = GetParam();
+    VCF::setFeedbackSolve(VCF::FeedbackSolve::steffensen);
+    const auto steffensen = benchsupport::renderScene(c);
+    VCF::setFeedbackSolve(VCF::FeedbackSolve::newton);
+    const auto newton = benchsupport::renderScene(c);
+    const auto heard = soundrule::comparePrints(benchsupport::printScene(c, steffensen), benchsupport::printScene(c, newton));
+    EXPECT_TRUE(heard.holds()) << c.name << ": " << heard.text();
+    const auto exact = soundrule::compareExact(steffensen.samples, newton.samples);
+    std::cout << c.name << ": " << exact.text() << "; " << heard.text() << "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(SceneSet, FeedbackSolves, testing::ValuesIn(benchsupport::soundScenes()), sceneTestName);
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -21,11 +22,22 @@ struct PathSetting
     ~PathSetting() { VCF::setVectorPath(VCF::defaultVectorPath()); }
 };
 
+// Restores Newton's solve, the default, when a test ends.
+struct SolveSetting
+{
+    explicit SolveSetting(VCF::FeedbackSolve solve) { VCF::setFeedbackSolve(solve); }
+    ~SolveSetting() { VCF::setFeedbackSolve(VCF::FeedbackSolve::newton); }
+};
+
+constexpr VCF::FeedbackSolve bothSolves[] = { VCF::FeedbackSolve::newton, VCF::FeedbackSolve::steffensen };
+
 struct PairRun
 {
     std::vector<Vec4> first, second;
     uint64_t firstPasses = 0, secondPasses = 0;
     std::vector<Vec4> draws; // the shared generator's next draw after each sub-block
+    uint64_t residualFrames = 0, framesOverTolerance = 0; // with the residual tracked
+    float worstResidual = 0.0f;
 };
 
 // How the pair gets its frames: prepared frame by frame from the kernel's lanes, or by
@@ -39,9 +51,11 @@ enum class Feed
 // A low-pass into a high-pass, as a layer runs them, over sub-blocks of every awkward length:
 // a swept and stepped cutoff, resonance up to self-oscillation, an input from silence to far
 // beyond full scale.
-PairRun renderPair(VCF::VectorPath path, float hostRate, Feed feed = Feed::kernelLanes)
+PairRun renderPair(VCF::VectorPath path, float hostRate, Feed feed = Feed::kernelLanes,
+                   VCF::FeedbackSolve solve = VCF::FeedbackSolve::newton, bool trackResidual = false)
 {
     const PathSetting setting(path);
+    const SolveSetting solveSetting(solve);
     zelk::restartSharedGeneratorsForTesting();
     zelk::DspGlobals dsp;
     dsp.sampleRate = hostRate;
@@ -49,6 +63,8 @@ PairRun renderPair(VCF::VectorPath path, float hostRate, Feed feed = Feed::kerne
     auto lowPass = std::make_unique<VCF>(&dsp, 12345u);
     auto highPass = std::make_unique<VCF>(&dsp, 67890u);
     highPass->highPass = 1;
+    lowPass->trackResidual = trackResidual;
+    highPass->trackResidual = trackResidual;
     EXPECT_TRUE(VCF::canPair(*lowPass, *highPass));
 
     PairRun run;
@@ -145,6 +161,12 @@ PairRun renderPair(VCF::VectorPath path, float hostRate, Feed feed = Feed::kerne
         }
     run.firstPasses = lowPass->solvePasses;
     run.secondPasses = highPass->solvePasses;
+    for (const VCF* filter : { lowPass.get(), highPass.get() })
+    {
+        run.residualFrames += filter->residualFrames;
+        run.framesOverTolerance += filter->framesOverTolerance;
+        run.worstResidual = std::max(run.worstResidual, filter->worstResidual);
+    }
     return run;
 }
 
@@ -171,16 +193,41 @@ TEST(VCFSeriesPaths, EightLanesWhereTheProcessorHasAvx2AndFourElsewhere)
 
 TEST(VCFSeriesPaths, EightLanesGiveTheFourLaneSamplesAndPasses)
 {
+    for (VCF::FeedbackSolve solve : bothSolves)
+        for (float rate : { 44100.0f, 96000.0f })
+        {
+            const PairRun four = renderPair(VCF::VectorPath::fourLanes, rate, Feed::kernelLanes, solve);
+            // The solve did iterate (Newton's passes count its steps beyond the first guess).
+            EXPECT_GT(four.firstPasses, solve == VCF::FeedbackSolve::newton ? four.first.size() / 4 : four.first.size());
+            const PairRun eight = renderPair(VCF::VectorPath::eightLanes, rate, Feed::kernelLanes, solve);
+            ASSERT_EQ(four.first.size(), eight.first.size());
+            EXPECT_EQ(differingLanes(four.first, eight.first), 0u) << rate;
+            EXPECT_EQ(differingLanes(four.second, eight.second), 0u) << rate;
+            EXPECT_EQ(four.firstPasses, eight.firstPasses) << rate;
+            EXPECT_EQ(four.secondPasses, eight.secondPasses) << rate;
+        }
+}
+
+// Either solve lands on a fixed point of each ladder, |F(y) - y| within the tolerance of the
+// terms of F, on every frame of the pair; Newton's from the last solution, with fewer
+// evaluations of the drive.
+TEST(VCFSeriesPaths, BothFeedbackSolvesLandWithinTheResidualBoundOnEveryFrame)
+{
     for (float rate : { 44100.0f, 96000.0f })
     {
-        const PairRun four = renderPair(VCF::VectorPath::fourLanes, rate);
-        EXPECT_GT(four.firstPasses, four.first.size()); // the solve did iterate
-        const PairRun eight = renderPair(VCF::VectorPath::eightLanes, rate);
-        ASSERT_EQ(four.first.size(), eight.first.size());
-        EXPECT_EQ(differingLanes(four.first, eight.first), 0u) << rate;
-        EXPECT_EQ(differingLanes(four.second, eight.second), 0u) << rate;
-        EXPECT_EQ(four.firstPasses, eight.firstPasses) << rate;
-        EXPECT_EQ(four.secondPasses, eight.secondPasses) << rate;
+        const PairRun newton
+            = renderPair(VCF::VectorPath::fourLanes, rate, Feed::kernelLanes, VCF::FeedbackSolve::newton, true);
+        const PairRun steffensen
+            = renderPair(VCF::VectorPath::fourLanes, rate, Feed::kernelLanes, VCF::FeedbackSolve::steffensen, true);
+        for (const PairRun* run : { &newton, &steffensen })
+        {
+            EXPECT_EQ(run->residualFrames, 2 * run->first.size()) << rate;
+            EXPECT_EQ(run->framesOverTolerance, 0u) << rate << ": worst " << run->worstResidual;
+        }
+        EXPECT_NE(differingLanes(newton.first, steffensen.first), 0u) << rate << ": the switch chose no other solve";
+        // Drive evaluations beyond each frame's first: one per Newton step, two per Steffensen pass.
+        EXPECT_LT(newton.firstPasses + newton.secondPasses, 2 * (steffensen.firstPasses + steffensen.secondPasses))
+            << rate;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <type_traits>
 
 namespace zelk
 {
@@ -30,7 +31,7 @@ void VCF::beginBlock() noexcept
 
 // The recursion of one filter, frame by frame, with its state in locals (the recursion is one
 // long dependency chain).
-template <bool HighPass, bool FourPole, bool Track>
+template <bool HighPass, bool FourPole, bool Track, bool Newton>
 struct VCF::Recursion
 {
     VCF& filter;
@@ -44,7 +45,7 @@ struct VCF::Recursion
     {
     }
 
-    // One frame of the recursion; returns the tap, which is also the next frame's first guess.
+    // One frame of the recursion; returns the tap.
     [[gnu::always_inline]] inline Vec4 step(Vec4 G, Vec4 k4, Vec4 u) noexcept
     {
         const Vec4 one(1.0f), tiny(1e-15f), floor(1e-9f), tolerance(residualTolerance);
@@ -54,31 +55,71 @@ struct VCF::Recursion
         const Vec4 G2 = G * G;
         const Vec4 G4 = G2 * G2;
         const Vec4 rest = (one - G) * (((z1 * G + z2) * G + z3) * G + z4);
-        const auto drive = [&](Vec4 y) { return dsp::softClip(u - k4 * y) * 2.0f; };
 
-        // Zero-delay feedback: Steffensen (Aitken) iteration per lane, from the last output,
-        // on F(y) = G^4 drive(y) + rest. Lanes whose curvature D is too small for the
-        // extrapolation take a plain fixed-point step. The solve ends when every lane's
-        // residual |F(y) - y| is within the tolerance of the terms of F(y): the correction
-        // alone says nothing where no lane extrapolates.
+        // Zero-delay feedback: the fixed point of F(y) = G^4 drive(y) + rest. The solve ends
+        // when every lane's residual |F(y) - y| is within the tolerance of the terms of F(y).
         Vec4 y = y0;
-        Vec4 x1 = drive(y);
-        Vec4 ya = G4 * x1 + rest;
+        Vec4 x1;
         int passes = 0;
-        while (passes < maxPasses)
+        if constexpr (Newton)
         {
-            ++passes;
-            const Vec4 yb = G4 * drive(ya) + rest;
-            const Vec4 D = yb - ya * 2.0f + y;
-            const Vec4 extrapolate = vec4::greaterEqual(vec4::abs(D), tiny);
-            const Vec4 diff = yb - ya;
-            y = vec4::select(extrapolate, yb - diff * diff / D, yb);
+            // Newton's iteration from the last frame's solution. With c the clipped drive
+            // input and d = 1 + 0.32 c^2, drive(y) = 2c / d and its slope is
+            // -2 k4 (1 - 0.32 c^2) / d^2. The residual times d, r d = 2 G^4 c + (rest - y) d,
+            // needs no division, so the step (F(y) - y) / (1 - F'(y)) becomes
+            // r d d / (d^2 + 2 G^4 k4 (1 - 0.32 c^2)): one division on the chain from y to
+            // the next y, the drive's own beside it.
+            const Vec4 gain = G4 * 2.0f;
+            const Vec4 slope = gain * k4;
+            Vec4 c, c2, d, rd;
+            const auto point = [&](Vec4 at) {
+                c = vec4::clamp(u - k4 * at, Vec4(-1.767767f), Vec4(1.767767f));
+                c2 = c * c;
+                d = one + c2 * 0.32f;
+                rd = c * gain + (rest - at) * d;
+            };
+            // The first guess is taken by r d against the terms of F times d, with half the
+            // tolerance so that the residual measured after the division is within it.
+            point(y);
+            const Vec4 guessBound = vec4::max(vec4::max(vec4::abs(c * gain), vec4::abs(rest) * d), floor * d)
+                                  * (residualTolerance * 0.5f);
+            bool far = vec4::movemask(vec4::greaterThan(vec4::abs(rd), guessBound)) != 0;
+            if (!far)
+                x1 = c / d * 2.0f;
+            while (far && passes < maxPasses)
+            {
+                ++passes;
+                y = y + rd * d / (d * d + slope * (one - c2 * 0.32f));
+                point(y);
+                x1 = c / d * 2.0f;
+                const Vec4 fed = G4 * x1;
+                const Vec4 bound = vec4::max(vec4::max(vec4::abs(fed), vec4::abs(rest)), floor) * tolerance;
+                far = vec4::movemask(vec4::greaterThan(vec4::abs(fed + rest - y), bound)) != 0;
+            }
+        }
+        else
+        {
+            // Steffensen (Aitken) iteration per lane, from the last output, on F(y). Lanes
+            // whose curvature D is too small for the extrapolation take a plain fixed-point
+            // step. The correction alone says nothing where no lane extrapolates.
+            const auto drive = [&](Vec4 at) { return dsp::softClip(u - k4 * at) * 2.0f; };
             x1 = drive(y);
-            const Vec4 fed = G4 * x1;
-            ya = fed + rest;
-            const Vec4 bound = vec4::max(vec4::max(vec4::abs(fed), vec4::abs(rest)), floor) * tolerance;
-            if (vec4::movemask(vec4::greaterThan(vec4::abs(ya - y), bound)) == 0)
-                break;
+            Vec4 ya = G4 * x1 + rest;
+            while (passes < maxPasses)
+            {
+                ++passes;
+                const Vec4 yb = G4 * drive(ya) + rest;
+                const Vec4 D = yb - ya * 2.0f + y;
+                const Vec4 extrapolate = vec4::greaterEqual(vec4::abs(D), tiny);
+                const Vec4 diff = yb - ya;
+                y = vec4::select(extrapolate, yb - diff * diff / D, yb);
+                x1 = drive(y);
+                const Vec4 fed = G4 * x1;
+                ya = fed + rest;
+                const Vec4 bound = vec4::max(vec4::max(vec4::abs(fed), vec4::abs(rest)), floor) * tolerance;
+                if (vec4::movemask(vec4::greaterThan(vec4::abs(ya - y), bound)) == 0)
+                    break;
+            }
         }
         passesTotal += static_cast<uint64_t>(passes);
 
@@ -115,7 +156,8 @@ struct VCF::Recursion
             const Vec4 h4 = h3 - dsp::onePoleStep(h3, z4, G);
             tap = FourPole ? h4 : h2;
         }
-        y0 = tap;
+        // The next frame's first guess: Newton's the solved feedback, Steffensen's the tap.
+        y0 = Newton ? y : tap;
         return tap;
     }
 
@@ -141,20 +183,20 @@ struct VCF::Recursion
     }
 };
 
-template <bool HighPass, bool FourPole, bool Track>
+template <bool HighPass, bool FourPole, bool Track, bool Newton>
 void VCF::solve(Vec4* out, int n) noexcept
 {
-    Recursion<HighPass, FourPole, Track> recursion(*this);
+    Recursion<HighPass, FourPole, Track, Newton> recursion(*this);
     for (int f = 0; f < n; ++f)
         out[f] = recursion.output(recursion.step(frames[f].G, frames[f].k4, frames[f].u));
     recursion.finish();
 }
 
-template <bool Track>
+template <bool Track, bool Newton>
 void VCF::solveSeries(VCF& first, VCF& second, Vec4 gain, Vec4* firstOut, Vec4* secondOut, int n) noexcept
 {
-    Recursion<false, false, Track> a(first);
-    Recursion<true, false, Track> b(second);
+    Recursion<false, false, Track, Newton> a(first);
+    Recursion<true, false, Track, Newton> b(second);
     Vec4 dcState = second.inputDcState;
     uint32_t seed = second.noiseSeed;
     const Vec4 dcG = second.dcCoefficient;
@@ -202,6 +244,7 @@ bool detectEightLanes() noexcept
 
 const bool eightLanesHere = detectEightLanes();
 std::atomic<int> chosenPath { static_cast<int>(VCF::defaultVectorPath()) };
+std::atomic<int> chosenSolve { static_cast<int>(VCF::FeedbackSolve::newton) };
 } // namespace
 
 bool VCF::hasEightLanes() noexcept
@@ -222,6 +265,16 @@ void VCF::setVectorPath(VectorPath path) noexcept
 VCF::VectorPath VCF::vectorPath() noexcept
 {
     return static_cast<VectorPath>(chosenPath.load(std::memory_order_relaxed));
+}
+
+void VCF::setFeedbackSolve(FeedbackSolve solve) noexcept
+{
+    chosenSolve.store(static_cast<int>(solve), std::memory_order_relaxed);
+}
+
+VCF::FeedbackSolve VCF::feedbackSolve() noexcept
+{
+    return static_cast<FeedbackSolve>(chosenSolve.load(std::memory_order_relaxed));
 }
 
 void VCF::preparePair(VCF& first, VCF& second, const PairSources& s, int n) noexcept
@@ -246,35 +299,46 @@ void VCF::preparePair(VCF& first, VCF& second, const PairSources& s, int n) noex
     second.prepareControls(n, [&](int f, Vec4& freq, Vec4& regen, Vec4& control) { controls(1, f, freq, regen, control); });
 }
 
+namespace
+{
+// Calls f with the flag as a compile-time constant.
+template <typename F>
+inline void withFlag(bool flag, F&& f)
+{
+    if (flag)
+        f(std::true_type {});
+    else
+        f(std::false_type {});
+}
+} // namespace
+
 void VCF::solvePair(VCF& first, VCF& second, Vec4 gain, Vec4* firstOut, Vec4* secondOut, int n) noexcept
 {
     n = std::min(n, DspGlobals::maxBlockFrames);
+    const bool newton = feedbackSolve() == FeedbackSolve::newton;
     if (first.trackResidual)
     {
         // The residual is measured on the four-lane loop alone.
-        solveSeries<true>(first, second, gain, firstOut, secondOut, n);
+        withFlag(newton, [&](auto nt) { solveSeries<true, nt.value>(first, second, gain, firstOut, secondOut, n); });
         return;
     }
     if (vectorPath() == VectorPath::eightLanes)
-        solveSeriesEight(first, second, gain, firstOut, secondOut, n);
+        withFlag(newton, [&](auto nt) { solveSeriesEight<nt.value>(first, second, gain, firstOut, secondOut, n); });
     else
-        solveSeries<false>(first, second, gain, firstOut, secondOut, n);
+        withFlag(newton, [&](auto nt) { solveSeries<false, nt.value>(first, second, gain, firstOut, secondOut, n); });
 }
 
 void VCF::solveBlock(Vec4* out, int n) noexcept
 {
     n = std::min(n, DspGlobals::maxBlockFrames);
-    if (trackResidual)
-    {
-        if (highPass == 0)
-            fourPole == 0 ? solve<false, false, true>(out, n) : solve<false, true, true>(out, n);
-        else
-            fourPole == 0 ? solve<true, false, true>(out, n) : solve<true, true, true>(out, n);
-    }
-    else if (highPass == 0)
-        fourPole == 0 ? solve<false, false, false>(out, n) : solve<false, true, false>(out, n);
-    else
-        fourPole == 0 ? solve<true, false, false>(out, n) : solve<true, true, false>(out, n);
+    withFlag(highPass != 0, [&](auto hp) {
+        withFlag(fourPole != 0, [&](auto fp) {
+            withFlag(trackResidual, [&](auto tr) {
+                withFlag(feedbackSolve() == FeedbackSolve::newton,
+                         [&](auto nt) { solve<hp.value, fp.value, tr.value, nt.value>(out, n); });
+            });
+        });
+    });
 }
 
 void VCF::process(float lowNote, float highNote, const Vec4* in, const Vec4* freq, const Vec4* regen,

@@ -93,6 +93,17 @@ public:
     static void setVectorPath(VectorPath path) noexcept;
     static VectorPath vectorPath() noexcept;
 
+    // How the feedback is solved: Newton's iteration (the default, one division on each
+    // step's chain) or Steffensen's. Both stop at the same residual bound, so they differ in
+    // the low bits alone. Tests and comparisons set it.
+    enum class FeedbackSolve
+    {
+        steffensen,
+        newton,
+    };
+    static void setFeedbackSolve(FeedbackSolve solve) noexcept;
+    static FeedbackSolve feedbackSolve() noexcept;
+
     // The kernel over n frames (any number) of separate buffers.
     void process(float low, float high, const Vec4* in, const Vec4* freq, const Vec4* regen, const Vec4* control,
                  Vec4* out, int n) noexcept;
@@ -119,17 +130,22 @@ public:
     static constexpr int maxPasses = 8;
 
 private:
-    static inline Vec4 drift(DriftGenerator& d, Vec4 step, Vec4 candidate) noexcept;
+    // Both drifts a frame on; the shared generator's two draws of frame f are taken only where
+    // some lane wraps, those of the frames before skipped in closed form (`drawn` frames
+    // have their draws taken or skipped).
+    static inline void driftFrame(DriftGenerator& slow, DriftGenerator& fast, Vec4 slowStep, Vec4 fastStep,
+                                  SharedLaneRandom::Lanes& lanes, int& drawn, int f) noexcept;
     template <bool WithInput, typename Inputs>
     inline void prepare(int n, Inputs&& inputs) noexcept;
     static inline Vec4 conditionInput(Vec4 k, Vec4 in, Vec4& dcState, uint32_t& seed, Vec4 dcG) noexcept;
-    template <bool HighPass, bool FourPole, bool Track>
+    template <bool HighPass, bool FourPole, bool Track, bool Newton>
     struct Recursion;
-    template <bool HighPass, bool FourPole, bool Track>
+    template <bool HighPass, bool FourPole, bool Track, bool Newton>
     void solve(Vec4* out, int n) noexcept;
-    template <bool Track>
+    template <bool Track, bool Newton>
     static void solveSeries(VCF& first, VCF& second, Vec4 gain, Vec4* firstOut, Vec4* secondOut, int n) noexcept;
     // The eight-lane loops, in a translation unit of its own built for AVX2.
+    template <bool Newton>
     static void solveSeriesEight(VCF& first, VCF& second, Vec4 gain, Vec4* firstOut, Vec4* secondOut, int n) noexcept;
     // Takes the shared generator's lanes as they stand and returns them after both filters' draws.
     static SharedLaneRandom::Lanes preparePairEight(VCF& first, VCF& second, const PairSources& sources, int n,
@@ -144,7 +160,7 @@ private:
     };
     Frame frames[DspGlobals::maxBlockFrames];
 
-    Vec4 previousOutput;
+    Vec4 previousOutput; // the next frame's first guess of the feedback
     Vec4 s1, s2, s3, s4;
     Vec4 inputDcState, outputDcState;
     Vec4 dcCoefficient;
@@ -156,14 +172,26 @@ private:
     SharedLaneRandom& random;
 };
 
-inline Vec4 VCF::drift(DriftGenerator& d, Vec4 step, Vec4 candidate) noexcept
+inline void VCF::driftFrame(DriftGenerator& slow, DriftGenerator& fast, Vec4 slowStep, Vec4 fastStep,
+                            SharedLaneRandom::Lanes& lanes, int& drawn, int f) noexcept
 {
-    d.phase += step;
-    const Vec4 wrapped = vec4::greaterThan(d.phase, Vec4(1.0f));
-    d.phase = vec4::select(wrapped, d.phase - 2.0f, d.phase);
-    d.target = vec4::select(wrapped, candidate, d.target);
-    d.smoothed = (d.smoothed - d.target) * d.coefficient + d.target;
-    return d.smoothed;
+    slow.phase += slowStep;
+    fast.phase += fastStep;
+    const Vec4 slowWrapped = vec4::greaterThan(slow.phase, Vec4(1.0f));
+    const Vec4 fastWrapped = vec4::greaterThan(fast.phase, Vec4(1.0f));
+    if (vec4::anyTrue(vec4::bitOr(slowWrapped, fastWrapped)))
+    {
+        lanes = SharedLaneRandom::skip(lanes, static_cast<uint32_t>(2 * (f - drawn)));
+        Vec4 slowDraw, fastDraw;
+        SharedLaneRandom::drawTwo(lanes, slowDraw, fastDraw);
+        drawn = f + 1;
+        slow.target = vec4::select(slowWrapped, slowDraw, slow.target);
+        fast.target = vec4::select(fastWrapped, fastDraw, fast.target);
+    }
+    slow.phase = vec4::select(slowWrapped, slow.phase - 2.0f, slow.phase);
+    fast.phase = vec4::select(fastWrapped, fast.phase - 2.0f, fast.phase);
+    slow.smoothed = (slow.smoothed - slow.target) * slow.coefficient + slow.target;
+    fast.smoothed = (fast.smoothed - fast.target) * fast.coefficient + fast.target;
 }
 
 inline Vec4 VCF::conditionInput(Vec4 k, Vec4 in, Vec4& dcState, uint32_t& seed, Vec4 dcG) noexcept
@@ -208,6 +236,7 @@ inline void VCF::prepare(int n, Inputs&& inputs) noexcept
     Vec4 dcState = inputDcState;
     uint32_t seed = noiseSeed;
     Vec4 hzDrifted = cutoffHz;
+    int drawn = 0;
 
     for (int f = 0; f < n; ++f)
     {
@@ -225,12 +254,9 @@ inline void VCF::prepare(int n, Inputs&& inputs) noexcept
         const Vec4 note = base - 6.0f + dsp::guardSignal(control) * 15.0f;
         const Vec4 hz = cache.toHz(note);
 
-        // The shared generator advances on every frame, taken or not.
-        Vec4 slowDraw, fastDraw;
-        SharedLaneRandom::drawTwo(lanes, slowDraw, fastDraw);
-        const Vec4 slowOffset = drift(slow, slowStep, slowDraw);
-        const Vec4 fastOffset = drift(fast, fastStep, fastDraw);
-        hzDrifted = vec4::clamp(hz + 1.0f + slowOffset + fastOffset, Vec4(0.0f), Vec4(80000.0f));
+        // The shared generator advances by two draws on every frame, taken or not.
+        driftFrame(slow, fast, slowStep, fastStep, lanes, drawn, f);
+        hzDrifted = vec4::clamp(hz + 1.0f + slow.smoothed + fast.smoothed, Vec4(0.0f), Vec4(80000.0f));
 
         const Vec4 g = hzDrifted * piOverFs;
         Frame& frame = frames[f];
@@ -245,7 +271,7 @@ inline void VCF::prepare(int n, Inputs&& inputs) noexcept
         else
             frame.u = k;
     }
-    random.give(lanes);
+    random.give(SharedLaneRandom::skip(lanes, static_cast<uint32_t>(2 * (n - drawn))));
 
     slowDrift = slow;
     fastDrift = fast;

@@ -94,6 +94,12 @@ inline V8 halvesMask(int halves) noexcept
     return join(low, high);
 }
 
+// The halves in `active` of `from` into `to`.
+inline void adopt(int active, V8& to, V8 from) noexcept
+{
+    to = active == 3 ? from : blend(to, from, halvesMask(active));
+}
+
 // Frames with work in both halves, and frames near either end with work in one.
 struct Both
 {
@@ -105,6 +111,7 @@ struct Edge
 };
 
 // Both recursions' states, the low half the first ladder's, the high half the second's.
+template <bool Newton>
 struct PairState
 {
     V8 y0, z1, z2, z3, z4;
@@ -121,47 +128,83 @@ struct PairState
         const V8 G2 = mul(G, G);
         const V8 G4 = mul(G2, G2);
         const V8 rest = mul(sub(one, G), mulAdd(mulAdd(mulAdd(z1, G, z2), G, z3), G, z4));
-        const auto drive = [&](V8 y) { return mul(softClip8(subMul(u, k4, y)), two); };
 
-        // Steffensen iteration, as in the four-lane solve; each half stops on its own, and
-        // a half that has stopped keeps the values it stopped with.
+        // Each half stops on its own, and a half that has stopped keeps the values it
+        // stopped with.
         V8 y = y0;
-        V8 x1 = drive(y);
-        V8 ya = mulAdd(G4, x1, rest);
+        V8 x1 = _mm256_setzero_ps();
         int active = halves;
         int passCount = 0;
-        while (active != 0 && passCount < VCF::maxPasses)
-        {
+        const auto countPass = [&] {
             ++passCount;
             passes[0] += static_cast<uint64_t>(active & 1);
             passes[1] += static_cast<uint64_t>(active >> 1);
-            const V8 yb = mulAdd(G4, drive(ya), rest);
-            const V8 D = add(sub(yb, mul(ya, two)), y);
-            const V8 extrapolate = _mm256_cmp_ps(abs8(D), tiny, _CMP_GE_OS);
-            const V8 diff = sub(yb, ya);
-            const V8 yNext = blend(yb, sub(yb, _mm256_div_ps(mul(diff, diff), D)), extrapolate);
-            const V8 x1Next = drive(yNext);
-            const V8 fed = mul(G4, x1Next);
-            const V8 yaNext = add(fed, rest);
-            if (active == 3)
-            {
-                y = yNext;
-                x1 = x1Next;
-                ya = yaNext;
-            }
-            else
-            {
-                const V8 keep = halvesMask(active);
-                y = blend(y, yNext, keep);
-                x1 = blend(x1, x1Next, keep);
-                ya = blend(ya, yaNext, keep);
-            }
+        };
+        // The halves whose residual |F(y) - y| is beyond the tolerance of the terms of F(y).
+        const auto farHalves = [&](V8 fed, V8 at) {
             const V8 bound = mul(_mm256_max_ps(_mm256_max_ps(abs8(fed), abs8(rest)), floor), tolerance);
-            const int far = _mm256_movemask_ps(_mm256_cmp_ps(abs8(sub(ya, y)), bound, _CMP_GT_OS));
-            if ((far & 0x0F) == 0)
-                active &= ~1;
-            if ((far & 0xF0) == 0)
-                active &= ~2;
+            const int far = _mm256_movemask_ps(_mm256_cmp_ps(abs8(sub(add(fed, rest), at)), bound, _CMP_GT_OS));
+            return ((far & 0x0F) != 0 ? 1 : 0) | ((far & 0xF0) != 0 ? 2 : 0);
+        };
+        if constexpr (Newton)
+        {
+            // Newton's iteration, as in the four-lane solve.
+            const V8 gain = mul(G4, two);
+            const V8 slope = mul(gain, k4);
+            const V8 curve = set8(0.32f);
+            V8 c, c2, d, rd;
+            const auto point = [&](V8 at, V8& cAt, V8& c2At, V8& dAt, V8& rdAt) {
+                cAt = _mm256_min_ps(_mm256_max_ps(subMul(u, k4, at), set8(-1.767767f)), set8(1.767767f));
+                c2At = mul(cAt, cAt);
+                dAt = add(one, mul(c2At, curve));
+                rdAt = add(mul(cAt, gain), mul(sub(rest, at), dAt));
+            };
+            point(y, c, c2, d, rd);
+            const V8 guessBound = mul(_mm256_max_ps(_mm256_max_ps(abs8(mul(c, gain)), mul(abs8(rest), d)), mul(floor, d)),
+                                      set8(VCF::residualTolerance * 0.5f));
+            const int far = _mm256_movemask_ps(_mm256_cmp_ps(abs8(rd), guessBound, _CMP_GT_OS));
+            active &= ((far & 0x0F) != 0 ? 1 : 0) | ((far & 0xF0) != 0 ? 2 : 0);
+            if (active != halves)
+                x1 = mul(_mm256_div_ps(c, d), two);
+            while (active != 0 && passCount < VCF::maxPasses)
+            {
+                countPass();
+                const V8 yNext = add(y, _mm256_div_ps(mul(rd, d), add(mul(d, d), mul(slope, sub(one, mul(c2, curve))))));
+                V8 cNext, c2Next, dNext, rdNext;
+                point(yNext, cNext, c2Next, dNext, rdNext);
+                const V8 x1Next = mul(_mm256_div_ps(cNext, dNext), two);
+                const V8 fed = mul(G4, x1Next);
+                adopt(active, y, yNext);
+                adopt(active, x1, x1Next);
+                adopt(active, c, cNext);
+                adopt(active, c2, c2Next);
+                adopt(active, d, dNext);
+                adopt(active, rd, rdNext);
+                active &= farHalves(fed, y);
+            }
+        }
+        else
+        {
+            // Steffensen iteration, as in the four-lane solve.
+            const auto drive = [&](V8 at) { return mul(softClip8(subMul(u, k4, at)), two); };
+            x1 = drive(y);
+            V8 ya = mulAdd(G4, x1, rest);
+            while (active != 0 && passCount < VCF::maxPasses)
+            {
+                countPass();
+                const V8 yb = mulAdd(G4, drive(ya), rest);
+                const V8 D = add(sub(yb, mul(ya, two)), y);
+                const V8 extrapolate = _mm256_cmp_ps(abs8(D), tiny, _CMP_GE_OS);
+                const V8 diff = sub(yb, ya);
+                const V8 yNext = blend(yb, sub(yb, _mm256_div_ps(mul(diff, diff), D)), extrapolate);
+                const V8 x1Next = drive(yNext);
+                const V8 fed = mul(G4, x1Next);
+                const V8 yaNext = add(fed, rest);
+                adopt(active, y, yNext);
+                adopt(active, x1, x1Next);
+                adopt(active, ya, yaNext);
+                active &= farHalves(fed, y);
+            }
         }
 
         // Commit the stages: low-pass taps in the low half, high-pass in the high half.
@@ -179,7 +222,7 @@ struct PairState
             z2 = s2;
             z3 = s3;
             z4 = s4;
-            y0 = out2;
+            y0 = Newton ? y : out2;
         }
         else
         {
@@ -188,7 +231,7 @@ struct PairState
             z2 = blend(z2, s2, keep);
             z3 = blend(z3, s3, keep);
             z4 = blend(z4, s4, keep);
-            y0 = blend(y0, out2, keep);
+            y0 = blend(y0, Newton ? y : out2, keep);
         }
         return out2;
     }
@@ -247,14 +290,17 @@ struct Drift8
     {
     }
 
-    V8 next(V8 candidate) noexcept
+    // The phase a frame on; the lanes that wrap take a new target (settle()).
+    V8 advance() noexcept
     {
         phase = add(phase, step);
-        const V8 wrapped = _mm256_cmp_ps(phase, set8(1.0f), _CMP_GT_OS);
+        return _mm256_cmp_ps(phase, set8(1.0f), _CMP_GT_OS);
+    }
+
+    void settle(V8 wrapped) noexcept
+    {
         phase = select8(wrapped, sub(phase, set8(2.0f)), phase);
-        target = select8(wrapped, candidate, target);
         smoothed = add(mul(sub(smoothed, target), coefficient), target);
-        return smoothed;
     }
 
     void store(VCF::DriftGenerator& a, VCF::DriftGenerator& b) const noexcept
@@ -282,22 +328,39 @@ inline __m256i lcg8(__m256i s, uint32_t a, uint32_t c) noexcept
 
 inline V8 drawValue(__m256i s) noexcept { return mul(_mm256_cvtepi32_ps(s), set8(4.656613e-10f)); }
 
-// `frames` frames of two draws each, applied to s at once.
+// `frames` frames of two draws each as one step s a + c.
+struct FrameSkip
+{
+    uint32_t a = 1u, c = 0u;
+
+    explicit FrameSkip(int frames) noexcept
+    {
+        uint32_t stepA = pairMultiplier, stepC = pairIncrement;
+        for (unsigned k = static_cast<unsigned>(frames); k != 0; k >>= 1)
+        {
+            if ((k & 1u) != 0)
+            {
+                a *= stepA;
+                c = c * stepA + stepC;
+            }
+            stepC = stepC * stepA + stepC;
+            stepA *= stepA;
+        }
+    }
+};
+
 __m128i skipFrames(__m128i s, int frames) noexcept
 {
-    uint32_t a = 1u, c = 0u; // the whole skip: s a + c
-    uint32_t stepA = pairMultiplier, stepC = pairIncrement;
-    for (unsigned k = static_cast<unsigned>(frames); k != 0; k >>= 1)
-    {
-        if ((k & 1u) != 0)
-        {
-            a *= stepA;
-            c = c * stepA + stepC;
-        }
-        stepC = stepC * stepA + stepC;
-        stepA *= stepA;
-    }
-    return _mm_add_epi32(_mm_mullo_epi32(s, _mm_set1_epi32(static_cast<int>(a))), _mm_set1_epi32(static_cast<int>(c)));
+    const FrameSkip skip(frames);
+    return _mm_add_epi32(_mm_mullo_epi32(s, _mm_set1_epi32(static_cast<int>(skip.a))),
+                         _mm_set1_epi32(static_cast<int>(skip.c)));
+}
+
+// The same skip on both halves.
+__m256i skipFrames8(__m256i s, int frames) noexcept
+{
+    const FrameSkip skip(frames);
+    return lcg8(s, skip.a, skip.c);
 }
 } // namespace
 
@@ -325,9 +388,25 @@ SharedLaneRandom::Lanes VCF::preparePairEight(VCF& first, VCF& second, const Pai
     uint32_t seed = first.noiseSeed;
     const V4 dcG = first.dcCoefficient.v;
     V8 hzDrifted = join(first.cutoffHz.v, second.cutoffHz.v);
+    int drawnFrames = 0; // the frames whose draws `draws` has taken or skipped
 
     for (int f = 0; f < n; ++f)
     {
+        // The drifts on every frame; the draws only where a lane wraps, as on four lanes.
+        const V8 slowWrapped = slow.advance();
+        const V8 fastWrapped = fast.advance();
+        if (_mm256_movemask_ps(_mm256_or_ps(slowWrapped, fastWrapped)) != 0)
+        {
+            draws = skipFrames8(draws, f - drawnFrames);
+            drawnFrames = f + 1;
+            const __m256i drawn = lcg8(draws, drawMultiplier, drawIncrement);
+            draws = lcg8(draws, pairMultiplier, pairIncrement);
+            slow.target = select8(slowWrapped, drawValue(drawn), slow.target);
+            fast.target = select8(fastWrapped, drawValue(draws), fast.target);
+        }
+        slow.settle(slowWrapped);
+        fast.settle(fastWrapped);
+
         const V8 freq = packed(sources.freq, f);
         const V8 regen = clamp8(packed(sources.regen, f), zero, top);
         const V8 control = packed(sources.control, f);
@@ -349,11 +428,7 @@ SharedLaneRandom::Lanes VCF::preparePairEight(VCF& first, VCF& second, const Pai
             valid = 3;
         }
 
-        const __m256i drawn = lcg8(draws, drawMultiplier, drawIncrement);
-        draws = lcg8(draws, pairMultiplier, pairIncrement);
-        const V8 slowOffset = slow.next(drawValue(drawn));
-        const V8 fastOffset = fast.next(drawValue(draws));
-        hzDrifted = clamp8(add(add(add(cachedHz, set8(1.0f)), slowOffset), fastOffset), zero, set8(80000.0f));
+        hzDrifted = clamp8(add(add(add(cachedHz, set8(1.0f)), slow.smoothed), fast.smoothed), zero, set8(80000.0f));
 
         const V8 g = mul(hzDrifted, piOverFs);
         const V8 G = _mm256_div_ps(g, add(g, set8(1.0f)));
@@ -371,6 +446,7 @@ SharedLaneRandom::Lanes VCF::preparePairEight(VCF& first, VCF& second, const Pai
         a.u.v = conditionInput4(lowHalf(k), in, dcState, seed, dcG);
         b.u.v = highHalf(k);
     }
+    draws = skipFrames8(draws, n - drawnFrames);
 
     slow.store(first.slowDrift, second.slowDrift);
     fast.store(first.fastDrift, second.fastDrift);
@@ -387,10 +463,11 @@ SharedLaneRandom::Lanes VCF::preparePairEight(VCF& first, VCF& second, const Pai
     return _mm256_extracti128_si256(draws, 1);
 }
 
+template <bool Newton>
 void VCF::solveSeriesEight(VCF& first, VCF& second, Vec4 gain, Vec4* firstOut, Vec4* secondOut, int n) noexcept
 {
     constexpr int skew = 2;
-    PairState state;
+    PairState<Newton> state;
     state.y0 = join(first.previousOutput.v, second.previousOutput.v);
     state.z1 = join(first.s1.v, second.s1.v);
     state.z2 = join(first.s2.v, second.s2.v);
@@ -418,7 +495,7 @@ void VCF::solveSeriesEight(VCF& first, VCF& second, Vec4 gain, Vec4* firstOut, V
         const V8 G = join(low ? a->G.v : zero, high ? b->G.v : zero);
         const V8 k4 = join(low ? a->k4.v : zero, high ? b->k4.v : zero);
         const V8 u = join(low ? a->u.v : zero, high ? uHigh : zero);
-        const V8 tap = state.step<both>(G, k4, u, (low ? 1 : 0) | (high ? 2 : 0));
+        const V8 tap = state.template step<both>(G, k4, u, (low ? 1 : 0) | (high ? 2 : 0));
         if (low)
             firstOut[f].v = outputStage(lowHalf(tap), firstDc, firstDcG);
         if (high)
@@ -456,4 +533,7 @@ void VCF::solveSeriesEight(VCF& first, VCF& second, Vec4 gain, Vec4* firstOut, V
     second.inputDcState.v = inputDc;
     second.noiseSeed = seed;
 }
+
+template void VCF::solveSeriesEight<false>(VCF&, VCF&, Vec4, Vec4*, Vec4*, int) noexcept;
+template void VCF::solveSeriesEight<true>(VCF&, VCF&, Vec4, Vec4*, Vec4*, int) noexcept;
 } // namespace zelk
