@@ -4,19 +4,21 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
-#include <thread>
+#include <atomic>
 
 namespace librarytest
 {
 namespace
 {
 // A store whose every create waits first, as a slow disk would.
+// A store that holds every write until the test lets it go; a caller that waited on it would
+// wait out the cap and leave its mark.
 struct SlowFileStore final : FileStore
 {
     std::unique_ptr<Output> create(const juce::File& f) override
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        if (!released.wait(10000))
+            waitedOut = true;
         return FileStore::local().create(f);
     }
     bool rename(const juce::File& a, const juce::File& b) override { return FileStore::local().rename(a, b); }
@@ -25,6 +27,9 @@ struct SlowFileStore final : FileStore
         return FileStore::local().renameWithoutReplacing(a, b);
     }
     bool remove(const juce::File& f) override { return FileStore::local().remove(f); }
+
+    juce::WaitableEvent released { true };
+    std::atomic<bool> waitedOut { false };
 };
 } // namespace
 
@@ -292,10 +297,10 @@ TEST_F(PackFormTest, TheMessageThreadDoesNotWaitOnASlowStore)
     LibraryContext slowContext { *processor, library(), *packs, share, slow, {}, {}, {}, {}, {}, {} };
     StoreShareComponent slowForm(slowContext);
     const auto target = out.getChildFile("slow.brevinaPack");
-    const auto start = juce::Time::getMillisecondCounterHiRes();
     slowForm.saveTo(target);
-    EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - start, 16.0);
+    EXPECT_FALSE(slow.waitedOut) << "the save waited on the store";
     EXPECT_TRUE(slowForm.isSaving());
+    slow.released.signal();
     const auto end = juce::Time::getMillisecondCounter() + 10000;
     while (slowForm.isSaving() && juce::Time::getMillisecondCounter() < end)
     {
