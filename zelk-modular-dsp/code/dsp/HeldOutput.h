@@ -9,6 +9,23 @@
 
 namespace zelk::dsp
 {
+// True when every frame of n (at least 1) equals the first, bit for bit; `value` is that frame.
+// Eight frames at a time, so that a moving signal is told after the first few.
+inline bool steadyBlock(const Vec4* x, int n, Vec4& value) noexcept
+{
+    value = x[0];
+    const __m128i first = _mm_castps_si128(x[0].v);
+    for (int f = 1; f < n; f += 8)
+    {
+        __m128i differ = _mm_setzero_si128();
+        for (int k = f; k < f + 8 && k < n; ++k)
+            differ = _mm_or_si128(differ, _mm_xor_si128(_mm_castps_si128(x[k].v), first));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(differ, _mm_setzero_si128())) != 0xFFFF)
+            return false;
+    }
+    return true;
+}
+
 class HeldOutput
 {
 public:

@@ -50,17 +50,6 @@ Vec4 toFloat(const double* lanes) noexcept
                 static_cast<float>(lanes[3]));
 }
 
-// True when every frame of the block equals the first, bit for bit; `value` is that frame.
-bool steadyBlock(const Vec4* x, int n, Vec4& value) noexcept
-{
-    value = x[0];
-    const __m128i first = _mm_castps_si128(x[0].v);
-    __m128i differ = _mm_setzero_si128();
-    for (int i = 1; i < n; ++i)
-        differ = _mm_or_si128(differ, _mm_xor_si128(_mm_castps_si128(x[i].v), first));
-    return _mm_movemask_epi8(_mm_cmpeq_epi32(differ, _mm_setzero_si128())) == 0xFFFF;
-}
-
 // A pitch smoother that rests on its target for the whole block: it is set there, and the
 // block's one value (less the base note) is handed back.
 bool restingPitch(RateSmoother4d& smoother, const Vec4* coefficients, Vec4 base, int n, Vec4& value) noexcept
@@ -264,7 +253,7 @@ void SynthNode::process()
     const Vec4 base(basePitch);
     const float octave = 0.0833333358f;
     Vec4 wheel;
-    const bool wheelSteady = n > 0 && steadyBlock(wheelIn, n, wheel);
+    const bool wheelSteady = n > 0 && dsp::steadyBlock(wheelIn, n, wheel);
     auto pitchOut = [&](RateSmoother4d& smoother, const Vec4* coefficients, Vec4* out, dsp::HeldOutput& held) {
         Vec4 value;
         if (wheelSteady && restingPitch(smoother, coefficients, base, n, value))
@@ -297,7 +286,7 @@ void SynthNode::process()
 
     Vec4 mod;
     const bool timbreResting = n > 0 && resting(group.timbre, group.timbre.coeff);
-    if (timbreResting && steadyBlock(modIn, n, mod))
+    if (timbreResting && dsp::steadyBlock(modIn, n, mod))
     {
         // Outside MPE the timbre is added to the mod wheel, and its own output stays at zero.
         const Vec4 timbre = group.timbre.target;
