@@ -153,6 +153,7 @@ void setLevers(InstrumentScene& s, bool on)
 {
     s.graph.leaveOutMutedLayer = on ? 1 : 0;
     s.graph.restOutputStage = on ? 1 : 0;
+    s.graph.holdSteadyOutputs = on ? 1 : 0;
 }
 
 // Host values as the parameter state holds them (a stored value that is no finite number

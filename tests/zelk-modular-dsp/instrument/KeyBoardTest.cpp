@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 using namespace testsupport;
 using zelk::SynthNode;
@@ -407,4 +408,65 @@ TEST(SynthNode, PitchFollowsTheOnePoleGlideFrameByFrameAndRestsOnTheNote)
     EXPECT_TRUE(rested);
     EXPECT_EQ(mismatches, 0);
     EXPECT_EQ(main.current[0], 60.0);
+}
+
+// Outputs standing at one value are left as the block before filled them: the samples are
+// those of a synth node that writes every block, through glides, wheel moves (collected into
+// the mod-wheel output's own buffer) and notes; a resting pitch is not written again.
+TEST(SynthNode, HeldOutputsGiveTheSameSamplesAndSpareTheRestingBlocks)
+{
+    const int ports[] = { SynthNode::pitchPort,      SynthNode::pitchAuxPort,   SynthNode::keyTrackingPort,
+                          SynthNode::velocityPort,   SynthNode::velocityOffPort, SynthNode::pressurePort,
+                          SynthNode::modWheelPort,   SynthNode::mpeDim3Port,    SynthNode::ribbon1Port,
+                          SynthNode::ribbon2Port };
+    auto play = [&](bool hold) {
+        SynthRig rig(1, false);
+        rig.engine.graph.holdSteadyOutputs = hold ? 1 : 0;
+        std::vector<Vec4> captured;
+        for (int b = 0; b < 40; ++b)
+        {
+            if (b == 0)
+                rig.on(0, 48.0f, 0.5f);
+            if (b == 6)
+            {
+                rig.setNow(rig.glide, 0.03125f);
+                rig.engine.graph.setGlideOnLegato(false);
+                rig.off(0);
+                rig.on(1, 60.0f, 0.75f);
+            }
+            if (b == 14)
+                rig.post(-224, -1, -1.0f, 0.5f); // pitch wheel
+            if (b == 22)
+                rig.post(-176, -1, 1.0f, 0.75f); // mod wheel
+            if (b == 30)
+                rig.off(1);
+            rig.engine.renderHostBlock(rig.out.data(), 128, {}, [&](int) {
+                for (int port : ports)
+                    for (int f = 0; f < rig.engine.graph.dspGlobals.blockFrames; ++f)
+                        captured.push_back(rig.engine.graph.getPort(port).main[f]);
+            });
+        }
+        return captured;
+    };
+    const auto held = play(true), written = play(false);
+    ASSERT_EQ(held.size(), written.size());
+    for (size_t i = 0; i < held.size(); ++i)
+        ASSERT_EQ(std::memcmp(&held[i], &written[i], sizeof(Vec4)), 0) << "entry " << i;
+
+    SynthRig rig(1, false);
+    rig.on(0, 60.0f);
+    for (int b = 0; b < 3; ++b)
+        rig.block();
+    auto& pitch = rig.engine.graph.getPort(SynthNode::pitchPort).main[200];
+    auto& velocity = rig.engine.graph.getPort(SynthNode::velocityPort).main[200];
+    ASSERT_NEAR(pitch[0], 1.0f, 1e-6f);
+    pitch.set(0, -1.0f);
+    velocity.set(0, -1.0f);
+    rig.block();
+    EXPECT_EQ(pitch[0], -1.0f);
+    EXPECT_EQ(velocity[0], -1.0f);
+    rig.on(1, 72.0f); // a new note writes again
+    rig.block();
+    rig.block();
+    EXPECT_NE(pitch[0], -1.0f);
 }

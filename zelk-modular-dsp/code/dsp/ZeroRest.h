@@ -4,6 +4,7 @@
 // and whose state is settled gives the zeros it would compute anyway, without computing
 // them. Its output holds zeros from the first such block on, so later ones write nothing.
 
+#include "dsp/HeldOutput.h"
 #include "Platform/Vec4.h"
 
 namespace zelk::dsp
@@ -40,21 +41,11 @@ class ZeroedOutput
 {
 public:
     // Zeros into the first n frames, unless they hold zeros from an earlier block.
-    void clear(Vec4* out, int n) noexcept
-    {
-        if (out == buffer && n <= frames)
-            return;
-        for (int f = 0; f < n; ++f)
-            out[f] = Vec4();
-        buffer = out;
-        frames = n;
-    }
-
+    void clear(Vec4* out, int n) noexcept { held.fill(out, n, Vec4(), true); }
     // The node wrote something else.
-    void forget() noexcept { frames = 0; }
+    void forget() noexcept { held.forget(); }
 
 private:
-    const Vec4* buffer = nullptr;
-    int frames = 0;
+    HeldOutput held;
 };
 } // namespace zelk::dsp

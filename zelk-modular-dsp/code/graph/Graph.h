@@ -181,6 +181,9 @@ public:
     // effects give) and their state settled, leaving every sample as it was (dsp/ZeroRest.h);
     // cleared only to compare renders with and without the rest.
     uint8_t restOutputStage = 1;
+    // A node whose output stands at one value leaves the buffer its last block filled with
+    // that value as it is (dsp/HeldOutput.h); cleared only to compare renders with and without.
+    uint8_t holdSteadyOutputs = 1;
     // Sub-blocks rendered so far (audio thread): the stamp of direct reads.
     uint64_t subBlocksRendered = 0;
     float tempo = 120.0f;

@@ -50,17 +50,27 @@ Vec4 toFloat(const double* lanes) noexcept
                 static_cast<float>(lanes[3]));
 }
 
+// A pitch smoother that rests on its target for the whole block: it is set there, and the
+// block's one value (less the base note) is handed back.
+bool restingPitch(RateSmoother4d& smoother, const Vec4* coefficients, Vec4 base, int n, Vec4& value) noexcept
+{
+    if (!(resting(smoother) && (coefficients != nullptr ? finiteLaneZero(coefficients, n) : std::isfinite(smoother.coeff))))
+        return false;
+    for (int lane = 0; lane < 4; ++lane)
+        smoother.current[lane] = smoother.target[lane];
+    value = toFloat(smoother.target) - base;
+    return true;
+}
+
 // Pitch less the base note per frame, stepped with lane 0 of `coefficients` per frame, or with
 // the stored coefficient where there are none.
 void smoothPitch(RateSmoother4d& smoother, const Vec4* coefficients, Vec4 base, Vec4* out, int n) noexcept
 {
     if (n <= 0)
         return;
-    if (resting(smoother) && (coefficients != nullptr ? finiteLaneZero(coefficients, n) : std::isfinite(smoother.coeff)))
+    Vec4 value;
+    if (restingPitch(smoother, coefficients, base, n, value))
     {
-        for (int lane = 0; lane < 4; ++lane)
-            smoother.current[lane] = smoother.target[lane];
-        const Vec4 value = toFloat(smoother.target) - base;
         for (int i = 0; i < n; ++i)
             out[i] = value;
         return;
@@ -237,30 +247,71 @@ void SynthNode::process()
     }
 
     // Each smoother runs in a loop of its own on a local copy, the pitches still without the
-    // wheel; a smoother resting on its target gives the target on every frame.
+    // wheel; a smoother resting on its target gives the target on every frame. Outputs that
+    // stand at one value are left as the block before filled them when it was the same.
+    const bool keep = graph->holdSteadyOutputs != 0;
     const Vec4 base(basePitch);
-    smoothPitch(group.mainPitch, glide, base, pitch, n);
-    smoothPitch(group.auxPitch, glideAux, base, pitchAux, n);
-    smoothPitch(group.keyTrackPitch, nullptr, base, keyTracking, n);
-    smoothLanes(group.pressure, pressure, n);
-    smoothLanes(group.timbre, mpeDim3, n);
-
-    for (int i = 0; i < n; ++i)
-    {
-        velocity[i] = velocities;
-        velocityOff[i] = releases;
-    }
-    if (mpe)
-    {
+    const float octave = 0.0833333358f;
+    Vec4 wheel;
+    const bool wheelSteady = n > 0 && dsp::steadyBlock(wheelIn, n, wheel);
+    auto pitchOut = [&](RateSmoother4d& smoother, const Vec4* coefficients, Vec4* out, dsp::HeldOutput& held) {
+        Vec4 value;
+        if (wheelSteady && restingPitch(smoother, coefficients, base, n, value))
+        {
+            held.fill(out, n, (value + wheel * bend) * octave, keep);
+            return;
+        }
+        held.forget();
+        smoothPitch(smoother, coefficients, base, out, n);
         for (int i = 0; i < n; ++i)
-            modOut[i] = modIn[i] * scale;
+            out[i] = (out[i] + wheelIn[i] * bend) * octave;
+    };
+    pitchOut(group.mainPitch, glide, pitch, heldPitch);
+    pitchOut(group.auxPitch, glideAux, pitchAux, heldPitchAux);
+    pitchOut(group.keyTrackPitch, nullptr, keyTracking, heldKeyTracking);
+
+    if (n > 0 && resting(group.pressure, group.pressure.coeff))
+    {
+        group.pressure.current = group.pressure.target;
+        heldPressure.fill(pressure, n, group.pressure.target, keep);
     }
     else
     {
-        for (int i = 0; i < n; ++i)
+        heldPressure.forget();
+        smoothLanes(group.pressure, pressure, n);
+    }
+
+    heldVelocity.fill(velocity, n, velocities, keep);
+    heldVelocityOff.fill(velocityOff, n, releases, keep);
+
+    Vec4 mod;
+    const bool timbreResting = n > 0 && resting(group.timbre, group.timbre.coeff);
+    if (timbreResting && dsp::steadyBlock(modIn, n, mod))
+    {
+        // Outside MPE the timbre is added to the mod wheel, and its own output stays at zero.
+        const Vec4 timbre = group.timbre.target;
+        group.timbre.current = timbre;
+        // A wired mod wheel may have been collected into this very buffer.
+        heldModWheel.fill(modOut, n, mpe ? mod * scale : (mod + timbre) * scale, keep && modIn != modOut);
+        heldMpeDim3.fill(mpeDim3, n, mpe ? timbre : Vec4(), keep);
+    }
+    else
+    {
+        heldModWheel.forget();
+        heldMpeDim3.forget();
+        smoothLanes(group.timbre, mpeDim3, n);
+        if (mpe)
         {
-            modOut[i] = (modIn[i] + mpeDim3[i]) * scale;
-            mpeDim3[i] = Vec4();
+            for (int i = 0; i < n; ++i)
+                modOut[i] = modIn[i] * scale;
+        }
+        else
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                modOut[i] = (modIn[i] + mpeDim3[i]) * scale;
+                mpeDim3[i] = Vec4();
+            }
         }
     }
 
@@ -270,11 +321,13 @@ void SynthNode::process()
     const bool muted = ribbonMuteParam == -1 || (mute != nullptr && mute->kind == parameterNode && static_cast<Param*>(mute)->convertedValue() != 0.0f);
     if (muted)
     {
-        std::memset(static_cast<void*>(ribbon1), 0, sizeof(Vec4) * static_cast<size_t>(n));
-        std::memset(static_cast<void*>(ribbon2), 0, sizeof(Vec4) * static_cast<size_t>(n));
+        heldRibbon1.fill(ribbon1, n, Vec4(), keep && ribbon1In != ribbon1);
+        heldRibbon2.fill(ribbon2, n, Vec4(), keep && ribbon2In != ribbon2);
     }
     else
     {
+        heldRibbon1.forget();
+        heldRibbon2.forget();
         Node* scaleNode = ribbonScaleParam >= 0 ? graph->getNodeByIndex(ribbonScaleParam) : nullptr;
         const bool quarter = ribbonScaleParam == -1
                              || (scaleNode != nullptr && scaleNode->kind == parameterNode && static_cast<Param*>(scaleNode)->convertedValue() != 0.0f);
@@ -283,15 +336,6 @@ void SynthNode::process()
             ribbon1[i] = quarter ? ribbon1In[i] * 0.25f : ribbon1In[i];
             ribbon2[i] = ribbon2In[i];
         }
-    }
-
-    const float octave = 0.0833333358f;
-    for (int i = 0; i < n; ++i)
-    {
-        const Vec4 w = wheelIn[i] * bend;
-        pitch[i] = (pitch[i] + w) * octave;
-        pitchAux[i] = (pitchAux[i] + w) * octave;
-        keyTracking[i] = (keyTracking[i] + w) * octave;
     }
 }
 } // namespace zelk

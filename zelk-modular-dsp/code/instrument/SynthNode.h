@@ -8,6 +8,7 @@
 // module reads.
 
 #include "instrument/KeyBoard.h"
+#include "dsp/HeldOutput.h"
 #include "graph/Node.h"
 #include "instrument/VoiceExpression.h"
 
@@ -69,5 +70,8 @@ private:
 
     std::unique_ptr<ModularVoiceExpressionGroup> voices;
     std::unique_ptr<KeyBoard> keyBoard;
+    // The control outputs that stand still between notes.
+    dsp::HeldOutput heldPitch, heldPitchAux, heldKeyTracking, heldVelocity, heldVelocityOff, heldPressure,
+        heldModWheel, heldMpeDim3, heldRibbon1, heldRibbon2;
 };
 } // namespace zelk

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -497,4 +498,44 @@ TEST(ADSRNode, DecayFollowsItsRecurrenceToRestAndHoldsThere)
             EXPECT_GT(restFrame, 512u);
         }
     }
+}
+
+// An envelope resting on its sustain leaves its outputs as the block before filled them, and
+// renders the same samples as one that writes every block: through attack, rest, release,
+// a retrigger and a note played again after a rest.
+TEST(ADSRNode, HeldOutputsGiveTheSameSamplesAndSpareTheRestingBlocks)
+{
+    auto script = [](Envelope& env, int b) {
+        env.rig.set(ADSRNode::att, 0.0f);
+        env.rig.set(ADSRNode::dec, 0.05f);
+        env.rig.set(ADSRNode::rel, 0.05f);
+        env.rig.set(ADSRNode::sus, 0.5f);
+        env.rig.set(ADSRNode::gate, (b < 40 || b >= 70) ? 1.0f : 0.0f);
+        env.rig.set(ADSRNode::trigger, b == 20 ? 1.0f : 0.0f);
+    };
+    Envelope held, written;
+    written.rig.engine.graph.holdSteadyOutputs = 0;
+    const auto a = held.run(100, [&](int b) { script(held, b); });
+    const auto b = written.run(100, [&](int b) { script(written, b); });
+    ASSERT_EQ(a.out.size(), b.out.size());
+    for (size_t i = 0; i < a.out.size(); ++i)
+        ASSERT_TRUE(std::memcmp(&a.out[i], &b.out[i], sizeof(Vec4)) == 0 && std::memcmp(&a.gate[i], &b.gate[i], sizeof(Vec4)) == 0)
+            << "frame " << i;
+
+    // At rest on the sustain: a marker in the buffers stays where a write would remove it.
+    Envelope env;
+    script(env, 0);
+    env.run(30);
+    const Vec4 resting = env.rig.port(ADSRNode::pOut).main[0];
+    ASSERT_NEAR(resting[0], shape(0.99 * 0.5) * fullScale, 0.0005);
+    env.rig.port(ADSRNode::pOut).main[100].set(0, -1.0f);
+    env.rig.port(ADSRNode::gateOut).main[100].set(0, -1.0f);
+    env.run(1);
+    EXPECT_EQ(env.rig.port(ADSRNode::pOut).main[100][0], -1.0f);
+    EXPECT_EQ(env.rig.port(ADSRNode::gateOut).main[100][0], -1.0f);
+    // The release writes again.
+    env.rig.set(ADSRNode::gate, 0.0f);
+    env.run(1);
+    EXPECT_LT(env.rig.port(ADSRNode::pOut).main[100][0], resting[0]);
+    EXPECT_GT(env.rig.port(ADSRNode::pOut).main[100][0], 0.0f);
 }

@@ -89,6 +89,7 @@ void ADSRNode::lanePass(const Gates& gates) noexcept
 template <bool linearAttack, bool tracking>
 void ADSRNode::renderFrames() noexcept
 {
+    forgetHeldOutputs();
     const int n = dsp->blockFrames;
     Vec4* out = port(pOut).main;
     Vec4* gateSignal = port(gateOut).main;
@@ -145,7 +146,10 @@ void ADSRNode::process()
 void ADSRNode::renderBlock() noexcept
 {
     if (skipIdle(pOut, 2))
+    {
+        forgetHeldOutputs(); // cleared
         return;
+    }
 
     Port& output = port(pOut);
     if (phaseTracking)

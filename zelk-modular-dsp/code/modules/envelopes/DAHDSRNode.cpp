@@ -116,6 +116,7 @@ void DAHDSRNode::lanePass(const Gates& gates) noexcept
 template <bool linearAttack, bool tracking>
 void DAHDSRNode::renderFrames() noexcept
 {
+    forgetHeldOutputs();
     const int n = dsp->blockFrames;
     Vec4* out = port(pOut).main;
     Vec4* gateSignal = port(gateOut).main;
@@ -186,7 +187,10 @@ void DAHDSRNode::process()
 void DAHDSRNode::renderBlock() noexcept
 {
     if (skipIdle(pOut, 2))
+    {
+        forgetHeldOutputs(); // cleared
         return;
+    }
 
     if (phaseTracking)
         exportLastPhase(port(pOut), *dsp);

@@ -146,13 +146,12 @@ void EnvelopeBase::renderSettled(Vec4 target, Vec4 coefficient, Port& out, Port&
         const Vec4 o = envelope::shape(j);
         const Vec4 value = vec4::clamp(o, zero, one) * envelope::range;
         const Vec4 gate = vec4::bitAnd(vec4::greaterEqual(o, silence), one);
-        for (int i = 0; i < n; ++i)
-        {
-            signal[i] = value;
-            gateSignal[i] = gate;
-        }
+        const bool keep = graph != nullptr && graph->holdSteadyOutputs != 0;
+        heldOut.fill(signal, n, value, keep);
+        heldGate.fill(gateSignal, n, gate, keep);
         return;
     }
+    forgetHeldOutputs();
     // A level in 0..top moving by a coefficient in 0..1 toward a target in 0..1 never leaves
     // 0..2, so the clamp can be left out of the frame-to-frame chain.
     const Vec4 inRange = vec4::bitAnd(

@@ -8,6 +8,7 @@
 // and stops at 1); the output is shape(level) clipped to 0..1 and scaled to 0..6.7951.
 
 #include "modules/GateRouting.h"
+#include "dsp/HeldOutput.h"
 #include <atomic>
 #include "graph/Node.h"
 #include "graph/PhaseTracking.h"
@@ -188,6 +189,12 @@ protected:
     void renderSettled(Vec4 target, Vec4 coefficient, Port& out, Port& gateOut) noexcept;
     // Publishes openGateLanes from the gate output (after each block).
     void publishGate(const Port& gateOut) noexcept;
+    // The outputs were written frame by frame (or cleared): they no longer hold one value.
+    void forgetHeldOutputs() noexcept
+    {
+        heldOut.forget();
+        heldGate.forget();
+    }
     // The lanes' stages as lane values for the frame loop, and back.
     Vec4 loadStages() const noexcept;
     void storeStages(Vec4 stages) noexcept;
@@ -211,5 +218,6 @@ protected:
     float previousGate[4] = {};
     Vec4 level;
     Vec4 display; // phase tracking only
+    dsp::HeldOutput heldOut, heldGate;
 };
 } // namespace zelk

@@ -48,6 +48,16 @@ void AttenuatorNode::apply(const Vec4* in, const Vec4* level, Vec4* out, int n) 
     }
 }
 
+void AttenuatorNode::applyCurve(const Vec4* in, const Vec4* level, Vec4* out, int n) noexcept
+{
+    switch (levelType)
+    {
+    case shapedLevel: apply<shapedLevel>(in, level, out, n); break;
+    case unipolarLevel: apply<unipolarLevel>(in, level, out, n); break;
+    default: apply<linearLevel>(in, level, out, n); break;
+    }
+}
+
 void AttenuatorNode::process()
 {
     const int n = dsp->blockFrames;
@@ -55,16 +65,22 @@ void AttenuatorNode::process()
     const Vec4* in1 = port(in1Port).hasWiredOrParamSource() ? port(in1Port).collect() : in0;
     const Vec4* in2 = port(in2Port).hasWiredOrParamSource() ? port(in2Port).collect() : in1;
     const Vec4* ins[3] = { in0, in1, in2 };
+    const bool keep = graph->holdSteadyOutputs != 0;
     for (int k = 0; k < 3; ++k)
     {
         const Vec4* level = port(level0Port + k).collect();
         Vec4* out = port(out0Port + k).main;
-        switch (levelType)
+        Vec4 x, g;
+        if (n > 0 && dsp::steadyBlock(ins[k], n, x) && dsp::steadyBlock(level, n, g))
         {
-        case shapedLevel: apply<shapedLevel>(ins[k], level, out, n); break;
-        case unipolarLevel: apply<unipolarLevel>(ins[k], level, out, n); break;
-        default: apply<linearLevel>(ins[k], level, out, n); break;
+            // One frame of the same arithmetic gives the whole block.
+            Vec4 y;
+            applyCurve(&x, &g, &y, 1);
+            held[k].fill(out, n, y, keep);
+            continue;
         }
+        held[k].forget();
+        applyCurve(ins[k], level, out, n);
     }
 }
 } // namespace zelk

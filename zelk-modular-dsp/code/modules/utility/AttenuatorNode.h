@@ -4,6 +4,7 @@
 // of its own takes the signal of the input before it, so one input can feed three outputs.
 
 #include "graph/Node.h"
+#include "dsp/HeldOutput.h"
 #include "Platform/Vec4.h"
 
 #include <string>
@@ -45,5 +46,8 @@ public:
 private:
     template <int Curve>
     void apply(const Vec4* in, const Vec4* level, Vec4* out, int n) noexcept;
+    void applyCurve(const Vec4* in, const Vec4* level, Vec4* out, int n) noexcept;
+
+    dsp::HeldOutput held[3];
 };
 } // namespace zelk

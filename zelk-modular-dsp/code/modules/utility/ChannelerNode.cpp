@@ -58,7 +58,7 @@ void moveLanes(const Vec4* in, Vec4* out, Vec4 gains, int n) noexcept
         out[f] = Vec4(_mm_shuffle_ps(in[f].v, in[f].v, order)) * gains;
 }
 
-void moveLanes(int order, const Vec4* in, Vec4* out, Vec4 gains, int n) noexcept
+void moveMaskedLanes(int order, const Vec4* in, Vec4* out, Vec4 gains, int n) noexcept
 {
     // Lane masks: output lanes that take input lane j.
     Vec4 takes[3];
@@ -74,6 +74,21 @@ void moveLanes(int order, const Vec4* in, Vec4* out, Vec4 gains, int n) noexcept
             takes[0], vec4::splat(x, 0),
             vec4::select(takes[1], vec4::splat(x, 1), vec4::select(takes[2], vec4::splat(x, 2), vec4::splat(x, 3))));
         out[f] = picked * gains;
+    }
+}
+
+// The configurations' own orders as fixed shuffles, any other through lane masks.
+void moveLanes(int order, const Vec4* in, Vec4* out, Vec4 gains, int n) noexcept
+{
+    switch (order)
+    {
+        case 0xE4: moveLanes<0xE4>(in, out, gains, n); break;
+        case 0x50: moveLanes<0x50>(in, out, gains, n); break;
+        case 0xEE: moveLanes<0xEE>(in, out, gains, n); break;
+        case 0x00: moveLanes<0x00>(in, out, gains, n); break;
+        case 0xE8: moveLanes<0xE8>(in, out, gains, n); break;
+        case 0xD4: moveLanes<0xD4>(in, out, gains, n); break;
+        default: moveMaskedLanes(order, in, out, gains, n); break;
     }
 }
 } // namespace
@@ -100,20 +115,18 @@ void ChannelerNode::process()
     // Zeros in give zeros out, whatever the lane map (its gains are 0 and 1).
     if (graph->restOutputStage != 0 && dsp::allZero(in, n))
     {
-        zeroed.clear(out, n);
+        held.fill(out, n, Vec4(), true);
         return;
     }
-    zeroed.forget();
-    // The configurations' own orders as fixed shuffles, any other through lane masks.
-    switch (order)
+    Vec4 steady;
+    if (n > 0 && dsp::steadyBlock(in, n, steady))
     {
-        case 0xE4: moveLanes<0xE4>(in, out, gains, n); break;
-        case 0x50: moveLanes<0x50>(in, out, gains, n); break;
-        case 0xEE: moveLanes<0xEE>(in, out, gains, n); break;
-        case 0x00: moveLanes<0x00>(in, out, gains, n); break;
-        case 0xE8: moveLanes<0xE8>(in, out, gains, n); break;
-        case 0xD4: moveLanes<0xD4>(in, out, gains, n); break;
-        default: moveLanes(order, in, out, gains, n); break;
+        Vec4 y;
+        moveLanes(order, &steady, &y, gains, 1);
+        held.fill(out, n, y, graph->holdSteadyOutputs != 0);
+        return;
     }
+    held.forget();
+    moveLanes(order, in, out, gains, n);
 }
 } // namespace zelk

@@ -5,6 +5,7 @@
 // set them; the configuration may change while the node runs.
 
 #include "graph/Node.h"
+#include "dsp/HeldOutput.h"
 #include "dsp/ZeroRest.h"
 #include "Platform/Vec4.h"
 
@@ -61,6 +62,6 @@ private:
     std::atomic<int> configuration;
     std::array<int, 4> src { 0, 1, 2, 3 };
     std::array<float, 4> gain { 1.0f, 1.0f, 1.0f, 1.0f };
-    dsp::ZeroedOutput zeroed;
+    dsp::HeldOutput held; // zeros at rest, or any steady block
 };
 } // namespace zelk

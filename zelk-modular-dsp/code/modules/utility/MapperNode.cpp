@@ -29,13 +29,20 @@ void MapperNode::process()
     const int n = dsp->blockFrames;
     const Vec4* control = port(controlPort).collect();
     Vec4* out = port(outPort).main;
+    const bool keep = graph->holdSteadyOutputs != 0;
     if (table.empty())
     {
         // Nothing to map: silence rather than an undefined read.
-        for (int f = 0; f < n; ++f)
-            out[f] = Vec4();
+        held.fill(out, n, Vec4(), keep);
         return;
     }
+    Vec4 steady;
+    if (n > 0 && dsp::steadyBlock(control, n, steady))
+    {
+        held.fill(out, n, table[static_cast<size_t>(entryFor(steady[0]))], keep);
+        return;
+    }
+    held.forget();
     for (int f = 0; f < n; ++f)
         out[f] = table[static_cast<size_t>(entryFor(control[f][0]))];
 }

@@ -4,6 +4,7 @@
 // mode: trunc(x); scaled mode: trunc(x N)), held to the table; all four lanes come from it.
 
 #include "graph/Node.h"
+#include "dsp/HeldOutput.h"
 #include "Platform/Vec4.h"
 
 #include <string>
@@ -43,5 +44,6 @@ public:
 
 private:
     std::vector<Vec4> table;
+    dsp::HeldOutput held;
 };
 } // namespace zelk

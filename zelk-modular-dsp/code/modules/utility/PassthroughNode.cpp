@@ -17,6 +17,13 @@ void PassthroughNode::process()
     const int n = dsp->blockFrames;
     const Vec4* in = port(inputPort).collect();
     Vec4* out = port(outputPort).main;
+    Vec4 steady;
+    if (n > 0 && dsp::steadyBlock(in, n, steady))
+    {
+        held.fill(out, n, steady, graph->holdSteadyOutputs != 0);
+        return;
+    }
+    held.forget();
     for (int f = 0; f < n; ++f)
         out[f] = in[f];
 }

@@ -4,6 +4,7 @@
 // several module inputs read.
 
 #include "graph/Node.h"
+#include "dsp/HeldOutput.h"
 #include "Platform/Vec4.h"
 
 #include <string>
@@ -25,5 +26,8 @@ public:
 
     void process() override;
     int getPortCount() override { return portCount; }
+
+private:
+    dsp::HeldOutput held;
 };
 } // namespace zelk

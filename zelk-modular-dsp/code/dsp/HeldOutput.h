@@ -1,0 +1,64 @@
+#pragma once
+
+// An output buffer that holds one value: a block that would write the same value again leaves
+// the buffer as it is. Only the owning node writes its output buffers, so the buffer still
+// holds what the last fill wrote; leaving it untouched spares the stores and the cache
+// traffic, and every sample stays as it was.
+
+#include "Platform/Vec4.h"
+
+namespace zelk::dsp
+{
+// True when every frame of n (at least 1) equals the first, bit for bit; `value` is that frame.
+// Eight frames at a time, so that a moving signal is told after the first few.
+inline bool steadyBlock(const Vec4* x, int n, Vec4& value) noexcept
+{
+    value = x[0];
+    const __m128i first = _mm_castps_si128(x[0].v);
+    for (int f = 1; f < n; f += 8)
+    {
+        __m128i differ = _mm_setzero_si128();
+        for (int k = f; k < f + 8 && k < n; ++k)
+            differ = _mm_or_si128(differ, _mm_xor_si128(_mm_castps_si128(x[k].v), first));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(differ, _mm_setzero_si128())) != 0xFFFF)
+            return false;
+    }
+    return true;
+}
+
+class HeldOutput
+{
+public:
+    // Writes v into the first n frames, unless `keep` and they hold v, bit for bit, from an
+    // earlier block.
+    void fill(Vec4* out, int n, Vec4 v, bool keep) noexcept
+    {
+        const bool same = out == buffer && frames > 0 && sameBits(v, value);
+        if (keep && same && n <= frames)
+            return;
+        for (int f = 0; f < n; ++f)
+            out[f] = v;
+        if (!same)
+        {
+            buffer = out;
+            value = v;
+            frames = 0;
+        }
+        if (n > frames)
+            frames = n;
+    }
+    // The node wrote something else.
+    void forget() noexcept { frames = 0; }
+
+private:
+    static bool sameBits(Vec4 a, Vec4 b) noexcept
+    {
+        const __m128i eq = _mm_cmpeq_epi32(_mm_castps_si128(a.v), _mm_castps_si128(b.v));
+        return _mm_movemask_epi8(eq) == 0xFFFF;
+    }
+
+    const Vec4* buffer = nullptr;
+    Vec4 value;
+    int frames = 0;
+};
+} // namespace zelk::dsp
