@@ -100,9 +100,19 @@ void Param::updateValue(float v)
         uiCallback(sugar(), name, value);
 }
 
+void Param::noteTouched() noexcept
+{
+    if (touched == 0 && inRenderList != 0)
+    {
+        touched = 1;
+        graph->noteTouchedParam(this);
+    }
+}
+
 void Param::renderGlide(int endFrame)
 {
     Vec4* out = graph->getPort(portIndex).main;
+    noteTouched();
     perFrame = 1;
     for (int f = writePos; f < endFrame; ++f)
     {
@@ -139,6 +149,7 @@ void Param::onMessage(int frame, int msgType, float v)
 
 void Param::process()
 {
+    noteTouched();
     if (needsProcess != 0)
     {
         const int n = dsp->blockFrames;
@@ -169,6 +180,7 @@ void Param::postProcess()
     perFrame = 0;
     writePos = 0;
     processed = 0;
+    touched = 0;
 }
 
 void Param::collect(int& count, Vec4* dst, float scale)

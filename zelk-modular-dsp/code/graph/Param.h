@@ -97,9 +97,14 @@ public:
     float convertedFrom = 0.0f;
     float convertedResult = 0.0f;
     float convertedAtRate = 0.0f;
+    // Set when the graph's render list holds this parameter.
+    uint8_t inRenderList = 0;
 
 private:
     void renderGlide(int endFrame);
+    // Puts a parameter of the render list on the graph's list for the parameters' step.
+    void noteTouched() noexcept;
+    uint8_t touched = 0;
 
     float restingValue = 0.0f;
     int restingFrames = 0;
