@@ -196,6 +196,38 @@ TEST(PortHistory, LateReadIsExactly512FramesLate)
     }
 }
 
+// Whole-capacity sub-blocks leave the last one in the source's main buffer instead of the
+// ring: host blocks that change length between whole and partial sub-blocks, in every order,
+// still hear the source exactly 512 frames late.
+TEST(PortHistory, SubBlocksChangingLengthStillHearTheSourceExactly512FramesLate)
+{
+    const std::vector<int> orders[] = {
+        { 128, 128, 100, 128, 16, 128, 128, 1000, 128, 50, 128, 128 },
+        { 1000, 1000, 16, 16, 128, 128, 128, 300, 128, 64, 64, 128 },
+    };
+    for (const std::vector<int>& order : orders)
+    {
+        EngineHarness engine({ 8, 8, 1 }, [](TestGraph& g) {
+            g.addNode("reader", new GainNode(&g, 0), 0); // created first: reads its source late
+            g.addNode("ramp", new SourceNode(&g, 3, line(Vec4(), 1.0f)), 1);
+            g.getPort(0).wire(g.getPort(3));
+        });
+        std::vector<float> seen;
+        for (int round = 0; round < 3; ++round)
+            for (const int hostBlock : order)
+            {
+                std::vector<float> out(2 * static_cast<size_t>(hostBlock));
+                engine.renderHostBlock(out.data(), hostBlock, {}, [&](int) {
+                    for (int f = 0; f < engine.graph.dspGlobals.blockFrames; ++f)
+                        seen.push_back(engine.graph.getPort(1).main[f][0]);
+                });
+            }
+        ASSERT_GT(seen.size(), 4096u);
+        for (size_t i = 0; i < seen.size(); ++i)
+            ASSERT_EQ(seen[i], i < 512 ? 0.0f : static_cast<float>(i - 512)) << "internal frame " << i;
+    }
+}
+
 // A source first read late in the middle of a run, or read again after its reader was
 // rewired, is heard exactly 512 frames late once its ring holds frames from that first read.
 struct LateStartCase

@@ -340,6 +340,15 @@ void Graph::drainWireCommands() noexcept
         [this] { return wireCommandsEnabled.load(std::memory_order_relaxed); });
 }
 
+bool Graph::keepsMain(const Port& p) noexcept
+{
+    // Read late only, and an output: its owner alone writes it, when it runs, and every
+    // sub-block ends with a step. A direct reader reads the ring between renders, and inputs
+    // may be written from outside the render.
+    return p.owner != nullptr && p.lateRead != 0 && p.listedAsDirect == 0
+           && p.direction == static_cast<int>(PortDirection::output);
+}
+
 void Graph::renderSubBlock(float* out) noexcept
 {
     const int h = dspGlobals.hostBlockFrames;
@@ -362,6 +371,16 @@ void Graph::renderSubBlock(float* out) noexcept
     for (Node* node : moduleNodes)
         node->processed = 0;
     planSubBlock();
+
+    // A late read finds the last sub-block in its source's main buffer only while this
+    // sub-block is a whole capacity long and the step at its end keeps it there.
+    const bool fullSubBlock = dspGlobals.blockFrames == Port::blockCapacity;
+    for (int i = 0; i < sharedPorts.historyReaderCount; ++i)
+    {
+        Port& p = *sharedPorts.historyReaders[i];
+        if (p.ringBehind() && !(fullSubBlock && keepsMain(p)))
+            p.settleRing();
+    }
 
     for (Node* node : moduleNodes)
     {
@@ -387,7 +406,7 @@ void Graph::renderSubBlock(float* out) noexcept
     {
         Port& p = *sharedPorts.historyReaders[i];
         if (p.owner != nullptr && (p.lateRead != 0 || p.directReadAt == subBlocksRendered))
-            p.historyStep(subBlocksRendered);
+            p.historyStep(subBlocksRendered, keepsMain(p));
     }
 
     firstSubBlock = 0;

@@ -246,6 +246,8 @@ protected:
 private:
     void drainWireCommands() noexcept;
     void deliverSynthMessages() noexcept;
+    // A port whose history step may leave a whole sub-block in its main buffer.
+    static bool keepsMain(const Port& p) noexcept;
     friend class Param;
     // A parameter of the render list rendered or glided this sub-block: only these need the
     // parameters' step at its end.

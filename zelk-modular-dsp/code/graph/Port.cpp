@@ -63,6 +63,7 @@ void Port::reset() noexcept
     mirrorValid = 0;
     historyRun = 0;
     lateRead = 0;
+    ringLagsMain = 0;
 }
 
 bool Port::canAddSource(const Port& source) const noexcept
@@ -256,11 +257,19 @@ Vec4 Port::collectOne()
     return count == 0 ? main[0] : acc;
 }
 
-void Port::historyStep(uint64_t subBlock) noexcept
+void Port::historyStep(uint64_t subBlock, bool mainKept) noexcept
 {
     const int n = std::min(blockFrames(), blockCapacity);
     historyRun = historyNextSubBlock == subBlock ? std::min(historyRun + n, blockCapacity) : n;
     historyNextSubBlock = subBlock + 1;
+    if (mainKept && n == blockCapacity)
+    {
+        // A whole ring's worth: the index stays, and the copy waits for a reader that needs it.
+        ringLagsMain = 1;
+        mirrorValid = 0;
+        return;
+    }
+    settleRing();
     const int i = historyIndex;
     // Reads take n frames from one start, so the ring holds a second copy one capacity on;
     // only the first is written here, the second where a read reaches it (mirrorUpTo).
@@ -280,6 +289,18 @@ void Port::historyStep(uint64_t subBlock) noexcept
         historyIndex -= blockCapacity;
 }
 
+void Port::settleRing() noexcept
+{
+    if (ringLagsMain == 0)
+        return;
+    ringLagsMain = 0;
+    const int i = historyIndex;
+    const size_t tail = static_cast<size_t>(blockCapacity - i);
+    std::memcpy(static_cast<void*>(history + i), main, sizeof(Vec4) * tail);
+    std::memcpy(static_cast<void*>(history), main + tail, sizeof(Vec4) * static_cast<size_t>(i));
+    mirrorValid = 0;
+}
+
 void Port::mirrorUpTo(int frames) noexcept
 {
     if (frames <= mirrorValid)
@@ -291,6 +312,10 @@ void Port::mirrorUpTo(int frames) noexcept
 
 const Vec4* Port::lateFrames(int n) noexcept
 {
+    // The owner has not run yet: main still holds the frames the ring would.
+    if (ringLagsMain != 0 && n == blockCapacity)
+        return main;
+    settleRing();
     mirrorUpTo(historyIndex + n - blockCapacity);
     return history + historyIndex;
 }
@@ -299,6 +324,7 @@ const Vec4* Port::recentHistory(int n, uint64_t subBlock) noexcept
 {
     if (n <= 0 || n > historyRun || historyNextSubBlock != subBlock)
         return nullptr;
+    settleRing();
     const int start = historyIndex - n;
     if (start >= 0)
         return history + start;
