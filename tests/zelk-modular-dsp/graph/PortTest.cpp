@@ -83,6 +83,80 @@ TEST_F(PortFixture, CollectSumsParameterModulationAndWiredSources)
     EXPECT_FLOAT_EQ(one[1], 5.0f + 100.0f + 2.0f + 10.0f);
 }
 
+// Resting parameters add their constants within the first pass over the buffer; every frame
+// is the sum in connection order: parameters, modulation, wired sources.
+TEST(PortCollect, RestingParametersSumWithTheOtherSourcesInConnectionOrder)
+{
+    struct Case
+    {
+        const char* what;
+        bool glideMiddle; // the second of three parameters glides
+        bool mod;         // port 1 (10) modulates
+        bool weighted;    // port 0 (1, 2, 3, 4) wired with weights
+    };
+    const Case cases[] = {
+        { "constants only", false, false, false },
+        { "constants and a weighted source", false, false, true },
+        { "a glide between constants", true, false, false },
+        { "constants, modulation and a weighted source", false, true, true },
+        { "all of them", true, true, true },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EngineHarness engine({ 16, 32, 5 }, [](TestGraph& g) {
+            g.addNode("a", new SourceNode(&g, 0, Vec4(1.0f, 2.0f, 3.0f, 4.0f)), 0);
+            g.addNode("b", new SourceNode(&g, 1, Vec4(10.0f)), 1);
+            g.addNode("gain", new GainNode(&g, 4), 3);
+            g.addKParam("p", 4, 6, 0.0f, 10.0f, 5.0f, 0, {});
+            g.addKParam("q", 5, 7, 0.0f, 1.0f, 0.0f, 0, {});
+            g.addKParam("r", 6, 8, 0.0f, 1.0f, 0.25f, 0, {});
+        });
+        zelk::Graph& g = engine.graph;
+        zelk::Port& in = g.getPort(4);
+        in.wire(g.getPort(6));
+        in.wire(g.getPort(7));
+        in.wire(g.getPort(8));
+        if (c.mod)
+            in.mod(g.getPort(1));
+        if (c.weighted)
+        {
+            in.weight = 9200.0f;
+            g.getPort(0).weight = 1000.0f;
+            in.wire(g.getPort(0));
+        }
+        if (c.glideMiddle)
+            g.getParam("q")->setValue(1.0f);
+        for (int i = 0; i < 2; ++i)
+        {
+            g.nodeAt(static_cast<uint32_t>(i))->process();
+            g.nodeAt(static_cast<uint32_t>(i))->processed = 1;
+        }
+        const Vec4* sum = in.collect();
+        EXPECT_EQ(sum, in.main);
+        const Vec4* glide = g.getPort(7).main;
+        const float gain = 9200.0f / (1000.0f + 9200.0f);
+        for (int f = 0; f < g.dspGlobals.blockFrames; ++f)
+        {
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                float expected = 5.0f;
+                expected += c.glideMiddle ? glide[f][lane] : 0.0f;
+                expected += 0.25f;
+                if (c.mod)
+                    expected += 10.0f;
+                if (c.weighted)
+                    expected += static_cast<float>(lane + 1) * gain;
+                ASSERT_EQ(sum[f][lane], expected) << "frame " << f << ", lane " << lane;
+            }
+        }
+        if (c.glideMiddle)
+        {
+            EXPECT_GT(glide[g.dspGlobals.blockFrames - 1][0], glide[0][0]);
+        }
+    }
+}
+
 TEST_F(PortFixture, ModulationIsNeverScaled)
 {
     port(4).scaleEnabled = 1.0f;

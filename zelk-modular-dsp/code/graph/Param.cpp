@@ -183,14 +183,35 @@ void Param::postProcess()
     touched = 0;
 }
 
-void Param::collect(int& count, Vec4* dst, float scale)
+bool Param::restingContribution(float scale, float& v)
 {
     if (smoother.current != smoother.target || writePos != 0)
         process();
-    const int n = dsp->blockFrames;
-    const bool scaled = scale != 0.0f && scale != 1.0f;
     if (perFrame != 0)
+        return false;
+    v = converted(value);
+    if (scale != 0.0f)
+        v *= scale;
+    return true;
+}
+
+void Param::collect(int& count, Vec4* dst, float scale)
+{
+    const int n = dsp->blockFrames;
+    float v;
+    if (restingContribution(scale, v))
     {
+        const Vec4 vv(v);
+        if (count == 0)
+            for (int f = 0; f < n; ++f)
+                dst[f] = vv;
+        else
+            for (int f = 0; f < n; ++f)
+                dst[f] += vv;
+    }
+    else
+    {
+        const bool scaled = scale != 0.0f && scale != 1.0f;
         const Vec4* src = graph->getPort(portIndex).main;
         if (count == 0)
         {
@@ -209,19 +230,6 @@ void Param::collect(int& count, Vec4* dst, float scale)
                 for (int f = 0; f < n; ++f)
                     dst[f] += src[f];
         }
-    }
-    else
-    {
-        float v = converted(value);
-        if (scale != 0.0f)
-            v *= scale;
-        const Vec4 vv(v);
-        if (count == 0)
-            for (int f = 0; f < n; ++f)
-                dst[f] = vv;
-        else
-            for (int f = 0; f < n; ++f)
-                dst[f] += vv;
     }
     ++count;
 }

@@ -58,6 +58,9 @@ public:
     int getPortCount() override { return 1; }
 
     virtual void collect(int& count, Vec4* dst, float scale);
+    // What collect() adds when the parameter rests this sub-block: true and the value in v;
+    // false while it renders frame by frame (collect() then adds its buffer).
+    bool restingContribution(float scale, float& v);
     virtual void collectBlock(int& count, Vec4* dst, float scale);
     virtual void collectInBuffer(Vec4* dst, float scale);
     virtual void collectOne(int& count, Vec4& acc, float scale);

@@ -159,24 +159,61 @@ const Vec4* Port::collect()
 {
     const int n = blockFrames();
     const size_t bytes = sizeof(Vec4) * static_cast<size_t>(n);
-    int count = 0;
     Vec4* dst = main;
 
     if (paramSources.size() == 1 && sources.empty() && modSources.empty())
         if (const Vec4* constant = paramSources[0]->restingBlock(n, scale))
             return constant;
 
+    // The sum so far: nothing, a constant not yet written, or in dst. A constant is added
+    // within the first pass that writes dst, each frame summed in the same order as before.
+    enum : int
+    {
+        empty,
+        constantOnly,
+        inBuffer
+    } state = empty;
+    Vec4 constant;
+
     for (Param* p : paramSources)
+    {
+        float v;
+        if (p->restingContribution(scale, v))
+        {
+            if (state == empty)
+                constant = Vec4(v);
+            else if (state == constantOnly)
+                constant += Vec4(v);
+            else
+            {
+                const Vec4 vv(v);
+                for (int f = 0; f < n; ++f)
+                    dst[f] += vv;
+            }
+            if (state == empty)
+                state = constantOnly;
+            continue;
+        }
+        if (state == constantOnly)
+            for (int f = 0; f < n; ++f)
+                dst[f] = constant;
+        int count = state == empty ? 0 : 1;
         p->collect(count, dst, scale);
+        state = inBuffer;
+    }
 
     for (Port* m : modSources)
     {
-        if (count == 0)
-            std::memcpy(static_cast<void*>(dst), m->main, bytes);
+        const Vec4* src = m->main;
+        if (state == empty)
+            std::memcpy(static_cast<void*>(dst), src, bytes);
+        else if (state == constantOnly)
+            for (int f = 0; f < n; ++f)
+                dst[f] = constant + src[f];
         else
             for (int f = 0; f < n; ++f)
-                dst[f] += m->main[f];
-        ++count;
+                dst[f] += src[f];
+        state = inBuffer;
     }
 
     const size_t plainSources = sources.size() + paramSources.size();
@@ -203,25 +240,36 @@ const Vec4* Port::collect()
 
         if (g == 1.0f)
         {
-            if (count == 0 && plainSources == 1)
+            if (state == empty && plainSources == 1)
                 return src;
-            if (count == 0)
+            if (state == empty)
                 std::memcpy(static_cast<void*>(dst), src, bytes);
+            else if (state == constantOnly)
+                for (int f = 0; f < n; ++f)
+                    dst[f] = constant + src[f];
             else
                 for (int f = 0; f < n; ++f)
                     dst[f] += src[f];
         }
         else
         {
-            if (count == 0)
+            const Vec4 gain(g);
+            if (state == empty)
                 for (int f = 0; f < n; ++f)
-                    dst[f] = src[f] * g;
+                    dst[f] = src[f] * gain;
+            else if (state == constantOnly)
+                for (int f = 0; f < n; ++f)
+                    dst[f] = constant + src[f] * gain;
             else
                 for (int f = 0; f < n; ++f)
-                    dst[f] += src[f] * g;
+                    dst[f] += src[f] * gain;
         }
-        ++count;
+        state = inBuffer;
     }
+
+    if (state == constantOnly)
+        for (int f = 0; f < n; ++f)
+            dst[f] = constant;
     return dst;
 }
 
