@@ -10,13 +10,13 @@ namespace zelk
 Param::Param(Graph* g, int index, Type paramType, int nodeIdx, int port, const std::string& paramName, Range r,
              UICallback ui, Converter conv)
     : Node(g, port),
+      value(r.defaultValue),
+      converter(std::move(conv)),
       paramIndex(index),
       type(paramType),
       portIndex(port),
-      value(r.defaultValue),
       resetValue(r.defaultValue),
       range(r),
-      converter(std::move(conv)),
       uiCallback(std::move(ui))
 {
     name = "param " + paramName;

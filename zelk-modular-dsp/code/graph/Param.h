@@ -79,27 +79,29 @@ public:
     float converted(float x);
     float convertedValue() { return converted(value); }
 
+    // What every collect reads comes first, in the node's first lines.
+    // Set on the message thread, read on the audio thread.
+    RelaxedAtomic<float> value;
+    float convertedFrom = 0.0f;
+    float convertedResult = 0.0f;
+    float convertedAtRate = 0.0f;
+    int writePos = 0;
+    int needsProcess = 1;
+    int perFrame = 0;
+    float offset = 1.0f; // keeps the smoothed quantity away from zero
+    Converter converter;
+    BasicRateSmoother<RelaxedAtomic<float>> smoother;
+
     int paramIndex;
     Type type;
     int portIndex;
     int midiCC = -1;
     int midiCCFlag = 0;     // 1: 14-bit controller pair (midiCC high byte, midiCC + 32 low byte)
     uint8_t midiLock = 0;   // 1: mapped controllers leave the value alone
-    // Set on the message thread, read on the audio thread.
-    RelaxedAtomic<float> value;
     float resetValue;
-    float offset = 1.0f; // keeps the smoothed quantity away from zero
-    BasicRateSmoother<RelaxedAtomic<float>> smoother;
     Range range;
-    int writePos = 0;
-    int needsProcess = 1;
-    int perFrame = 0;
     ValueSetHook onValueSet;
-    Converter converter;
     UICallback uiCallback;
-    float convertedFrom = 0.0f;
-    float convertedResult = 0.0f;
-    float convertedAtRate = 0.0f;
     // Set when the graph's render list holds this parameter.
     uint8_t inRenderList = 0;
 
