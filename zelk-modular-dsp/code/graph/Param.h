@@ -18,7 +18,7 @@ namespace zelk
 {
 class Sugar;
 
-class Param : public Node
+class Param final : public Node
 {
 public:
     struct Range
