@@ -167,3 +167,31 @@ TEST_F(ParamFixture, ConverterCacheFollowsTheSampleRate)
     EXPECT_FLOAT_EQ(p.converted(0.5f), 0.5f * 192000.0f);
     EXPECT_EQ(calls, 2);
 }
+
+// The parameters' step at the end of a sub-block reaches every parameter that rendered in
+// it, whether a reader, a direct call or an in-block event made it render.
+TEST_F(ParamFixture, EveryParameterThatRenderedIsReadyForTheNextSubBlock)
+{
+    struct Case
+    {
+        const char* name;
+        bool byEvent;
+    };
+    const Case cases[] = { { "smooth", false }, { "stepped", false }, { "coarse", true }, { "reversed", true } };
+    param("smooth").setValue(0.5f); // read by the gain node while it glides
+    std::vector<float> out(2 * 128);
+    engine.renderHostBlock(out.data(), 128, [&](int) {
+        param("stepped").process();
+        param("coarse").onMessage(50, zelk::Param::sampleAccurateMessage, 4.0f);
+        param("reversed").onMessage(10, zelk::Param::sampleAccurateMessage, 0.5f);
+    });
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const zelk::Param& p = param(c.name);
+        EXPECT_EQ(p.writePos, 0);
+        EXPECT_EQ(p.perFrame, 0);
+        EXPECT_EQ(p.needsProcess, 1);
+        EXPECT_EQ(p.processed, 0);
+    }
+}

@@ -83,6 +83,80 @@ TEST_F(PortFixture, CollectSumsParameterModulationAndWiredSources)
     EXPECT_FLOAT_EQ(one[1], 5.0f + 100.0f + 2.0f + 10.0f);
 }
 
+// Resting parameters add their constants within the first pass over the buffer; every frame
+// is the sum in connection order: parameters, modulation, wired sources.
+TEST(PortCollect, RestingParametersSumWithTheOtherSourcesInConnectionOrder)
+{
+    struct Case
+    {
+        const char* what;
+        bool glideMiddle; // the second of three parameters glides
+        bool mod;         // port 1 (10) modulates
+        bool weighted;    // port 0 (1, 2, 3, 4) wired with weights
+    };
+    const Case cases[] = {
+        { "constants only", false, false, false },
+        { "constants and a weighted source", false, false, true },
+        { "a glide between constants", true, false, false },
+        { "constants, modulation and a weighted source", false, true, true },
+        { "all of them", true, true, true },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EngineHarness engine({ 16, 32, 5 }, [](TestGraph& g) {
+            g.addNode("a", new SourceNode(&g, 0, Vec4(1.0f, 2.0f, 3.0f, 4.0f)), 0);
+            g.addNode("b", new SourceNode(&g, 1, Vec4(10.0f)), 1);
+            g.addNode("gain", new GainNode(&g, 4), 3);
+            g.addKParam("p", 4, 6, 0.0f, 10.0f, 5.0f, 0, {});
+            g.addKParam("q", 5, 7, 0.0f, 1.0f, 0.0f, 0, {});
+            g.addKParam("r", 6, 8, 0.0f, 1.0f, 0.25f, 0, {});
+        });
+        zelk::Graph& g = engine.graph;
+        zelk::Port& in = g.getPort(4);
+        in.wire(g.getPort(6));
+        in.wire(g.getPort(7));
+        in.wire(g.getPort(8));
+        if (c.mod)
+            in.mod(g.getPort(1));
+        if (c.weighted)
+        {
+            in.weight = 9200.0f;
+            g.getPort(0).weight = 1000.0f;
+            in.wire(g.getPort(0));
+        }
+        if (c.glideMiddle)
+            g.getParam("q")->setValue(1.0f);
+        for (int i = 0; i < 2; ++i)
+        {
+            g.nodeAt(static_cast<uint32_t>(i))->process();
+            g.nodeAt(static_cast<uint32_t>(i))->processed = 1;
+        }
+        const Vec4* sum = in.collect();
+        EXPECT_EQ(sum, in.main);
+        const Vec4* glide = g.getPort(7).main;
+        const float gain = 9200.0f / (1000.0f + 9200.0f);
+        for (int f = 0; f < g.dspGlobals.blockFrames; ++f)
+        {
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                float expected = 5.0f;
+                expected += c.glideMiddle ? glide[f][lane] : 0.0f;
+                expected += 0.25f;
+                if (c.mod)
+                    expected += 10.0f;
+                if (c.weighted)
+                    expected += static_cast<float>(lane + 1) * gain;
+                ASSERT_EQ(sum[f][lane], expected) << "frame " << f << ", lane " << lane;
+            }
+        }
+        if (c.glideMiddle)
+        {
+            EXPECT_GT(glide[g.dspGlobals.blockFrames - 1][0], glide[0][0]);
+        }
+    }
+}
+
 TEST_F(PortFixture, ModulationIsNeverScaled)
 {
     port(4).scaleEnabled = 1.0f;
@@ -193,6 +267,38 @@ TEST(PortHistory, LateReadIsExactly512FramesLate)
             const float expected = i < 512 ? 0.0f : static_cast<float>(i - 512);
             ASSERT_EQ(seen[i], expected) << "host block " << hostBlock << ", internal frame " << i;
         }
+    }
+}
+
+// Whole-capacity sub-blocks leave the last one in the source's main buffer instead of the
+// ring: host blocks that change length between whole and partial sub-blocks, in every order,
+// still hear the source exactly 512 frames late.
+TEST(PortHistory, SubBlocksChangingLengthStillHearTheSourceExactly512FramesLate)
+{
+    const std::vector<int> orders[] = {
+        { 128, 128, 100, 128, 16, 128, 128, 1000, 128, 50, 128, 128 },
+        { 1000, 1000, 16, 16, 128, 128, 128, 300, 128, 64, 64, 128 },
+    };
+    for (const std::vector<int>& order : orders)
+    {
+        EngineHarness engine({ 8, 8, 1 }, [](TestGraph& g) {
+            g.addNode("reader", new GainNode(&g, 0), 0); // created first: reads its source late
+            g.addNode("ramp", new SourceNode(&g, 3, line(Vec4(), 1.0f)), 1);
+            g.getPort(0).wire(g.getPort(3));
+        });
+        std::vector<float> seen;
+        for (int round = 0; round < 3; ++round)
+            for (const int hostBlock : order)
+            {
+                std::vector<float> out(2 * static_cast<size_t>(hostBlock));
+                engine.renderHostBlock(out.data(), hostBlock, {}, [&](int) {
+                    for (int f = 0; f < engine.graph.dspGlobals.blockFrames; ++f)
+                        seen.push_back(engine.graph.getPort(1).main[f][0]);
+                });
+            }
+        ASSERT_GT(seen.size(), 4096u);
+        for (size_t i = 0; i < seen.size(); ++i)
+            ASSERT_EQ(seen[i], i < 512 ? 0.0f : static_cast<float>(i - 512)) << "internal frame " << i;
     }
 }
 

@@ -52,6 +52,9 @@ void Graph::allocateTables(FrontLink* link, Sugar* handle)
     moduleNodes.reserve(static_cast<size_t>(nodeCapacity));
     paramNodes.clear();
     paramNodes.reserve(static_cast<size_t>(nodeCapacity));
+    touchedParams.assign(static_cast<size_t>(nodeCapacity), nullptr);
+    touchedParamCount = 0;
+    touchedParamsOverflow = false;
     ports = std::make_unique<Port[]>(static_cast<size_t>(portCapacity));
     historyReaderPorts.assign(static_cast<size_t>(portCapacity > 0 ? portCapacity : 1), nullptr);
     directReaderPorts.assign(historyReaderPorts.size(), nullptr);
@@ -129,6 +132,8 @@ Node* Graph::addNode(const std::string& name, Node* node, int index)
     nodesByIndex[static_cast<size_t>(index)] = node;
     nodes.emplace_back(node);
     (node->kind == moduleNode ? moduleNodes : paramNodes).push_back(node);
+    if (node->kind == parameterNode)
+        static_cast<Param*>(node)->inRenderList = 1;
     nodeCount = static_cast<uint32_t>(nodes.size());
     node->name = name;
     node->nodeIndex = index;
@@ -308,10 +313,9 @@ void Graph::requestUnwire(Port& destination, Port& source)
         engineLog("Can't queue unwiring of port '", destination.name, "' since the wire-command queue is full.");
 }
 
-void Graph::checkSynthMessages() noexcept
+void Graph::deliverSynthMessages() noexcept
 {
-    // Called before every node: an empty queue returns at once.
-    if (synthMessages.fillCount() == 0 || !ready.load(std::memory_order_relaxed) || !messagesEnabled.load(std::memory_order_relaxed))
+    if (!ready.load(std::memory_order_relaxed) || !messagesEnabled.load(std::memory_order_relaxed))
         return;
     Node* synth = synthNode();
     synthMessages.drain(
@@ -336,6 +340,15 @@ void Graph::drainWireCommands() noexcept
         [this] { return wireCommandsEnabled.load(std::memory_order_relaxed); });
 }
 
+bool Graph::keepsMain(const Port& p) noexcept
+{
+    // Read late only, and an output: its owner alone writes it, when it runs, and every
+    // sub-block ends with a step. A direct reader reads the ring between renders, and inputs
+    // may be written from outside the render.
+    return p.owner != nullptr && p.lateRead != 0 && p.listedAsDirect == 0
+           && p.direction == static_cast<int>(PortDirection::output);
+}
+
 void Graph::renderSubBlock(float* out) noexcept
 {
     const int h = dspGlobals.hostBlockFrames;
@@ -354,9 +367,20 @@ void Graph::renderSubBlock(float* out) noexcept
     if (wireCommandsEnabled.load(std::memory_order_relaxed))
         drainWireCommands();
 
-    for (auto& node : nodes)
+    // Only modules' flags are read (a parameter is never a wired source).
+    for (Node* node : moduleNodes)
         node->processed = 0;
     planSubBlock();
+
+    // A late read finds the last sub-block in its source's main buffer only while this
+    // sub-block is a whole capacity long and the step at its end keeps it there.
+    const bool fullSubBlock = dspGlobals.blockFrames == Port::blockCapacity;
+    for (int i = 0; i < sharedPorts.historyReaderCount; ++i)
+    {
+        Port& p = *sharedPorts.historyReaders[i];
+        if (p.ringBehind() && !(fullSubBlock && keepsMain(p)))
+            p.settleRing();
+    }
 
     for (Node* node : moduleNodes)
     {
@@ -368,15 +392,21 @@ void Graph::renderSubBlock(float* out) noexcept
         node->processed = 1;
     }
 
-    for (Node* node : paramNodes)
-        node->postProcess();
+    if (touchedParamsOverflow)
+        for (Node* node : paramNodes)
+            node->postProcess();
+    else
+        for (size_t i = 0; i < touchedParamCount; ++i)
+            touchedParams[i]->postProcess();
+    touchedParamCount = 0;
+    touchedParamsOverflow = false;
 
     // Only ports once read late or directly can need a step; each steps on its own.
     for (int i = 0; i < sharedPorts.historyReaderCount; ++i)
     {
         Port& p = *sharedPorts.historyReaders[i];
         if (p.owner != nullptr && (p.lateRead != 0 || p.directReadAt == subBlocksRendered))
-            p.historyStep(subBlocksRendered);
+            p.historyStep(subBlocksRendered, keepsMain(p));
     }
 
     firstSubBlock = 0;

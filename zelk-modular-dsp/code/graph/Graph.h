@@ -125,7 +125,12 @@ public:
     }
 
     // ---- Rendering (audio thread).
-    void checkSynthMessages() noexcept;
+    // Before every node: an empty queue costs one look at its fill.
+    void checkSynthMessages() noexcept
+    {
+        if (synthMessages.fillCount() != 0)
+            deliverSynthMessages();
+    }
     void renderSubBlock(float* out) noexcept;
     float currentTempo() const noexcept { return tempo > 0.0f ? tempo : 0.00001f; }
 
@@ -243,6 +248,19 @@ protected:
 
 private:
     void drainWireCommands() noexcept;
+    void deliverSynthMessages() noexcept;
+    // A port whose history step may leave a whole sub-block in its main buffer.
+    static bool keepsMain(const Port& p) noexcept;
+    friend class Param;
+    // A parameter of the render list rendered or glided this sub-block: only these need the
+    // parameters' step at its end.
+    void noteTouchedParam(Param* param) noexcept
+    {
+        if (touchedParamCount < touchedParams.size())
+            touchedParams[touchedParamCount++] = param;
+        else
+            touchedParamsOverflow = true;
+    }
     // The user-interface callback of the parameters: the value goes to the front.
     Param::UICallback reportToFront();
 
@@ -255,6 +273,9 @@ private:
     // The insertion list split by kind: the render runs the modules, then the parameters' step.
     std::vector<Node*> moduleNodes;
     std::vector<Node*> paramNodes;
+    std::vector<Param*> touchedParams;
+    size_t touchedParamCount = 0;
+    bool touchedParamsOverflow = false;
     std::vector<Port*> historyReaderPorts;
     std::vector<Port*> directReaderPorts;
     PortTable sharedPorts;

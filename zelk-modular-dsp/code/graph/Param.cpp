@@ -10,13 +10,13 @@ namespace zelk
 Param::Param(Graph* g, int index, Type paramType, int nodeIdx, int port, const std::string& paramName, Range r,
              UICallback ui, Converter conv)
     : Node(g, port),
+      value(r.defaultValue),
+      converter(std::move(conv)),
       paramIndex(index),
       type(paramType),
       portIndex(port),
-      value(r.defaultValue),
       resetValue(r.defaultValue),
       range(r),
-      converter(std::move(conv)),
       uiCallback(std::move(ui))
 {
     name = "param " + paramName;
@@ -100,9 +100,19 @@ void Param::updateValue(float v)
         uiCallback(sugar(), name, value);
 }
 
+void Param::noteTouched() noexcept
+{
+    if (touched == 0 && inRenderList != 0)
+    {
+        touched = 1;
+        graph->noteTouchedParam(this);
+    }
+}
+
 void Param::renderGlide(int endFrame)
 {
     Vec4* out = graph->getPort(portIndex).main;
+    noteTouched();
     perFrame = 1;
     for (int f = writePos; f < endFrame; ++f)
     {
@@ -139,6 +149,7 @@ void Param::onMessage(int frame, int msgType, float v)
 
 void Param::process()
 {
+    noteTouched();
     if (needsProcess != 0)
     {
         const int n = dsp->blockFrames;
@@ -169,16 +180,38 @@ void Param::postProcess()
     perFrame = 0;
     writePos = 0;
     processed = 0;
+    touched = 0;
+}
+
+bool Param::restingContribution(float scale, float& v)
+{
+    if (smoother.current != smoother.target || writePos != 0)
+        process();
+    if (perFrame != 0)
+        return false;
+    v = converted(value);
+    if (scale != 0.0f)
+        v *= scale;
+    return true;
 }
 
 void Param::collect(int& count, Vec4* dst, float scale)
 {
-    if (smoother.current != smoother.target || writePos != 0)
-        process();
     const int n = dsp->blockFrames;
-    const bool scaled = scale != 0.0f && scale != 1.0f;
-    if (perFrame != 0)
+    float v;
+    if (restingContribution(scale, v))
     {
+        const Vec4 vv(v);
+        if (count == 0)
+            for (int f = 0; f < n; ++f)
+                dst[f] = vv;
+        else
+            for (int f = 0; f < n; ++f)
+                dst[f] += vv;
+    }
+    else
+    {
+        const bool scaled = scale != 0.0f && scale != 1.0f;
         const Vec4* src = graph->getPort(portIndex).main;
         if (count == 0)
         {
@@ -197,19 +230,6 @@ void Param::collect(int& count, Vec4* dst, float scale)
                 for (int f = 0; f < n; ++f)
                     dst[f] += src[f];
         }
-    }
-    else
-    {
-        float v = converted(value);
-        if (scale != 0.0f)
-            v *= scale;
-        const Vec4 vv(v);
-        if (count == 0)
-            for (int f = 0; f < n; ++f)
-                dst[f] = vv;
-        else
-            for (int f = 0; f < n; ++f)
-                dst[f] += vv;
     }
     ++count;
 }

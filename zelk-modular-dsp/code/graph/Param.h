@@ -18,7 +18,7 @@ namespace zelk
 {
 class Sugar;
 
-class Param : public Node
+class Param final : public Node
 {
 public:
     struct Range
@@ -58,6 +58,9 @@ public:
     int getPortCount() override { return 1; }
 
     virtual void collect(int& count, Vec4* dst, float scale);
+    // What collect() adds when the parameter rests this sub-block: true and the value in v;
+    // false while it renders frame by frame (collect() then adds its buffer).
+    bool restingContribution(float scale, float& v);
     virtual void collectBlock(int& count, Vec4* dst, float scale);
     virtual void collectInBuffer(Vec4* dst, float scale);
     virtual void collectOne(int& count, Vec4& acc, float scale);
@@ -76,30 +79,37 @@ public:
     float converted(float x);
     float convertedValue() { return converted(value); }
 
+    // What every collect reads comes first, in the node's first lines.
+    // Set on the message thread, read on the audio thread.
+    RelaxedAtomic<float> value;
+    float convertedFrom = 0.0f;
+    float convertedResult = 0.0f;
+    float convertedAtRate = 0.0f;
+    int writePos = 0;
+    int needsProcess = 1;
+    int perFrame = 0;
+    float offset = 1.0f; // keeps the smoothed quantity away from zero
+    Converter converter;
+    BasicRateSmoother<RelaxedAtomic<float>> smoother;
+
     int paramIndex;
     Type type;
     int portIndex;
     int midiCC = -1;
     int midiCCFlag = 0;     // 1: 14-bit controller pair (midiCC high byte, midiCC + 32 low byte)
     uint8_t midiLock = 0;   // 1: mapped controllers leave the value alone
-    // Set on the message thread, read on the audio thread.
-    RelaxedAtomic<float> value;
     float resetValue;
-    float offset = 1.0f; // keeps the smoothed quantity away from zero
-    BasicRateSmoother<RelaxedAtomic<float>> smoother;
     Range range;
-    int writePos = 0;
-    int needsProcess = 1;
-    int perFrame = 0;
     ValueSetHook onValueSet;
-    Converter converter;
     UICallback uiCallback;
-    float convertedFrom = 0.0f;
-    float convertedResult = 0.0f;
-    float convertedAtRate = 0.0f;
+    // Set when the graph's render list holds this parameter.
+    uint8_t inRenderList = 0;
 
 private:
     void renderGlide(int endFrame);
+    // Puts a parameter of the render list on the graph's list for the parameters' step.
+    void noteTouched() noexcept;
+    uint8_t touched = 0;
 
     float restingValue = 0.0f;
     int restingFrames = 0;

@@ -63,6 +63,7 @@ void Port::reset() noexcept
     mirrorValid = 0;
     historyRun = 0;
     lateRead = 0;
+    ringLagsMain = 0;
 }
 
 bool Port::canAddSource(const Port& source) const noexcept
@@ -158,24 +159,61 @@ const Vec4* Port::collect()
 {
     const int n = blockFrames();
     const size_t bytes = sizeof(Vec4) * static_cast<size_t>(n);
-    int count = 0;
     Vec4* dst = main;
 
     if (paramSources.size() == 1 && sources.empty() && modSources.empty())
         if (const Vec4* constant = paramSources[0]->restingBlock(n, scale))
             return constant;
 
+    // The sum so far: nothing, a constant not yet written, or in dst. A constant is added
+    // within the first pass that writes dst, each frame summed in the same order as before.
+    enum : int
+    {
+        empty,
+        constantOnly,
+        inBuffer
+    } state = empty;
+    Vec4 constant;
+
     for (Param* p : paramSources)
+    {
+        float v;
+        if (p->restingContribution(scale, v))
+        {
+            if (state == empty)
+                constant = Vec4(v);
+            else if (state == constantOnly)
+                constant += Vec4(v);
+            else
+            {
+                const Vec4 vv(v);
+                for (int f = 0; f < n; ++f)
+                    dst[f] += vv;
+            }
+            if (state == empty)
+                state = constantOnly;
+            continue;
+        }
+        if (state == constantOnly)
+            for (int f = 0; f < n; ++f)
+                dst[f] = constant;
+        int count = state == empty ? 0 : 1;
         p->collect(count, dst, scale);
+        state = inBuffer;
+    }
 
     for (Port* m : modSources)
     {
-        if (count == 0)
-            std::memcpy(static_cast<void*>(dst), m->main, bytes);
+        const Vec4* src = m->main;
+        if (state == empty)
+            std::memcpy(static_cast<void*>(dst), src, bytes);
+        else if (state == constantOnly)
+            for (int f = 0; f < n; ++f)
+                dst[f] = constant + src[f];
         else
             for (int f = 0; f < n; ++f)
-                dst[f] += m->main[f];
-        ++count;
+                dst[f] += src[f];
+        state = inBuffer;
     }
 
     const size_t plainSources = sources.size() + paramSources.size();
@@ -202,25 +240,36 @@ const Vec4* Port::collect()
 
         if (g == 1.0f)
         {
-            if (count == 0 && plainSources == 1)
+            if (state == empty && plainSources == 1)
                 return src;
-            if (count == 0)
+            if (state == empty)
                 std::memcpy(static_cast<void*>(dst), src, bytes);
+            else if (state == constantOnly)
+                for (int f = 0; f < n; ++f)
+                    dst[f] = constant + src[f];
             else
                 for (int f = 0; f < n; ++f)
                     dst[f] += src[f];
         }
         else
         {
-            if (count == 0)
+            const Vec4 gain(g);
+            if (state == empty)
                 for (int f = 0; f < n; ++f)
-                    dst[f] = src[f] * g;
+                    dst[f] = src[f] * gain;
+            else if (state == constantOnly)
+                for (int f = 0; f < n; ++f)
+                    dst[f] = constant + src[f] * gain;
             else
                 for (int f = 0; f < n; ++f)
-                    dst[f] += src[f] * g;
+                    dst[f] += src[f] * gain;
         }
-        ++count;
+        state = inBuffer;
     }
+
+    if (state == constantOnly)
+        for (int f = 0; f < n; ++f)
+            dst[f] = constant;
     return dst;
 }
 
@@ -256,11 +305,19 @@ Vec4 Port::collectOne()
     return count == 0 ? main[0] : acc;
 }
 
-void Port::historyStep(uint64_t subBlock) noexcept
+void Port::historyStep(uint64_t subBlock, bool mainKept) noexcept
 {
     const int n = std::min(blockFrames(), blockCapacity);
     historyRun = historyNextSubBlock == subBlock ? std::min(historyRun + n, blockCapacity) : n;
     historyNextSubBlock = subBlock + 1;
+    if (mainKept && n == blockCapacity)
+    {
+        // A whole ring's worth: the index stays, and the copy waits for a reader that needs it.
+        ringLagsMain = 1;
+        mirrorValid = 0;
+        return;
+    }
+    settleRing();
     const int i = historyIndex;
     // Reads take n frames from one start, so the ring holds a second copy one capacity on;
     // only the first is written here, the second where a read reaches it (mirrorUpTo).
@@ -280,6 +337,18 @@ void Port::historyStep(uint64_t subBlock) noexcept
         historyIndex -= blockCapacity;
 }
 
+void Port::settleRing() noexcept
+{
+    if (ringLagsMain == 0)
+        return;
+    ringLagsMain = 0;
+    const int i = historyIndex;
+    const size_t tail = static_cast<size_t>(blockCapacity - i);
+    std::memcpy(static_cast<void*>(history + i), main, sizeof(Vec4) * tail);
+    std::memcpy(static_cast<void*>(history), main + tail, sizeof(Vec4) * static_cast<size_t>(i));
+    mirrorValid = 0;
+}
+
 void Port::mirrorUpTo(int frames) noexcept
 {
     if (frames <= mirrorValid)
@@ -291,6 +360,10 @@ void Port::mirrorUpTo(int frames) noexcept
 
 const Vec4* Port::lateFrames(int n) noexcept
 {
+    // The owner has not run yet: main still holds the frames the ring would.
+    if (ringLagsMain != 0 && n == blockCapacity)
+        return main;
+    settleRing();
     mirrorUpTo(historyIndex + n - blockCapacity);
     return history + historyIndex;
 }
@@ -299,6 +372,7 @@ const Vec4* Port::recentHistory(int n, uint64_t subBlock) noexcept
 {
     if (n <= 0 || n > historyRun || historyNextSubBlock != subBlock)
         return nullptr;
+    settleRing();
     const int start = historyIndex - n;
     if (start >= 0)
         return history + start;

@@ -88,7 +88,13 @@ public:
     void holdPhase();
     void reserveLists();
     // Copies sub-block `subBlock`'s main buffer into the history ring (after all nodes ran).
-    void historyStep(uint64_t subBlock) noexcept;
+    // With mainKept, a whole-capacity sub-block is left in the main buffer instead, which the
+    // caller keeps unwritten until the owner runs again or settleRing() is called.
+    void historyStep(uint64_t subBlock, bool mainKept = false) noexcept;
+    // Writes into the ring the sub-block a step left in the main buffer, if any.
+    void settleRing() noexcept;
+    // True when the last step left its frames in the main buffer.
+    bool ringBehind() const noexcept { return ringLagsMain != 0; }
     // The n frames just before sub-block `subBlock`, oldest first, when the ring holds them
     // from the sub-blocks in a row before it; null otherwise.
     const Vec4* recentHistory(int n, uint64_t subBlock) noexcept;
@@ -134,6 +140,9 @@ public:
     int historyRun = 0; // frames written by consecutive sub-blocks, at most a capacity
     uint8_t listedForHistory = 0;
     uint8_t listedAsDirect = 0;
+    // The last step was a whole capacity long and its frames are still only in main: the ring
+    // is that buffer from historyIndex on (the index did not move).
+    uint8_t ringLagsMain = 0;
 
     BoundedList<Port*> sources;
     BoundedList<Param*> paramSources;
