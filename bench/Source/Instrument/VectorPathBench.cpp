@@ -10,6 +10,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
+#include <utility>
+
 namespace
 {
 using benchsupport::InstrumentScene;
@@ -52,45 +55,18 @@ void paths(benchmark::internal::Benchmark* b)
     b->ArgName("path")->Unit(benchmark::kMicrosecond);
 }
 
-void BM_VectorPath_A_InitBassLine(benchmark::State& state)
-{
-    runOnPath(state, Scene::initBassLine, ladderPath);
-}
-void BM_VectorPath_B_BothLayersEffectsDuophonic(benchmark::State& state)
-{
-    runOnPath(state, Scene::bothLayersEffects, ladderPath);
-}
-void BM_VectorPath_C_Silence(benchmark::State& state)
-{
-    runOnPath(state, Scene::silence, ladderPath);
-}
-void BM_VectorPath_D_LadderWorstCaseHeldNote(benchmark::State& state)
-{
-    runOnPath(state, Scene::ladderWorstCase, ladderPath);
-}
-BENCHMARK(BM_VectorPath_A_InitBassLine)->Apply(paths);
-BENCHMARK(BM_VectorPath_B_BothLayersEffectsDuophonic)->Apply(paths);
-BENCHMARK(BM_VectorPath_C_Silence)->Apply(paths);
-BENCHMARK(BM_VectorPath_D_LadderWorstCaseHeldNote)->Apply(paths);
-
-void BM_CpuPath_A_InitBassLine(benchmark::State& state)
-{
-    runOnPath(state, Scene::initBassLine, loopPath);
-}
-void BM_CpuPath_B_BothLayersEffectsDuophonic(benchmark::State& state)
-{
-    runOnPath(state, Scene::bothLayersEffects, loopPath);
-}
-void BM_CpuPath_C_Silence(benchmark::State& state)
-{
-    runOnPath(state, Scene::silence, loopPath);
-}
-void BM_CpuPath_D_LadderWorstCaseHeldNote(benchmark::State& state)
-{
-    runOnPath(state, Scene::ladderWorstCase, loopPath);
-}
-BENCHMARK(BM_CpuPath_A_InitBassLine)->Apply(paths);
-BENCHMARK(BM_CpuPath_B_BothLayersEffectsDuophonic)->Apply(paths);
-BENCHMARK(BM_CpuPath_C_Silence)->Apply(paths);
-BENCHMARK(BM_CpuPath_D_LadderWorstCaseHeldNote)->Apply(paths);
+// Named BM_VectorPath_<scene> and BM_CpuPath_<scene>.
+const bool registered = [] {
+    const std::pair<const char*, void (*)(int64_t)> pathSets[] = { { "BM_VectorPath_", ladderPath }, { "BM_CpuPath_", loopPath } };
+    const std::pair<const char*, Scene> scenes[] = { { "A_InitBassLine", Scene::initBassLine },
+                                                     { "B_BothLayersEffectsDuophonic", Scene::bothLayersEffects },
+                                                     { "C_Silence", Scene::silence },
+                                                     { "D_LadderWorstCaseHeldNote", Scene::ladderWorstCase } };
+    for (const auto& [prefix, setPath] : pathSets)
+        for (const auto& [name, scene] : scenes)
+            benchmark::RegisterBenchmark((std::string(prefix) + name).c_str(),
+                                         [scene = scene, setPath = setPath](benchmark::State& state) { runOnPath(state, scene, setPath); })
+                ->Apply(paths);
+    return true;
+}();
 } // namespace
