@@ -39,8 +39,8 @@ InstrumentScene::InstrumentScene(Scene s, float sampleRate, int hostBlock, uint3
 {
     graph.skipUnheard = renderUnheard ? 0 : 1;
     graph.restOnSilence = renderSilence ? 0 : 1;
-    if (scene == Scene::presetBassLine)
-        loadFactoryProgram(engine, program);
+    // Every scene but a preset's starts from the plug-in's first sound, as a musician hears it.
+    loadFactoryProgram(engine, scene == Scene::presetBassLine ? program : brevina::FactoryPresets::firstSoundProgram);
     engine.prepare(rate, block);
     events.reserve(16);
     noteOns.reserve(1024);
@@ -49,12 +49,13 @@ InstrumentScene::InstrumentScene(Scene s, float sampleRate, int hostBlock, uint3
 
     switch (scene)
     {
-        case Scene::initBassLine:
+        case Scene::firstSoundBassLine:
         case Scene::silence:
         case Scene::bassLineWithRests:
             setValue("synth2MixerMute", 1.0f);
             break;
         case Scene::bothLayersEffects:
+            setValue("synth2MixerMute", 0.0f);
             setValue("synth1DelayMix", 0.5f);
             setValue("synth1DelayFeedback", 0.6f);
             setValue("synth2ChorusMix", 0.5f);
@@ -64,6 +65,7 @@ InstrumentScene::InstrumentScene(Scene s, float sampleRate, int hostBlock, uint3
             graph.setPolyphonic(true);
             break;
         case Scene::ladderWorstCase:
+            setValue("synth2MixerMute", 0.0f);
             for (const char* id : { "synth1LowPassCutoff", "synth2LowPassCutoff" })
                 setValue(id, 1.0f);
             for (const char* id : { "synth1LowPassRes", "synth2LowPassRes" })

@@ -1,11 +1,13 @@
 #pragma once
 
 // The whole instrument, as its one owner makes it (the render tool's engine), in the scenes
-// the performance figures and the sound comparisons are taken in:
-//   A the Init sound (synth 2 muted) playing a sixteenth-note bass line,
-//   B both layers with delay, chorus and compressor on and a two-voice duophonic line,
+// the performance figures and the sound comparisons are taken in, each from the plug-in's
+// first sound (System Bass) but the presets':
+//   A synth 2 muted, playing a sixteenth-note bass line,
+//   B both layers (synth 2 unmuted) with delay, chorus and compressor on and a two-voice
+//     duophonic line,
 //   C silence after the tails have decayed,
-//   D both ladders at full cutoff and resonance on a held note,
+//   D both layers' ladders at full cutoff and resonance on a held note,
 //   a factory preset playing the bass line of A,
 //   the bass line of A in one-second phrases with two-second rests between them.
 // Every note-on's host frame is kept, for the onsets of the sound prints.
@@ -19,7 +21,7 @@ namespace benchsupport
 {
 enum class Scene
 {
-    initBassLine,
+    firstSoundBassLine,
     bothLayersEffects,
     silence,
     ladderWorstCase,

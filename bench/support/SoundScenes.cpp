@@ -18,7 +18,7 @@ std::vector<SceneCase> soundScenes()
         soundrule::PitchRequest pitch;
     };
     std::vector<Base> bases = {
-        { "A", Scene::initBassLine, -1, 1.5, {} },
+        { "A", Scene::firstSoundBassLine, -1, 1.5, {} },
         { "B", Scene::bothLayersEffects, -1, 1.5, {} },
         { "C", Scene::silence, -1, 1.0, {} },
         // Note 33 is 55 Hz; the ladders ring far above it.

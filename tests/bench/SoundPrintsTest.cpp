@@ -214,6 +214,8 @@ TEST_P(SoundPrints, SceneSoundsAsItsPrint)
     ASSERT_TRUE(soundrule::readPrint(text.str(), reference)) << c.name;
     const auto result = soundrule::comparePrints(reference, benchsupport::printScene(c, benchsupport::renderScene(c)));
     EXPECT_TRUE(result.holds()) << c.name << ": " << result.text();
+    // The margins in the log, for the per-scene table of a change.
+    std::cout << c.name << ": " << result.text() << "\n";
 }
 
 std::string sceneTestName(const testing::TestParamInfo<benchsupport::SceneCase>& info)

@@ -1,7 +1,8 @@
 // The whole instrument through the engine host in the four scenes of the performance targets
-// (support/InstrumentScenes.h), at 44.1, 48 and 96 kHz, host block 256 (and 64 for the Init
-// bass line). Reports the real-time factor (seconds of audio per second of computing), the
-// cost per internal frame and, for the ladder scene, the feedback passes per frame.
+// (support/InstrumentScenes.h), at 44.1, 48 and 96 kHz, host block 256 (and 64 for the first
+// sound's bass line). Reports the real-time factor (seconds of audio per second of
+// computing), the cost per internal frame and, for the ladder scene, the feedback passes per
+// frame.
 
 #include "support/InstrumentScenes.h"
 
@@ -64,11 +65,11 @@ void rates(benchmark::internal::Benchmark* b, bool small)
     b->ArgNames({ "rate", "block", "levers" })->Unit(benchmark::kMicrosecond);
 }
 
-void BM_A_InitBassLine(benchmark::State& state) { runScene(state, Scene::initBassLine); }
+void BM_A_FirstSoundBassLine(benchmark::State& state) { runScene(state, Scene::firstSoundBassLine); }
 void BM_B_BothLayersEffectsDuophonic(benchmark::State& state) { runScene(state, Scene::bothLayersEffects); }
 void BM_C_Silence(benchmark::State& state) { runScene(state, Scene::silence); }
 void BM_D_LadderWorstCaseHeldNote(benchmark::State& state) { runScene(state, Scene::ladderWorstCase); }
-BENCHMARK(BM_A_InitBassLine)->Apply([](auto* b) { rates(b, true); });
+BENCHMARK(BM_A_FirstSoundBassLine)->Apply([](auto* b) { rates(b, true); });
 BENCHMARK(BM_B_BothLayersEffectsDuophonic)->Apply([](auto* b) { rates(b, false); });
 BENCHMARK(BM_C_Silence)->Apply([](auto* b) { rates(b, false); });
 BENCHMARK(BM_D_LadderWorstCaseHeldNote)->Apply([](auto* b) { rates(b, false); });

@@ -58,7 +58,7 @@ void paths(benchmark::internal::Benchmark* b)
 // Named BM_VectorPath_<scene> and BM_CpuPath_<scene>.
 const bool registered = [] {
     const std::pair<const char*, void (*)(int64_t)> pathSets[] = { { "BM_VectorPath_", ladderPath }, { "BM_CpuPath_", loopPath } };
-    const std::pair<const char*, Scene> scenes[] = { { "A_InitBassLine", Scene::initBassLine },
+    const std::pair<const char*, Scene> scenes[] = { { "A_FirstSoundBassLine", Scene::firstSoundBassLine },
                                                      { "B_BothLayersEffectsDuophonic", Scene::bothLayersEffects },
                                                      { "C_Silence", Scene::silence },
                                                      { "D_LadderWorstCaseHeldNote", Scene::ladderWorstCase } };

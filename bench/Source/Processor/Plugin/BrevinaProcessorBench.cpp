@@ -75,7 +75,7 @@ void BM_A_ProcessorBassLine(benchmark::State& state)
     events.reserve(16);
     int64_t frame = 0;
     auto next = [&] {
-        benchsupport::lineEvents(benchsupport::Scene::initBassLine, static_cast<float>(rate), block, frame, line, events);
+        benchsupport::lineEvents(benchsupport::Scene::firstSoundBassLine, static_cast<float>(rate), block, frame, line, events);
         midi.clear();
         for (const auto& e : events)
             midi.addEvent(e.bytes, e.size, e.position);
