@@ -31,11 +31,4 @@ struct CutoffNoteCache
         return hz;
     }
 };
-
-// Whether two vectors hold the same bits in every lane (NaNs and signed zeros included):
-// a coefficient that is a function of its inputs alone can then be kept from the frame before.
-inline bool sameBits(Vec4 a, Vec4 b) noexcept
-{
-    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castps_si128(a.v), _mm_castps_si128(b.v))) == 0xFFFF;
-}
 } // namespace zelk

@@ -5,7 +5,7 @@
 // holds what the last fill wrote; leaving it untouched spares the stores and the cache
 // traffic, and every sample stays as it was.
 
-#include "Platform/Vec4.h"
+#include "dsp/Vec4Math.h"
 
 namespace zelk::dsp
 {
@@ -51,12 +51,6 @@ public:
     void forget() noexcept { frames = 0; }
 
 private:
-    static bool sameBits(Vec4 a, Vec4 b) noexcept
-    {
-        const __m128i eq = _mm_cmpeq_epi32(_mm_castps_si128(a.v), _mm_castps_si128(b.v));
-        return _mm_movemask_epi8(eq) == 0xFFFF;
-    }
-
     const Vec4* buffer = nullptr;
     Vec4 value;
     int frames = 0;

@@ -10,6 +10,13 @@
 
 namespace zelk::dsp
 {
+// Whether two vectors hold the same bits in every lane (NaNs and signed zeros included):
+// a value that is a function of its inputs alone can then be kept from the frame before.
+inline bool sameBits(Vec4 a, Vec4 b) noexcept
+{
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castps_si128(a.v), _mm_castps_si128(b.v))) == 0xFFFF;
+}
+
 // e^r for |r| <= ln 2 / 2, in Estrin's form (fewer dependent steps than Horner's).
 inline Vec4 expReduced(Vec4 r) noexcept
 {

@@ -139,8 +139,7 @@ void EnvelopeBase::renderSettled(Vec4 target, Vec4 coefficient, Port& out, Port&
     const Vec4 zero(0.0f), one(1.0f), top(envelope::attackTarget), silence(envelope::silence);
     Vec4 j = level;
     const Vec4 next = vec4::clamp(j + (target - j) * coefficient, zero, top);
-    const __m128i same = _mm_cmpeq_epi32(_mm_castps_si128(next.v), _mm_castps_si128(j.v));
-    if (n > 0 && _mm_movemask_epi8(same) == 0xFFFF)
+    if (n > 0 && dsp::sameBits(next, j))
     {
         // A level that a step leaves bit for bit where it is stays there: the block is constant.
         const Vec4 o = envelope::shape(j);

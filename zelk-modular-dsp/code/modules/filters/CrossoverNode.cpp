@@ -53,7 +53,7 @@ void CrossoverNode::process()
     for (int f = 0; f < n; ++f)
     {
         const Vec4 x = xover[f];
-        if (!sameBits(x, lastX))
+        if (!dsp::sameBits(x, lastX))
         {
             lastX = x;
             G = coefficient(x, piOverFs);

@@ -47,7 +47,8 @@ void SVFNode::run(const Vec4* in, const Vec4* freq, const Vec4* res, const Vec4*
     Coefficients c = coefficients(lastFreq, lastRes, lastControl, piOverFs);
     for (int f = 0; f < n; ++f)
     {
-        if (!sameBits(freq[f], lastFreq) || !sameBits(res[f], lastRes) || !sameBits(control[f], lastControl))
+        if (!dsp::sameBits(freq[f], lastFreq) || !dsp::sameBits(res[f], lastRes)
+            || !dsp::sameBits(control[f], lastControl))
         {
             lastFreq = freq[f];
             lastRes = res[f];
