@@ -9,10 +9,12 @@
 
 namespace zelk::dsp
 {
-// True when every frame of n (at least 1) equals the first, bit for bit; `value` is that frame.
-// Eight frames at a time, so that a moving signal is told after the first few.
+// True when there are frames and every one of the n equals the first, bit for bit; `value` is
+// that frame. Eight frames at a time, so that a moving signal is told after the first few.
 inline bool steadyBlock(const Vec4* x, int n, Vec4& value) noexcept
 {
+    if (n < 1)
+        return false;
     value = x[0];
     const __m128i first = _mm_castps_si128(x[0].v);
     for (int f = 1; f < n; f += 8)

@@ -119,7 +119,7 @@ void ChannelerNode::process()
         return;
     }
     Vec4 steady;
-    if (n > 0 && dsp::steadyBlock(in, n, steady))
+    if (dsp::steadyBlock(in, n, steady))
     {
         Vec4 y;
         moveLanes(order, &steady, &y, gains, 1);

@@ -37,7 +37,7 @@ void MapperNode::process()
         return;
     }
     Vec4 steady;
-    if (n > 0 && dsp::steadyBlock(control, n, steady))
+    if (dsp::steadyBlock(control, n, steady))
     {
         held.fill(out, n, table[static_cast<size_t>(entryFor(steady[0]))], keep);
         return;

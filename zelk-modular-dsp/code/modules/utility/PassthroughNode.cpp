@@ -18,7 +18,7 @@ void PassthroughNode::process()
     const Vec4* in = port(inputPort).collect();
     Vec4* out = port(outputPort).main;
     Vec4 steady;
-    if (n > 0 && dsp::steadyBlock(in, n, steady))
+    if (dsp::steadyBlock(in, n, steady))
     {
         held.fill(out, n, steady, graph->holdSteadyOutputs != 0);
         return;
