@@ -66,21 +66,34 @@ void AttenuatorNode::process()
     const Vec4* in2 = port(in2Port).hasWiredOrParamSource() ? port(in2Port).collect() : in1;
     const Vec4* ins[3] = { in0, in1, in2 };
     const bool keep = graph->holdSteadyOutputs != 0;
+    // An input that feeds the next output too is looked at once, unless an output wrote it.
+    const Vec4* looked = nullptr;
+    bool inSteady = false;
+    Vec4 x;
     for (int k = 0; k < 3; ++k)
     {
         const Vec4* level = port(level0Port + k).collect();
         Vec4* out = port(out0Port + k).main;
-        Vec4 x, g;
-        if (n > 0 && dsp::steadyBlock(ins[k], n, x) && dsp::steadyBlock(level, n, g))
+        if (ins[k] != looked)
+        {
+            looked = ins[k];
+            inSteady = dsp::steadyBlock(looked, n, x);
+        }
+        Vec4 g;
+        if (inSteady && dsp::steadyBlock(level, n, g))
         {
             // One frame of the same arithmetic gives the whole block.
             Vec4 y;
             applyCurve(&x, &g, &y, 1);
             held[k].fill(out, n, y, keep);
-            continue;
         }
-        held[k].forget();
-        applyCurve(ins[k], level, out, n);
+        else
+        {
+            held[k].forget();
+            applyCurve(ins[k], level, out, n);
+        }
+        if (out == looked)
+            looked = nullptr;
     }
 }
 } // namespace zelk
