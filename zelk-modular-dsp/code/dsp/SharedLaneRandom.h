@@ -67,23 +67,38 @@ public:
         second = value(s);
     }
 
-    // The state `draws` draws later, in closed form: the composed affine step s A + C, found
-    // by squaring, so a skipped block costs a few multiplications instead of one per draw.
-    static Lanes skip(Lanes s, uint32_t draws) noexcept
+    // One draw's step on every lane: s a + c (32-bit wrap).
+    static constexpr uint32_t multiplier = 1103515245u;
+    static constexpr uint32_t increment = 12345u;
+
+    // `draws` steps composed into one, s a + c, found by squaring: a skipped block costs a
+    // few multiplications instead of one per draw.
+    struct Affine
     {
-        uint32_t a = 1u, c = 0u;                           // the steps taken so far
+        uint32_t a = 1u, c = 0u;
+    };
+    static constexpr Affine composedSteps(uint32_t draws) noexcept
+    {
+        Affine taken;                                      // the steps taken so far
         uint32_t pa = multiplier, pc = increment;          // 2^k steps composed
         for (; draws != 0u; draws >>= 1)
         {
             if ((draws & 1u) != 0u)
             {
-                a = a * pa;
-                c = c * pa + pc;
+                taken.a = taken.a * pa;
+                taken.c = taken.c * pa + pc;
             }
             pc = pc * pa + pc;
             pa = pa * pa;
         }
-        return step(s, a, c);
+        return taken;
+    }
+
+    // The state `draws` draws later, in closed form.
+    static Lanes skip(Lanes s, uint32_t draws) noexcept
+    {
+        const Affine steps = composedSteps(draws);
+        return step(s, steps.a, steps.c);
     }
 
     void restart() noexcept
@@ -93,9 +108,6 @@ public:
     }
 
 private:
-    static constexpr uint32_t multiplier = 1103515245u;
-    static constexpr uint32_t increment = 12345u;
-
     // s a + c per lane with 32-bit wrap (SSE2 has no 32-bit low multiply: two 32 x 32 -> 64).
     static Lanes step(Lanes s, uint32_t a, uint32_t c) noexcept
     {

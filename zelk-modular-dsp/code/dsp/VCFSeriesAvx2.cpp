@@ -314,53 +314,22 @@ struct Drift8
     }
 };
 
-// The shared generator's step s a + c, and two steps in one.
-constexpr uint32_t drawMultiplier = 1103515245u;
-constexpr uint32_t drawIncrement = 12345u;
-constexpr uint32_t pairMultiplier = drawMultiplier * drawMultiplier;
-constexpr uint32_t pairIncrement = drawMultiplier * drawIncrement + drawIncrement;
+// The shared generator's step, and two steps in one.
+constexpr SharedLaneRandom::Affine oneDraw = SharedLaneRandom::composedSteps(1);
+constexpr SharedLaneRandom::Affine twoDraws = SharedLaneRandom::composedSteps(2);
 
-inline __m256i lcg8(__m256i s, uint32_t a, uint32_t c) noexcept
+inline __m256i lcg8(__m256i s, SharedLaneRandom::Affine steps) noexcept
 {
-    return _mm256_add_epi32(_mm256_mullo_epi32(s, _mm256_set1_epi32(static_cast<int>(a))),
-                            _mm256_set1_epi32(static_cast<int>(c)));
+    return _mm256_add_epi32(_mm256_mullo_epi32(s, _mm256_set1_epi32(static_cast<int>(steps.a))),
+                            _mm256_set1_epi32(static_cast<int>(steps.c)));
 }
 
 inline V8 drawValue(__m256i s) noexcept { return mul(_mm256_cvtepi32_ps(s), set8(4.656613e-10f)); }
 
-// `frames` frames of two draws each as one step s a + c.
-struct FrameSkip
-{
-    uint32_t a = 1u, c = 0u;
-
-    explicit FrameSkip(int frames) noexcept
-    {
-        uint32_t stepA = pairMultiplier, stepC = pairIncrement;
-        for (unsigned k = static_cast<unsigned>(frames); k != 0; k >>= 1)
-        {
-            if ((k & 1u) != 0)
-            {
-                a *= stepA;
-                c = c * stepA + stepC;
-            }
-            stepC = stepC * stepA + stepC;
-            stepA *= stepA;
-        }
-    }
-};
-
-__m128i skipFrames(__m128i s, int frames) noexcept
-{
-    const FrameSkip skip(frames);
-    return _mm_add_epi32(_mm_mullo_epi32(s, _mm_set1_epi32(static_cast<int>(skip.a))),
-                         _mm_set1_epi32(static_cast<int>(skip.c)));
-}
-
-// The same skip on both halves.
+// `frames` frames of two draws each, on both halves.
 __m256i skipFrames8(__m256i s, int frames) noexcept
 {
-    const FrameSkip skip(frames);
-    return lcg8(s, skip.a, skip.c);
+    return lcg8(s, SharedLaneRandom::composedSteps(2u * static_cast<uint32_t>(frames)));
 }
 } // namespace
 
@@ -380,7 +349,8 @@ SharedLaneRandom::Lanes VCF::preparePairEight(VCF& first, VCF& second, const Pai
                 second.slowDrift.rate * second.driftStep);
     Drift8 fast(first.fastDrift, second.fastDrift, first.fastDrift.rate * first.driftStep,
                 second.fastDrift.rate * second.driftStep);
-    __m256i draws = _mm256_insertf128_si256(_mm256_castsi128_si256(lanes), skipFrames(lanes, n), 1);
+    const SharedLaneRandom::Lanes secondLanes = SharedLaneRandom::skip(lanes, 2u * static_cast<uint32_t>(n));
+    __m256i draws = _mm256_insertf128_si256(_mm256_castsi128_si256(lanes), secondLanes, 1);
     V8 cachedNote = join(first.cutoffCache.note.v, second.cutoffCache.note.v);
     V8 cachedHz = join(first.cutoffCache.hz.v, second.cutoffCache.hz.v);
     int valid = (first.cutoffCache.valid ? 1 : 0) | (second.cutoffCache.valid ? 2 : 0);
@@ -399,8 +369,8 @@ SharedLaneRandom::Lanes VCF::preparePairEight(VCF& first, VCF& second, const Pai
         {
             draws = skipFrames8(draws, f - drawnFrames);
             drawnFrames = f + 1;
-            const __m256i drawn = lcg8(draws, drawMultiplier, drawIncrement);
-            draws = lcg8(draws, pairMultiplier, pairIncrement);
+            const __m256i drawn = lcg8(draws, oneDraw);
+            draws = lcg8(draws, twoDraws);
             slow.target = select8(slowWrapped, drawValue(drawn), slow.target);
             fast.target = select8(fastWrapped, drawValue(draws), fast.target);
         }
