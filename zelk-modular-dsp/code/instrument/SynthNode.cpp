@@ -64,17 +64,8 @@ bool restingPitch(RateSmoother4d& smoother, const Vec4* coefficients, Vec4 base,
 
 // Pitch less the base note per frame, stepped with lane 0 of `coefficients` per frame, or with
 // the stored coefficient where there are none.
-void smoothPitch(RateSmoother4d& smoother, const Vec4* coefficients, Vec4 base, Vec4* out, int n) noexcept
+void stepPitch(RateSmoother4d& smoother, const Vec4* coefficients, Vec4 base, Vec4* out, int n) noexcept
 {
-    if (n <= 0)
-        return;
-    Vec4 value;
-    if (restingPitch(smoother, coefficients, base, n, value))
-    {
-        for (int i = 0; i < n; ++i)
-            out[i] = value;
-        return;
-    }
     RateSmoother4d s = smoother;
     const double stored = static_cast<double>(s.coeff);
     for (int i = 0; i < n; ++i)
@@ -253,16 +244,23 @@ void SynthNode::process()
     const Vec4 base(basePitch);
     const float octave = 0.0833333358f;
     Vec4 wheel;
-    const bool wheelSteady = n > 0 && dsp::steadyBlock(wheelIn, n, wheel);
+    const bool wheelSteady = dsp::steadyBlock(wheelIn, n, wheel);
     auto pitchOut = [&](RateSmoother4d& smoother, const Vec4* coefficients, Vec4* out, dsp::HeldOutput& held) {
         Vec4 value;
-        if (wheelSteady && restingPitch(smoother, coefficients, base, n, value))
+        if (n > 0 && restingPitch(smoother, coefficients, base, n, value))
         {
-            held.fill(out, n, (value + wheel * bend) * octave, keep);
+            if (wheelSteady)
+            {
+                held.fill(out, n, (value + wheel * bend) * octave, keep);
+                return;
+            }
+            held.forget();
+            for (int i = 0; i < n; ++i)
+                out[i] = (value + wheelIn[i] * bend) * octave;
             return;
         }
         held.forget();
-        smoothPitch(smoother, coefficients, base, out, n);
+        stepPitch(smoother, coefficients, base, out, n);
         for (int i = 0; i < n; ++i)
             out[i] = (out[i] + wheelIn[i] * bend) * octave;
     };
