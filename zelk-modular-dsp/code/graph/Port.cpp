@@ -180,18 +180,15 @@ const Vec4* Port::collect()
         float v;
         if (p->restingContribution(scale, v))
         {
-            if (state == empty)
-                constant = Vec4(v);
-            else if (state == constantOnly)
-                constant += Vec4(v);
-            else
-            {
-                const Vec4 vv(v);
+            const Vec4 vv(v);
+            if (state == inBuffer)
                 for (int f = 0; f < n; ++f)
                     dst[f] += vv;
-            }
-            if (state == empty)
+            else
+            {
+                constant = state == empty ? vv : constant + vv;
                 state = constantOnly;
+            }
             continue;
         }
         if (state == constantOnly)
