@@ -1,13 +1,12 @@
 // Every scene with the frame loops on each instruction set, in the same run: the AVX2 copies
 // give the SSE2 samples.
 
+#include "SceneTestName.h"
 #include "support/SoundScenes.h"
 
 #include "dsp/CpuPath.h"
 
 #include <gtest/gtest.h>
-
-#include <cctype>
 
 namespace
 {
@@ -34,13 +33,5 @@ TEST_P(CpuPaths, Avx2GivesTheSse2Samples)
     EXPECT_TRUE(exact.identical()) << c.name << ": " << exact.text();
 }
 
-std::string sceneName(const testing::TestParamInfo<benchsupport::SceneCase>& info)
-{
-    std::string name = info.param.name;
-    for (char& ch : name)
-        ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(SceneSet, CpuPaths, testing::ValuesIn(benchsupport::soundScenes()), sceneName);
+INSTANTIATE_TEST_SUITE_P(SceneSet, CpuPaths, testing::ValuesIn(benchsupport::soundScenes()), sceneTestName);
 } // namespace

@@ -2,6 +2,7 @@
 // SoundRule.h), the rule itself tells apart what it must, the ladder pair's vector paths
 // give the same samples, and its two feedback solves the same sound.
 
+#include "SceneTestName.h"
 #include "support/SoundScenes.h"
 
 #include "BrevinaSignalPlan.h"
@@ -13,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -216,15 +216,6 @@ TEST_P(SoundPrints, SceneSoundsAsItsPrint)
     EXPECT_TRUE(result.holds()) << c.name << ": " << result.text();
     // The margins in the log, for the per-scene table of a change.
     std::cout << c.name << ": " << result.text() << "\n";
-}
-
-std::string sceneTestName(const testing::TestParamInfo<benchsupport::SceneCase>& info)
-{
-    std::string name = info.param.name;
-    for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    return name;
 }
 
 INSTANTIATE_TEST_SUITE_P(SceneSet, SoundPrints, testing::ValuesIn(benchsupport::soundScenes()), sceneTestName);
