@@ -9,9 +9,9 @@ home=$(mktemp -d)
 # A server name of this build (stable, so JACK reuses its registry slot; apart from other builds).
 server="brevina-jalv-$(printf %s "$bundle" | md5sum | cut -c1-8)"
 pids=()
+. "$(dirname "$0")/../standalone/standalone-common.sh"
 cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
+    stop_processes "${pids[@]}"
     rm -rf "$home"
 }
 trap cleanup EXIT

@@ -7,14 +7,13 @@ app=$1
 close=$2
 home=$(mktemp -d)
 pids=()
+. "$(dirname "$0")/../standalone/standalone-common.sh"
 cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
+    stop_processes "${pids[@]}"
     rm -rf "$home"
 }
 trap cleanup EXIT
 
-. "$(dirname "$0")/../standalone/standalone-common.sh"
 export HOME=$home
 start_jack sa "$app" "$home/jackd.log"
 pids+=("$jack_pid")

@@ -9,6 +9,22 @@ fresh_home() {
     export XDG_CONFIG_HOME="$1/home/.config"
 }
 
+# stop_processes PID...: ends the given children, the last started first, so that JACK clients
+# go before their server (a client whose server is gone can hang on its way out). Each has 5 s
+# to end on SIGTERM before SIGKILL.
+stop_processes() {
+    local pids=("$@") i p timer
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        p=${pids[i]}
+        kill "$p" 2> /dev/null || continue
+        ( sleep 5; kill -KILL "$p" 2> /dev/null ) > /dev/null 2>&1 &
+        timer=$!
+        wait "$p" 2> /dev/null || true
+        kill "$timer" 2> /dev/null || true
+    done
+    wait 2> /dev/null || true
+}
+
 # start_jack TAG APP LOG: JACK on its dummy driver, and settings in $HOME that make the
 # Standalone use it. A stable name per build and test, so that JACK reuses its registry slot
 # (it has only a few).
