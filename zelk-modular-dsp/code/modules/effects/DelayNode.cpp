@@ -1,6 +1,7 @@
 #include "modules/effects/DelayNode.h"
 
 #include "dsp/DspMath.h"
+#include "dsp/HeldOutput.h"
 #include "dsp/SilenceRest.h"
 #include "graph/Graph.h"
 
@@ -143,64 +144,112 @@ void delay::run(const Vec4* in, float clocksync, const Vec4* time, const Vec4* l
     // A short run of frames at a time: the controls, then the line, each loop keeping its
     // own state in registers (the compiler cannot keep members there across the stores into
     // the line), the controls between them staying in the first-level cache.
+    // Controls: lane 0, or the lane average while playing duophonically. Sets the glides'
+    // targets for frame f.
+    const auto aimGlides = [&](int f) {
+        t = time[f][0];
+        if (synced)
+        {
+            const int i = static_cast<int>(clampf(t * 11.0f, 0.0f, 10.0f));
+            t = syncValues[i] * sixteenthFraction;
+        }
+        float lenV, fedV, mixV;
+        if (poly)
+        {
+            lenV = len != nullptr ? -laneSum(len[f]) * 0.25f : 0.0f;
+            fedV = laneSum(fed[f]) * 0.25f;
+            mixV = laneSum(mix[f]) * 0.25f;
+        }
+        else
+        {
+            lenV = len != nullptr ? -len[f][0] : 0.0f;
+            fedV = fed[f][0];
+            mixV = mix[f][0];
+        }
+        timeGlide.target = clampf(t + 0.08f * lenV, 0.0f, 1.0f);
+        feedbackGlide.target = clampf(fedV, 0.0f, maxFeedback);
+        mixGlide.target = clampf(mixV, 0.0f, 1.0f);
+    };
+    // High-pass cutoff per lane; the exponential only when the note moves.
+    const auto followCutoff = [&](int f) {
+        const Vec4 h = hpfreq[f];
+        Vec4 note = vec4::clamp(h * noteSpan + lowestNote, Vec4(lowestNote), Vec4(highestNote));
+        note = vec4::select(vec4::greaterEqual(h, Vec4(1.0f)), Vec4(highestNote), note);
+        if (f == 0 || vec4::anyTrue(vec4::greaterThan(vec4::abs(note - seenNote), Vec4(1e-5f))))
+        {
+            seenNote = note;
+            for (int lane = 0; lane < 4; ++lane)
+                coeff.set(lane, dsp::onePoleCoefficient(dsp::noteToHz(note[lane]), piOverFs));
+        }
+    };
+    // Wobble: a parabolic sine from 0 to 1 per lane; returns the shape before the step.
+    const auto stepWobble = [&]() {
+        const Vec4 p = phase;
+        const Vec4 shape = vec4::max(Vec4(), p * 0.5f * (Vec4(8.0f) - vec4::abs(p) * 16.0f) + 0.5f);
+        phase = p + wobbleStep;
+        phase = phase - vec4::bitAnd(vec4::greaterThan(phase, Vec4(0.5f)), Vec4(1.0f));
+        return shape;
+    };
+
+    // With every control standing and every glide at its target, each frame would set the
+    // same targets and step the glides onto them: the glides hold, and resting, only the
+    // wobble's phase moves.
+    Vec4 unused;
+    bool settled = frameCount > 0 && (!filtered || steadyCutoff) && dsp::steadyBlock(time, frameCount, unused)
+                   && (len == nullptr || dsp::steadyBlock(len, frameCount, unused))
+                   && dsp::steadyBlock(fed, frameCount, unused) && dsp::steadyBlock(mix, frameCount, unused);
+    if (settled)
+    {
+        aimGlides(0);
+        settled = !timeGlide.isGliding() && !feedbackGlide.isGliding() && !mixGlide.isGliding();
+    }
+    if (settled)
+    {
+        timeGlide.updateCoefficient();
+        feedbackGlide.updateCoefficient();
+        mixGlide.updateCoefficient();
+    }
+    if (rest && settled)
+    {
+        if (filtered)
+            followCutoff(0);
+        for (int f = 0; f < frameCount; ++f)
+            stepWobble();
+    }
+
     constexpr int run = 64;
     alignas(16) Vec4 offsets[run];
     alignas(16) Vec4 coeffs[run];
     float feedbacks[run];
     float mixes[run];
-    for (int f0 = 0; f0 < frameCount; f0 += run)
+    for (int f0 = rest && settled ? frameCount : 0; f0 < frameCount; f0 += run)
     {
         const int count = std::min(run, frameCount - f0);
         for (int j = 0; j < count; ++j)
         {
             const int f = f0 + j;
-            // Controls: lane 0, or the lane average while playing duophonically.
-            t = time[f][0];
-            if (synced)
+            float timeS;
+            if (settled)
             {
-                const int i = static_cast<int>(clampf(t * 11.0f, 0.0f, 10.0f));
-                t = syncValues[i] * sixteenthFraction;
-            }
-            float lenV, fedV, mixV;
-            if (poly)
-            {
-                lenV = len != nullptr ? -laneSum(len[f]) * 0.25f : 0.0f;
-                fedV = laneSum(fed[f]) * 0.25f;
-                mixV = laneSum(mix[f]) * 0.25f;
+                timeS = timeGlide.current;
+                feedbacks[j] = feedbackGlide.current;
+                mixes[j] = mixGlide.current;
             }
             else
             {
-                lenV = len != nullptr ? -len[f][0] : 0.0f;
-                fedV = fed[f][0];
-                mixV = mix[f][0];
+                aimGlides(f);
+                timeS = timeGlide.step();
+                feedbacks[j] = feedbackGlide.step();
+                mixes[j] = mixGlide.step();
             }
-            timeGlide.target = clampf(t + 0.08f * lenV, 0.0f, 1.0f);
-            feedbackGlide.target = clampf(fedV, 0.0f, maxFeedback);
-            mixGlide.target = clampf(mixV, 0.0f, 1.0f);
-            const float timeS = timeGlide.step();
-            feedbacks[j] = feedbackGlide.step();
-            mixes[j] = mixGlide.step();
 
-            // High-pass cutoff per lane; the exponential only when the note moves.
             if (filtered && (f == 0 || !steadyCutoff))
             {
-                const Vec4 h = hpfreq[f];
-                Vec4 note = vec4::clamp(h * noteSpan + lowestNote, Vec4(lowestNote), Vec4(highestNote));
-                note = vec4::select(vec4::greaterEqual(h, Vec4(1.0f)), Vec4(highestNote), note);
-                if (f == 0 || vec4::anyTrue(vec4::greaterThan(vec4::abs(note - seenNote), Vec4(1e-5f))))
-                {
-                    seenNote = note;
-                    for (int lane = 0; lane < 4; ++lane)
-                        coeff.set(lane, dsp::onePoleCoefficient(dsp::noteToHz(note[lane]), piOverFs));
-                }
+                followCutoff(f);
                 coeffs[j] = coeff;
             }
 
-            // Wobble: a parabolic sine from 0 to 1 per lane.
-            const Vec4 p = phase;
-            const Vec4 shape = vec4::max(Vec4(), p * 0.5f * (Vec4(8.0f) - vec4::abs(p) * 16.0f) + 0.5f);
-            phase = p + wobbleStep;
-            phase = phase - vec4::bitAnd(vec4::greaterThan(phase, Vec4(0.5f)), Vec4(1.0f));
+            const Vec4 shape = stepWobble();
 
             const Vec4 offsetBase(timeS * span);
             const Vec4 depth = vec4::min(wobbleDepth, offsetBase);
