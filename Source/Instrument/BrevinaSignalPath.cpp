@@ -311,6 +311,8 @@ void BrevinaGraph::createLayer(int layer)
     l.crossover = add(prefix + "CrossoverNode",
                       new CrossoverNode(this, prefix + "CrossoverNode", slot(layerSlot::crossover).port),
                       slot(layerSlot::crossover).node);
+    if (l.crossover != nullptr)
+        l.crossover->skipWhenUnconnected = 1; // unheard while switched out
     l.ampEnvelope = add(prefix + "VolumeADSR",
                         new ADSRNode(this, prefix + "VolumeADSR", ADSRNodeVariation::curveT,
                                      slot(layerSlot::volumeADSR).port, keyboardGate, keyboardTrigger, gateRoutingNode,

@@ -225,18 +225,19 @@ TEST(BrevinaGraphPlan, CvMiniPatchesAreUnwiredAndSkipWhileUnused)
         EXPECT_EQ(g.getNode("cv" + digit)->getBasePort(), 597 + 24 * static_cast<int>(i));
     }
     ASSERT_EQ(cvNodes.size(), 40u);
-    // The CV sources, the layers' LFOs and random sources that only modulation routes read and
-    // the key-tracking channelers wired to nothing skip unheard.
+    // The CV sources, the layers' LFOs and random sources that only modulation routes read, the
+    // key-tracking channelers wired to nothing and the crossovers while switched out skip unheard.
     std::set<zelk::Node*> skipping = cvNodes;
     for (const char* layer : { "synth1", "synth2" })
     {
         for (int k = 1; k <= 3; ++k)
             skipping.insert(g.getNode(std::string(layer) + "Lfo" + std::to_string(k)));
         skipping.insert(g.getNode(std::string(layer) + "PitchCtrlChanneler"));
+        skipping.insert(g.getNode(std::string(layer) + "CrossoverNode"));
         for (const char* random : { "Random1Node", "Random2Node" })
             skipping.insert(g.getNode(std::string(layer) + random));
     }
-    ASSERT_EQ(skipping.size(), 52u);
+    ASSERT_EQ(skipping.size(), 54u);
     for (uint32_t i = 0; i < g.getNodeCount(); ++i)
     {
         zelk::Node* node = g.nodeAt(i);

@@ -1,6 +1,7 @@
 // Nodes nobody hears skip their render and keep their state as if they had run: the whole
 // instrument renders the same samples with and without the skip, also when a modulation
 // route starts reading a source (LFOs, random sources) that slept, stops and starts again.
+// The crossover alone, a filter with no phase or draws, rests from silence instead.
 
 #include "dsp/SharedLaneRandom.h"
 #include "modulation/ZKModProcessor.h"
@@ -12,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -200,4 +204,64 @@ TEST(UnheardSkip, SleepingAndWakingAllocateNothing)
         }
     }
     EXPECT_EQ(allocations, 0u);
+}
+
+// The crossover feeds nothing while switched out, so it rests; switched in, it starts from
+// silence instead of from the state it would have built up. Before the switch the renders are
+// the same samples. After it the four-stage bands (4 ms a stage at the lowest crossover) have
+// caught up within 100 ms, and what is left is the offset their start-up put into the output's
+// 1 Hz DC blocker: sub-audio, falling by e^(-2 pi 0.1) = 0.53 every 100 ms.
+TEST(UnheardSkip, ACrossoverSwitchedInStartsFromSilenceAndLeavesOnlyASubAudioDecay)
+{
+    for (const float crossover : { 0.0f, 0.5f })
+    {
+        std::vector<Stereo> takes[2];
+        for (const bool skip : { true, false })
+        {
+            zelk::restartSharedGeneratorsForTesting();
+            platform::setRandomSeedSequence(7u);
+            InstrumentRig rig(48000.0f, 256);
+            rig.graph.skipUnheard = skip ? 1 : 0;
+            rig.setNow("synth1OscCrossover", crossover);
+            rig.noteOn(36);
+            std::vector<Stereo>& take = takes[skip ? 0 : 1];
+            take.push_back(rig.render(0.3));
+            rig.set("synth1OscCrossoverEnabled", 1.0f);
+            take.push_back(rig.render(0.1));
+            take.push_back(rig.render(0.6));
+            platform::setRandomSeedSequence(std::nullopt);
+        }
+        const std::string what = "crossover " + std::to_string(crossover);
+        const auto same = [](const Stereo& a, const Stereo& b) {
+            return a.left.size() == b.left.size()
+                   && std::memcmp(a.left.data(), b.left.data(), a.left.size() * sizeof(float)) == 0
+                   && std::memcmp(a.right.data(), b.right.data(), a.right.size() * sizeof(float)) == 0;
+        };
+        EXPECT_TRUE(same(takes[0][0], takes[1][0])) << what << ": switched out, the same samples";
+        EXPECT_FALSE(same(takes[0][1], takes[1][1])) << what << ": the crossover rested, so its start-up shows";
+
+        // The largest difference in each 100 ms window from 100 ms after the switch on.
+        const Stereo& rested = takes[0][2];
+        const Stereo& full = takes[1][2];
+        const size_t window = 4800;
+        std::vector<float> worst;
+        float peak = 0.0f;
+        for (size_t w = 0; w + window <= rested.left.size(); w += window)
+        {
+            float m = 0.0f;
+            for (size_t i = w; i < w + window; ++i)
+            {
+                m = std::max({ m, std::fabs(rested.left[i] - full.left[i]), std::fabs(rested.right[i] - full.right[i]) });
+                peak = std::max(peak, std::fabs(full.left[i]));
+            }
+            worst.push_back(m);
+        }
+        ASSERT_EQ(worst.size(), 6u);
+        EXPECT_GT(peak, 1e-2f) << what << ": the comparison needs sound";
+        for (size_t k = 1; k < worst.size(); ++k)
+            EXPECT_LT(worst[k], 0.56f * worst[k - 1]) << what << ", window " << k;
+        EXPECT_LT(worst.front(), 0.01f * peak) << what;
+        std::printf("%s: largest difference 100-200 ms after the switch %.3g, 500-600 ms %.3g (peak %.3g)\n", what.c_str(),
+                    static_cast<double>(worst.front()), static_cast<double>(worst.back()), static_cast<double>(peak));
+    }
 }

@@ -33,6 +33,14 @@ Vec4 CrossoverNode::coefficient(Vec4 x, float piOverFs) noexcept
 
 void CrossoverNode::process()
 {
+    // Switched out, nothing reads the bands: the filters rest, so that switched in again
+    // they start from silence rather than from whatever they held when last heard.
+    if (unheard(mixedOutputPort, 3))
+    {
+        for (int i = 0; i < 4; ++i)
+            lowStates[i] = highStates[i] = Vec4();
+        return;
+    }
     const int n = dsp->blockFrames;
     const Vec4* inLo = port(inputLoPort).collect();
     const Vec4* inHi = port(inputHiPort).collect();
