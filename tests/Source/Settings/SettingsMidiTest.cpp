@@ -3,6 +3,8 @@
 
 #include "SettingsFixture.h"
 
+#include <cstdio>
+
 namespace settingstest
 {
 namespace
@@ -125,19 +127,32 @@ TEST_F(SettingsTest, PanicPostsAllNotesOff)
     graph().synthMessages.drain([&allOff](const zelk::SynthMessage& r) { allOff += r.type == -137 ? 1 : 0; }, [] { return true; });
     EXPECT_GE(allOff, 1);
 }
-// Where the machine has an ALSA sequencer: a virtual port of this program is listed within a
-// second, ticking it enables it and stores "midiIn", and a note sent through it reaches the
-// instrument.
+// Over a real device manager the page lists the system's MIDI inputs as they are. Where the
+// machine has an ALSA sequencer, a virtual port of this program is listed within a second,
+// ticking it enables it and stores "midiIn", and a note sent through it reaches the
+// instrument; where it has none, no port can be made and the list stays as the system has it.
 TEST_F(SettingsTest, AVirtualAlsaPortIsListedTickedAndPlays)
 {
-    if (!juce::File("/dev/snd/seq").exists())
-        GTEST_SKIP() << "no ALSA sequencer here (/dev/snd/seq): the virtual MIDI port test needs one";
     open();
     auto& m = showTab(3).midi;
     juce::AudioDeviceManager manager;
     ZKAudioDeviceManagerSource source(manager);
     m.useDeviceSource(&source);
+    overlay().update();
+    const juce::Array<juce::MidiDeviceInfo> system = juce::MidiInput::getAvailableDevices();
+    ASSERT_EQ(m.inputDevices.toggles.size(), system.size());
+    for (int i = 0; i < system.size(); ++i)
+        EXPECT_TRUE(m.inputDevices.toggles[i]->getButtonText().contains(system[i].name)) << i;
     auto port = juce::MidiOutput::createNewDevice("Brevina Settings Test");
+    if (!juce::File("/dev/snd/seq").exists())
+    {
+        std::printf("no ALSA sequencer here (/dev/snd/seq): no virtual port to play through\n");
+        EXPECT_EQ(port, nullptr);
+        overlay().update();
+        EXPECT_EQ(m.inputDevices.toggles.size(), system.size());
+        m.useDeviceSource(nullptr);
+        return;
+    }
     ASSERT_NE(port, nullptr);
     juce::TextButton* listed = nullptr;
     for (int i = 0; i < 20 && listed == nullptr; ++i)
