@@ -187,7 +187,10 @@ void delay::run(const Vec4* in, float clocksync, const Vec4* time, const Vec4* l
         const Vec4 p = phase;
         const Vec4 shape = vec4::max(Vec4(), p * 0.5f * (Vec4(8.0f) - vec4::abs(p) * 16.0f) + 0.5f);
         phase = p + wobbleStep;
-        phase = phase - vec4::bitAnd(vec4::greaterThan(phase, Vec4(0.5f)), Vec4(1.0f));
+        // A wrap comes a few times a second: as a branch it stays off the phase's chain.
+        const Vec4 wrapped = vec4::greaterThan(phase, Vec4(0.5f));
+        if (vec4::anyTrue(wrapped))
+            phase = phase - vec4::bitAnd(wrapped, Vec4(1.0f));
         return shape;
     };
 
