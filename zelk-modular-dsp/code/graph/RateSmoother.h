@@ -63,6 +63,12 @@ struct BasicRateSmoother
     float step() noexcept
     {
         updateCoefficient();
+        return stepAtRate();
+    }
+
+    // step() for a caller that brought the coefficient up to date before a run of frames.
+    float stepAtRate() noexcept
+    {
         const float c = current;
         const float t = target;
         const float next = c + (t - c) * coeff;

@@ -1,9 +1,11 @@
 #include "modules/output/StereoDownMixerNode.h"
 
 #include "graph/Graph.h"
+#include "dsp/HeldOutput.h"
 #include "dsp/ZeroRest.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace zelk
 {
@@ -18,7 +20,7 @@ inline float followPeak(RateSmoother& follower, float s) noexcept
         return s;
     }
     follower.target = 0.0f;
-    return follower.step();
+    return follower.stepAtRate();
 }
 
 // Meter input: non-finite or absurd levels must not stick in a follower.
@@ -146,52 +148,85 @@ void StereoDownMixerNode::process()
     RateSmoother followL = peakFollowerL, followR = peakFollowerR;
     float lastPan[2] = { cachedPan[0], cachedPan[1] };
     float lastGain[2] = { cachedGain[0], cachedGain[1] };
-    for (int i = 0; i < n; ++i)
+    // The coefficients move with the rate alone: brought up to date once for the block.
+    for (RateSmoother* s : { &pan[0], &pan[1], &followL, &followR })
+        s->updateCoefficient();
+    // A balance whose smoother has arrived and whose input holds that value all block steps
+    // onto the same value every frame: its gains are found once.
+    const Vec4* panIn[2] = { pan0, pan1 };
+    bool steadyPans = true;
+    for (int c = 0; c < 2; ++c)
     {
-        pan[0].target = clampUnit(pan0[i][0]);
-        pan[1].target = clampUnit(pan1[i][0]);
-
-        float left[2], right[2];
-        Vec4 inputSum;
-        for (int c = 0; c < 2; ++c)
-        {
-            const float p = pan[c].step();
-            if (mute[c])
-            {
-                // A muted input is silence, for the outputs and the peak meters alike.
-                left[c] = right[c] = 0.0f;
-                continue;
-            }
-            if (p != lastPan[c])
-            {
-                lastPan[c] = p;
-                lastGain[c] = balanceGain(p);
-            }
-            const float g = lastGain[c];
-            const float a = p > 0.5f ? 1.0f : g;
-            const float b = p < 0.5f ? 1.0f : g;
-            const Vec4 x = in[c][i];
-            const float L = x[0], R = x[2];
-            left[c] = L * b + R * (1.0f - a);
-            right[c] = R * a + L * (1.0f - b);
-            inputSum += x;
-        }
-
-        const Vec4 lv0 = vec4::max(level0[i], Vec4(0.0f));
-        const Vec4 lv1 = vec4::max(level1[i], Vec4(0.0f));
-        const Vec4 mixL = Vec4(left[0]) * lv0 + Vec4(left[1]) * lv1;
-        const Vec4 mixR = Vec4(right[0]) * lv0 + Vec4(right[1]) * lv1;
-        out0[i] = mixL;
-        out1[i] = mixR;
-
-        peakLeft = followPeak(followL, meterMagnitude(inputSum[0]));
-        peakRight = followPeak(followR, meterMagnitude(inputSum[2]));
-
-        const double l = mixL[0], r = mixR[0];
-        sumLL += l * l;
-        sumRR += r * r;
-        sumLR += l * r;
+        Vec4 first;
+        steadyPans = steadyPans && pan[c].current == pan[c].target && dsp::steadyBlock(panIn[c], n, first)
+                     && clampUnit(first[0]) == pan[c].target;
     }
+
+    const auto frames = [&](auto steady) {
+        float a[2], b[2];
+        if constexpr (steady.value)
+            for (int c = 0; c < 2; ++c)
+            {
+                const float p = pan[c].current;
+                if (!mute[c] && p != lastPan[c])
+                {
+                    lastPan[c] = p;
+                    lastGain[c] = balanceGain(p);
+                }
+                a[c] = p > 0.5f ? 1.0f : lastGain[c];
+                b[c] = p < 0.5f ? 1.0f : lastGain[c];
+            }
+        for (int i = 0; i < n; ++i)
+        {
+            float left[2], right[2];
+            Vec4 inputSum;
+            for (int c = 0; c < 2; ++c)
+            {
+                if constexpr (!steady.value)
+                {
+                    pan[c].target = clampUnit(panIn[c][i][0]);
+                    const float p = pan[c].stepAtRate();
+                    if (!mute[c] && p != lastPan[c])
+                    {
+                        lastPan[c] = p;
+                        lastGain[c] = balanceGain(p);
+                    }
+                    a[c] = p > 0.5f ? 1.0f : lastGain[c];
+                    b[c] = p < 0.5f ? 1.0f : lastGain[c];
+                }
+                if (mute[c])
+                {
+                    // A muted input is silence, for the outputs and the peak meters alike.
+                    left[c] = right[c] = 0.0f;
+                    continue;
+                }
+                const Vec4 x = in[c][i];
+                const float L = x[0], R = x[2];
+                left[c] = L * b[c] + R * (1.0f - a[c]);
+                right[c] = R * a[c] + L * (1.0f - b[c]);
+                inputSum += x;
+            }
+
+            const Vec4 lv0 = vec4::max(level0[i], Vec4(0.0f));
+            const Vec4 lv1 = vec4::max(level1[i], Vec4(0.0f));
+            const Vec4 mixL = Vec4(left[0]) * lv0 + Vec4(left[1]) * lv1;
+            const Vec4 mixR = Vec4(right[0]) * lv0 + Vec4(right[1]) * lv1;
+            out0[i] = mixL;
+            out1[i] = mixR;
+
+            peakLeft = followPeak(followL, meterMagnitude(inputSum[0]));
+            peakRight = followPeak(followR, meterMagnitude(inputSum[2]));
+
+            const double l = mixL[0], r = mixR[0];
+            sumLL += l * l;
+            sumRR += r * r;
+            sumLR += l * r;
+        }
+    };
+    if (steadyPans)
+        frames(std::true_type {});
+    else
+        frames(std::false_type {});
     panSmoother0 = pan[0];
     panSmoother1 = pan[1];
     peakFollowerL = followL;
