@@ -15,9 +15,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +26,16 @@ using namespace testsupport;
 
 namespace
 {
+// The first frame where the takes differ in any bit, or the length when none does (takes of
+// the same length).
+size_t firstDifferentFrame(const Stereo& x, const Stereo& y)
+{
+    for (size_t i = 0; i < x.left.size(); ++i)
+        if (std::memcmp(&x.left[i], &y.left[i], sizeof(float)) != 0 || std::memcmp(&x.right[i], &y.right[i], sizeof(float)) != 0)
+            return i;
+    return x.left.size();
+}
+
 // One scene played twice from the same start (seeds and the per-class generators): with the
 // skip and with every node rendered.
 struct Twins
@@ -69,16 +79,10 @@ struct Twins
             const Stereo& x = a[k];
             const Stereo& y = b[k];
             ASSERT_EQ(x.left.size(), y.left.size());
-            size_t first = x.left.size();
             double energy = 0.0;
-            for (size_t i = 0; i < x.left.size(); ++i)
-            {
-                energy += static_cast<double>(x.left[i]) * x.left[i];
-                if (first == x.left.size() && (std::memcmp(&x.left[i], &y.left[i], sizeof(float)) != 0
-                                               || std::memcmp(&x.right[i], &y.right[i], sizeof(float)) != 0))
-                    first = i;
-            }
-            EXPECT_EQ(first, x.left.size()) << what << ", " << segments[k].what << ": first different frame";
+            for (const float v : x.left)
+                energy += static_cast<double>(v) * v;
+            EXPECT_EQ(firstDifferentFrame(x, y), x.left.size()) << what << ", " << segments[k].what << ": first different frame";
             EXPECT_GT(energy, 0.0) << what << ", " << segments[k].what << ": the comparison needs sound";
         }
     }
@@ -215,27 +219,14 @@ TEST(UnheardSkip, ACrossoverSwitchedInStartsFromSilenceAndLeavesOnlyASubAudioDec
 {
     for (const float crossover : { 0.0f, 0.5f })
     {
-        std::vector<Stereo> takes[2];
-        for (const bool skip : { true, false })
-        {
-            zelk::restartSharedGeneratorsForTesting();
-            platform::setRandomSeedSequence(7u);
-            InstrumentRig rig(48000.0f, 256);
-            rig.graph.skipUnheard = skip ? 1 : 0;
-            rig.setNow("synth1OscCrossover", crossover);
-            rig.noteOn(36);
-            std::vector<Stereo>& take = takes[skip ? 0 : 1];
-            take.push_back(rig.render(0.3));
-            rig.set("synth1OscCrossoverEnabled", 1.0f);
-            take.push_back(rig.render(0.1));
-            take.push_back(rig.render(0.6));
-            platform::setRandomSeedSequence(std::nullopt);
-        }
+        Twins twins(48000.0f, 256);
+        twins.then("switched out", [crossover](InstrumentRig& rig) { rig.setNow("synth1OscCrossover", crossover); rig.noteOn(36); }, 0.3);
+        twins.then("switched in", [](InstrumentRig& rig) { rig.set("synth1OscCrossoverEnabled", 1.0f); }, 0.1);
+        twins.then("after", [](InstrumentRig&) {}, 0.6);
+        const std::vector<Stereo> takes[2] = { twins.play(true), twins.play(false) };
         const std::string what = "crossover " + std::to_string(crossover);
         const auto same = [](const Stereo& a, const Stereo& b) {
-            return a.left.size() == b.left.size()
-                   && std::memcmp(a.left.data(), b.left.data(), a.left.size() * sizeof(float)) == 0
-                   && std::memcmp(a.right.data(), b.right.data(), a.right.size() * sizeof(float)) == 0;
+            return a.left.size() == b.left.size() && firstDifferentFrame(a, b) == a.left.size();
         };
         EXPECT_TRUE(same(takes[0][0], takes[1][0])) << what << ": switched out, the same samples";
         EXPECT_FALSE(same(takes[0][1], takes[1][1])) << what << ": the crossover rested, so its start-up shows";
