@@ -1,7 +1,6 @@
 #include "modules/output/StereoDownMixerNode.h"
 
 #include "graph/Graph.h"
-#include "dsp/HeldOutput.h"
 #include "dsp/ZeroRest.h"
 
 #include <cmath>
@@ -33,6 +32,20 @@ inline float meterMagnitude(float x) noexcept
 inline float clampUnit(float x) noexcept
 {
     return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f; // NaN gives 0
+}
+
+// A balance whose smoother has arrived where its input (lane 0) holds all block: every
+// frame's step lands on the same value.
+bool balanceStands(const RateSmoother& smoother, const Vec4* pan, int n) noexcept
+{
+    const float p = smoother.current;
+    const Vec4 first(pan[0][0]);
+    if (p != smoother.target || clampUnit(first[0]) != p)
+        return false;
+    Vec4 same = vec4::equal(first, first);
+    for (int i = 1; i < n; ++i)
+        same = vec4::bitAnd(same, vec4::equal(pan[i], first));
+    return (vec4::movemask(same) & 1) != 0;
 }
 } // namespace
 
@@ -77,18 +90,8 @@ bool StereoDownMixerNode::restsOnZeros(const bool mute[2], const Vec4* const in[
     const Vec4* pan[2] = { pan0, pan1 };
     RateSmoother* pans[2] = { &panSmoother0, &panSmoother1 };
     for (int c = 0; c < 2; ++c)
-    {
-        // A pan input that holds one value the smoother has reached.
-        const float p = pans[c]->current;
-        const Vec4 first(pan[c][0][0]);
-        if (p != pans[c]->target || clampUnit(first[0]) != p)
+        if (!balanceStands(*pans[c], pan[c], n))
             return false;
-        Vec4 same = vec4::equal(first, first);
-        for (int i = 1; i < n; ++i)
-            same = vec4::bitAnd(same, vec4::equal(pan[c][i], first));
-        if ((vec4::movemask(same) & 1) == 0)
-            return false;
-    }
     for (int c = 0; c < 2; ++c)
         if (!mute[c] && !dsp::allZero(in[c], n))
             return false;
@@ -151,31 +154,25 @@ void StereoDownMixerNode::process()
     // The coefficients move with the rate alone: brought up to date once for the block.
     for (RateSmoother* s : { &pan[0], &pan[1], &followL, &followR })
         s->updateCoefficient();
-    // A balance whose smoother has arrived and whose input holds that value all block steps
-    // onto the same value every frame: its gains are found once.
+    // Standing balances find their gains once for the block instead of every frame.
     const Vec4* panIn[2] = { pan0, pan1 };
-    bool steadyPans = true;
-    for (int c = 0; c < 2; ++c)
-    {
-        Vec4 first;
-        steadyPans = steadyPans && pan[c].current == pan[c].target && dsp::steadyBlock(panIn[c], n, first)
-                     && clampUnit(first[0]) == pan[c].target;
-    }
+    const bool steadyPans = n > 0 && balanceStands(pan[0], pan0, n) && balanceStands(pan[1], pan1, n);
 
     const auto frames = [&](auto steady) {
         float a[2], b[2];
+        // The gains of input c at balance p; a muted input keeps its cache.
+        const auto balance = [&](int c, float p) {
+            if (!mute[c] && p != lastPan[c])
+            {
+                lastPan[c] = p;
+                lastGain[c] = balanceGain(p);
+            }
+            a[c] = p > 0.5f ? 1.0f : lastGain[c];
+            b[c] = p < 0.5f ? 1.0f : lastGain[c];
+        };
         if constexpr (steady.value)
             for (int c = 0; c < 2; ++c)
-            {
-                const float p = pan[c].current;
-                if (!mute[c] && p != lastPan[c])
-                {
-                    lastPan[c] = p;
-                    lastGain[c] = balanceGain(p);
-                }
-                a[c] = p > 0.5f ? 1.0f : lastGain[c];
-                b[c] = p < 0.5f ? 1.0f : lastGain[c];
-            }
+                balance(c, pan[c].current);
         for (int i = 0; i < n; ++i)
         {
             float left[2], right[2];
@@ -185,14 +182,7 @@ void StereoDownMixerNode::process()
                 if constexpr (!steady.value)
                 {
                     pan[c].target = clampUnit(panIn[c][i][0]);
-                    const float p = pan[c].stepAtRate();
-                    if (!mute[c] && p != lastPan[c])
-                    {
-                        lastPan[c] = p;
-                        lastGain[c] = balanceGain(p);
-                    }
-                    a[c] = p > 0.5f ? 1.0f : lastGain[c];
-                    b[c] = p < 0.5f ? 1.0f : lastGain[c];
+                    balance(c, pan[c].stepAtRate());
                 }
                 if (mute[c])
                 {
