@@ -7,6 +7,7 @@
 #include "dsp/SharedLaneRandom.h"
 #include "support/AllocationCounter.h"
 #include "support/SignalAnalysis.h"
+#include "support/WavRead.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -32,17 +33,8 @@ juce::File tempFile(const char* name)
 // Reads a WAV file back: the channels as float vectors and the rate.
 std::vector<std::vector<float>> readWav(const juce::File& file, double& rate)
 {
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader(wav.createReaderFor(file.createInputStream().release(), true));
-    EXPECT_NE(reader, nullptr);
-    if (reader == nullptr)
-        return {};
-    rate = reader->sampleRate;
-    juce::AudioBuffer<float> buffer(static_cast<int>(reader->numChannels), static_cast<int>(reader->lengthInSamples));
-    reader->read(&buffer, 0, buffer.getNumSamples(), 0, true, true);
-    std::vector<std::vector<float>> channels;
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-        channels.emplace_back(buffer.getReadPointer(c), buffer.getReadPointer(c) + buffer.getNumSamples());
+    auto channels = testsupport::readWavFile(file, rate);
+    EXPECT_FALSE(channels.empty()) << file.getFullPathName() << " cannot be read as a WAV file";
     return channels;
 }
 } // namespace

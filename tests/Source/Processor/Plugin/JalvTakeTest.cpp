@@ -5,6 +5,7 @@
 #include "InstrumentEngine.h"
 #include "Source/Processor/Plugin/ProcessorRig.h"
 #include "support/SignalAnalysis.h"
+#include "support/WavRead.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -19,13 +20,9 @@ namespace
 {
 std::vector<float> readLeft(const juce::File& file)
 {
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader(wav.createReaderFor(file.createInputStream().release(), true));
-    if (reader == nullptr)
-        return {};
-    juce::AudioBuffer<float> buffer(static_cast<int>(reader->numChannels), static_cast<int>(reader->lengthInSamples));
-    reader->read(&buffer, 0, buffer.getNumSamples(), 0, true, true);
-    return std::vector<float>(buffer.getReadPointer(0), buffer.getReadPointer(0) + buffer.getNumSamples());
+    double rate = 0.0;
+    auto channels = readWavFile(file, rate);
+    return channels.empty() ? std::vector<float>() : channels[0];
 }
 
 size_t onset(const std::vector<float>& x, size_t from = 0)
