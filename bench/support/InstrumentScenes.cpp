@@ -34,8 +34,9 @@ InstrumentScene::Seeded::Seeded(uint32_t seed)
 }
 
 InstrumentScene::InstrumentScene(Scene s, float sampleRate, int hostBlock, uint32_t seed, bool renderUnheard,
-                                 bool renderSilence, int program)
-    : scene(s), rate(sampleRate), block(hostBlock), seeded(seed), graph(engine.patch())
+                                 bool renderSilence, int program, std::vector<float>* leadInSamples,
+                                 bool levers)
+    : scene(s), rate(sampleRate), block(hostBlock), seeded(seed), graph(engine.patch()), leadIn(leadInSamples)
 {
     graph.skipUnheard = renderUnheard ? 0 : 1;
     graph.restOnSilence = renderSilence ? 0 : 1;
@@ -74,6 +75,9 @@ InstrumentScene::InstrumentScene(Scene s, float sampleRate, int hostBlock, uint3
         case Scene::presetBassLine:
             break;
     }
+    setLevers(*this, levers);
+    if (leadIn != nullptr)
+        leadIn->reserve(static_cast<size_t>(2 * (10.25 * rate + 3 * block)));
     if (scene == Scene::silence)
     {
         // One note, released, then long enough for every tail to decay.
@@ -84,6 +88,20 @@ InstrumentScene::InstrumentScene(Scene s, float sampleRate, int hostBlock, uint3
     }
     else if (scene == Scene::ladderWorstCase)
         note(33, 110);
+    leadIn = nullptr;
+}
+
+void InstrumentScene::processLeadInBlock(const brevina::InstrumentEngine::MidiEvent* blockEvents, int count)
+{
+    engine.processBlock(left.data(), right.data(), block, blockEvents, count);
+    frame += block;
+    if (leadIn == nullptr)
+        return;
+    for (int f = 0; f < block; ++f)
+    {
+        leadIn->push_back(left[static_cast<size_t>(f)]);
+        leadIn->push_back(right[static_cast<size_t>(f)]);
+    }
 }
 
 void InstrumentScene::step()
@@ -133,22 +151,20 @@ void lineEvents(Scene scene, float rate, int block, int64_t frame, LineState& st
 void InstrumentScene::renderSeconds(double seconds)
 {
     for (int64_t end = frame + static_cast<int64_t>(seconds * rate); frame < end;)
-        engine.processBlock(left.data(), right.data(), block, nullptr, 0), frame += block;
+        processLeadInBlock(nullptr, 0);
 }
 
 void InstrumentScene::note(int key, int velocity)
 {
     const brevina::InstrumentEngine::MidiEvent e { 0, 3, { 0x90, static_cast<uint8_t>(key), static_cast<uint8_t>(velocity) } };
-    engine.processBlock(left.data(), right.data(), block, &e, 1);
     noteOns.push_back(frame);
-    frame += block;
+    processLeadInBlock(&e, 1);
 }
 
 void InstrumentScene::noteOff(int key)
 {
     const brevina::InstrumentEngine::MidiEvent e { 0, 3, { 0x80, static_cast<uint8_t>(key), 0 } };
-    engine.processBlock(left.data(), right.data(), block, &e, 1);
-    frame += block;
+    processLeadInBlock(&e, 1);
 }
 
 void setLevers(InstrumentScene& s, bool on)

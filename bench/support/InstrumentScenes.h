@@ -44,8 +44,11 @@ struct InstrumentScene
 {
     // `program` is the factory program of presetBassLine. `renderUnheard` and
     // `renderSilence` switch off the skips and rests, for renders to compare against.
+    // `leadIn`, when given, receives the interleaved samples the scene renders before it is
+    // ready (C's note and its decay); `levers` is setLevers' switch, from the first block on.
     InstrumentScene(Scene s, float sampleRate, int hostBlock, uint32_t seed = 1, bool renderUnheard = false,
-                    bool renderSilence = false, int program = -1);
+                    bool renderSilence = false, int program = -1, std::vector<float>* leadIn = nullptr,
+                    bool levers = true);
 
     // One host block of the scene.
     void step();
@@ -72,6 +75,10 @@ struct InstrumentScene
     std::vector<int64_t> noteOns; // host frames of the note-ons of step()
     int64_t frame = 0;
     LineState line;
+
+private:
+    void processLeadInBlock(const brevina::InstrumentEngine::MidiEvent* events, int count);
+    std::vector<float>* leadIn;
 };
 
 // Switches the skips and bypasses that leave the sound bit-identical on or off.

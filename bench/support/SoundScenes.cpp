@@ -59,11 +59,14 @@ SceneRender renderScene(const SceneCase& c, const RenderOptions& options)
 {
     // The class-wide generators start afresh, so a scene renders the same alone or after others.
     zelk::restartSharedGeneratorsForTesting();
-    InstrumentScene s(c.scene, c.rate, c.block, 1, options.renderUnheard, options.renderSilence, c.program);
-    setLevers(s, options.levers);
+    // The silence is heard after its note: the file holds the note, its decay and the
+    // silence, so that what the silence is measured against is the scene's sound.
     SceneRender r;
-    const int64_t start = s.frame;
-    const auto frames = static_cast<int64_t>(c.seconds * c.rate);
+    const bool withLeadIn = c.scene == Scene::silence;
+    InstrumentScene s(c.scene, c.rate, c.block, 1, options.renderUnheard, options.renderSilence, c.program,
+                      withLeadIn ? &r.samples : nullptr, options.levers);
+    const int64_t start = withLeadIn ? 0 : s.frame;
+    const auto frames = static_cast<int64_t>(c.seconds * c.rate) + s.frame - start;
     r.samples.reserve(static_cast<size_t>(2 * (frames + c.block)));
     while (s.frame - start < frames)
     {

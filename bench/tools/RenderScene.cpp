@@ -2,7 +2,8 @@
 // comparisons of the sound: render-scene NAME SECONDS OUT.f32 [noskip|norest|nolevers] (NAME as the
 // sound prints name them, "A-44100-256"; "noskip" renders every node, heard or not;
 // "norest" renders silence in full; "nolevers" renders without the skips and bypasses that
-// keep the sound bit-identical). Without arguments, lists the names. BREVINA_CPU_PATH=sse2
+// keep the sound bit-identical). C's file starts with its note and decay, before the SECONDS
+// of silence. Without arguments, lists the names. BREVINA_CPU_PATH=sse2
 // or avx2 picks the frame loops' instruction set (default: the widest there is).
 
 #include "support/SoundScenes.h"

@@ -13,6 +13,8 @@ namespace soundrule
 namespace
 {
 constexpr double silentDb = -400.0;
+// The engine's silence (-120 dBFS): below it a node may rest and give zeros instead.
+constexpr double restDb = -120.0;
 constexpr double windowSeconds = 0.05;
 constexpr double onsetThreshold = 1e-3;
 
@@ -375,6 +377,10 @@ PrintResult comparePrints(const SoundPrint& reference, const SoundPrint& candida
         std::vector<double> pairDiffs;
         for (size_t i = 0; i < a.windowBands.size(); ++i)
         {
+            // A window silent in both renders has no spectrum to hear: the dither of silence
+            // and a rest's zeros would otherwise differ by hundreds of dB.
+            if (a.windows[i] < restDb && b.windows[i] < restDb)
+                continue;
             const auto& wa = a.windowBands[i];
             const auto& wb = b.windowBands[i];
             const double windowTop = loudest(wa);

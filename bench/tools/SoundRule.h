@@ -9,7 +9,8 @@
 //   - 50 ms window levels (windows within 40 dB of the loudest) within 0.5 dB at the 95th
 //     percentile and 1 dB at most;
 //   - per-window third-octave levels within 1 dB at the 95th percentile over the (window,
-//     band) pairs whose band is within 30 dB of its window's loudest;
+//     band) pairs whose band is within 30 dB of its window's loudest (windows below -120
+//     dBFS in both renders, silence to the engine, left out);
 //   - each note's onset (the first frame from its note-on with |x| > 1e-3) on the same frame;
 //   - a held note's pitch within 1 cent, a self-oscillating ladder's frequency within 2 cents.
 // The second form works on sound prints, which hold only those measures, so a reference can

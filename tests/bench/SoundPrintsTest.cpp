@@ -76,6 +76,28 @@ TEST(SoundRule, HeardMeasuresFollowLevelPitchAndOnset)
     }
 }
 
+// After a note, a silence that holds noise far below -120 dBFS in one render and zeros in the
+// other sounds the same; noise above that floor is heard in its windows.
+TEST(SoundRule, SilenceBelowTheRestFloorHasNoSpectrumToCompare)
+{
+    const double rate = 44100.0;
+    const auto withSilence = [rate](double noise) {
+        Render r = tone(rate, 0.5, 110.0, 0.5);
+        uint32_t u = 1u;
+        for (size_t i = 0; i < static_cast<size_t>(rate); ++i)
+        {
+            u = u * 1664525u + 1013904223u;
+            const float x = static_cast<float>(noise * (static_cast<double>(u) / 4294967296.0 - 0.5));
+            r.push_back(x);
+            r.push_back(x);
+        }
+        return soundrule::makePrint(r, rate, {}, {});
+    };
+    const auto zeros = withSilence(0.0);
+    EXPECT_TRUE(soundrule::comparePrints(withSilence(1e-7), zeros).holds()); // -150 dBFS
+    EXPECT_FALSE(soundrule::comparePrints(withSilence(1e-4), zeros).holds()); // -90 dBFS
+}
+
 TEST(SoundRule, PrintsSurviveTheirText)
 {
     const auto print = soundrule::makePrint(tone(48000.0, 0.5, 220.0, 0.3), 48000.0, { 0 }, { 220.0, 0.0 });
