@@ -164,9 +164,10 @@ TEST(SoundLevers, MutedLayerLeftOutKeepsTheOtherLayerThroughAnUnmute)
     EXPECT_EQ(differing, 0u);
 }
 
-// The output stage rests on the exact zeros of resting effects in silence, with every sample
-// as it was, and the trunk did rest.
-TEST(SoundLevers, OutputStageRestsBitIdentically)
+// The output stage rests on the exact zeros of resting effects in silence: zeros where the
+// full render has the trunk's dither of 0, every sample within the rest's bound, and the
+// trunk did rest.
+TEST(SoundLevers, OutputStageRestsWithinTheRestBound)
 {
     for (const char* name : { "C-44100-256", "C-96000-256" })
     {
@@ -181,7 +182,7 @@ TEST(SoundLevers, OutputStageRestsBitIdentically)
         options.beforeBlock = {};
         const auto off = benchsupport::renderScene(c, options);
         const auto exact = soundrule::compareExact(off.samples, on.samples);
-        EXPECT_TRUE(exact.identical()) << name << ": " << exact.text();
+        EXPECT_TRUE(exact.withinRest()) << name << ": " << exact.text();
         EXPECT_GT(restedBlocks, 0) << name;
     }
 }

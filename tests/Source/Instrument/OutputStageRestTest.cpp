@@ -1,6 +1,8 @@
 // The output stage rests on the exact zeros that closed amplifiers and resting effects give:
-// a note after the rest, in mid-block, is the full render's sample for sample (both layers
-// sounding and duophonic too), and resting and waking allocate nothing.
+// while it rests it gives zeros where the full render gives the trunk's dither of 0 (below
+// 2^-19); a note after the rest, in mid-block, is the full render's sample for sample once
+// the decimator's history has passed (both layers sounding and duophonic too); resting and
+// waking allocate nothing.
 
 #include "dsp/SharedLaneRandom.h"
 #include "modules/output/StereoDownMixerNode.h"
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -29,6 +32,7 @@ struct Take
 {
     std::vector<float> left, right;
     bool rested = false;
+    size_t secondNote = 0; // the sample the block with the second note starts at
 };
 
 // A note, its release and the silence after it (`silentBlocks` host blocks, at least until
@@ -63,6 +67,7 @@ Take take(bool rest, bool bothLayers, int frame, int& silentBlocks)
         for (int b = 0; b < silentBlocks; ++b)
             keep(rig.render(256.0 / 48000.0));
     keep(rig.render(0.1));
+    t.secondNote = t.left.size();
     rig.events.push_back({ frame, 3, { 0x90, 45, 100 } });
     if (bothLayers)
         rig.events.push_back({ frame, 3, { 0x90, 52, 90 } });
@@ -71,11 +76,19 @@ Take take(bool rest, bool bothLayers, int frame, int& silentBlocks)
     return t;
 }
 
-size_t differing(const std::vector<float>& a, const std::vector<float>& b)
+// Samples of the resting take that differ from the full take's: from `exactFrom` on any
+// difference counts; before it, one within 2^-19 (the trunk's dither of 0, which the rest
+// leaves out, and what the decimator's history keeps of it) does not.
+size_t differing(const std::vector<float>& resting, const std::vector<float>& full, size_t exactFrom)
 {
-    size_t n = a.size() == b.size() ? 0u : std::max(a.size(), b.size());
-    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-        n += std::bit_cast<uint32_t>(a[i]) != std::bit_cast<uint32_t>(b[i]) ? 1u : 0u;
+    size_t n = resting.size() == full.size() ? 0u : std::max(resting.size(), full.size());
+    for (size_t i = 0; i < std::min(resting.size(), full.size()); ++i)
+    {
+        if (std::bit_cast<uint32_t>(resting[i]) == std::bit_cast<uint32_t>(full[i]))
+            continue;
+        const bool withinRest = i < exactFrom && std::fabs(resting[i] - full[i]) <= std::ldexp(1.0f, -19);
+        n += withinRest ? 0u : 1u;
+    }
     return n;
 }
 } // namespace
@@ -92,9 +105,13 @@ TEST(OutputStageRest, ANoteAfterTheRestIsTheFullRenderSampleForSample)
         int silentBlocks = 0;
         const Take resting = take(true, c.bothLayers, c.frame, silentBlocks);
         ASSERT_TRUE(resting.rested) << c.frame;
+        ASSERT_GT(resting.secondNote, 0u);
+        EXPECT_EQ(resting.left[resting.secondNote - 1], 0.0f) << c.frame; // the rest gives zeros
         const Take full = take(false, c.bothLayers, c.frame, silentBlocks);
-        EXPECT_EQ(differing(resting.left, full.left), 0u) << c.frame;
-        EXPECT_EQ(differing(resting.right, full.right), 0u) << c.frame;
+        // Exact from the note on, once the decimator's four frames of history hold only sound.
+        const size_t exactFrom = resting.secondNote + static_cast<size_t>(c.frame) + 4;
+        EXPECT_EQ(differing(resting.left, full.left, exactFrom), 0u) << c.frame;
+        EXPECT_EQ(differing(resting.right, full.right, exactFrom), 0u) << c.frame;
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <complex>
 
@@ -163,4 +165,32 @@ TEST(DownSampleNode, PhaseHistoriesHoldEachPhasesLastFourFrames)
                     << "after " << rendered << " phase " << j << " back " << k;
             }
     }
+}
+
+// Exact zeros over empty histories rest the decimator: through a tone, a long stretch of
+// zeros (one -0 among them, which computes) and the tone again, in blocks of changing length,
+// every output frame is the one the full computation gives.
+TEST(DownSampleNode, RestingOnZerosGivesTheSamplesOfTheFullComputation)
+{
+    std::vector<Vec4> frames(F * 6000);
+    for (size_t k = 0; k < frames.size(); ++k)
+        if (k < F * 384 || k >= F * 5000) // a block ends at 384: the tail is in the next
+            frames[k] = Vec4(static_cast<float>(0.4 * std::sin(0.01 * static_cast<double>(k))));
+    frames[F * 2000 + 1] = Vec4(-0.0f);
+    std::vector<float> out[2];
+    for (uint8_t rest : { 0, 1 })
+    {
+        DownRig rig(frames);
+        rig.engine.graph.restOutputStage = rest;
+        for (int rendered = 0, b = 0; rendered < 6000; ++b)
+        {
+            const int block = std::min(37 + 91 * (b % 5), 6000 - rendered);
+            const auto y = channel(rig.engine.render(block, block), 0);
+            out[rest].insert(out[rest].end(), y.begin(), y.end());
+            rendered += block;
+        }
+    }
+    ASSERT_EQ(out[0].size(), out[1].size());
+    for (size_t i = 0; i < out[0].size(); ++i)
+        ASSERT_EQ(std::bit_cast<uint32_t>(out[0][i]), std::bit_cast<uint32_t>(out[1][i])) << i;
 }

@@ -194,12 +194,22 @@ TEST(TrunkNode, DitherAddsAboutOneUnitInTheLastPlace)
         }
         EXPECT_GT(largest, 0.0) << x;
     }
-    // Silence comes out as dither noise below -140 dB on lanes 0 and 1.
-    TrunkRig rig;
-    const auto y = rig.out(8192);
-    EXPECT_LT(peak(lane(y, 0)), 5.5e-8);
-    EXPECT_GT(peak(lane(y, 0)), 0.0);
-    EXPECT_GT(peak(lane(y, 1)), 0.0);
+    // Silence comes out as dither noise below -140 dB on lanes 0 and 1; with the output stage
+    // resting on the same exact zeros, as zeros.
+    for (uint8_t rest : { 0, 1 })
+    {
+        TrunkRig rig;
+        rig.engine.graph.restOutputStage = rest;
+        const auto y = rig.out(8192);
+        EXPECT_LT(peak(lane(y, 0)), 5.5e-8);
+        if (rest == 0)
+        {
+            EXPECT_GT(peak(lane(y, 0)), 0.0);
+            EXPECT_GT(peak(lane(y, 1)), 0.0);
+        }
+        else
+            EXPECT_EQ(peak(lane(y, 0)) + peak(lane(y, 1)), 0.0);
+    }
 }
 
 // The dither seed comes from the C library generator, which starts alike in every process.
@@ -452,9 +462,9 @@ TEST(TrunkNode, EachLaneRestsOnItsOwn)
     EXPECT_LT(peak(std::vector<float>(left.end() - 8192, left.end())), 5.5e-8); // dither only
 }
 
-// Exact zeros in, with the blocker settled, leave only the dither running: every sample, the
-// output level and the output state are what the full render gives, through a rest and a
-// sound that starts in mid-block.
+// Exact zeros in, with the blocker settled, give zeros where the full render gives the dither
+// of 0 alone (below 2^-24); the dither's generator runs on, so from the block a sound starts
+// in, mid-block, every sample is the full render's, and the output level comes back to it.
 TEST(TrunkNode, RestsOnExactZerosWithTheSamplesOfTheFullRender)
 {
     struct Case
@@ -500,12 +510,22 @@ TEST(TrunkNode, RestsOnExactZerosWithTheSamplesOfTheFullRender)
         EXPECT_TRUE(restedBeforeWake[1]) << c.name;
         EXPECT_FALSE(restedAfterWake[1]) << c.name;
         ASSERT_EQ(renders[0].size(), renders[1].size());
-        size_t differing = 0;
+        const size_t wakeBlock = static_cast<size_t>(c.wake / 512 * 512);
+        size_t differing = 0, restZeros = 0;
         for (size_t k = 0; k < renders[0].size(); ++k)
             for (int l = 0; l < 4; ++l)
-                differing += std::bit_cast<uint32_t>(renders[0][k][l]) != std::bit_cast<uint32_t>(renders[1][k][l]) ? 1u : 0u;
+            {
+                const float full = renders[0][k][l], rested = renders[1][k][l];
+                if (std::bit_cast<uint32_t>(full) == std::bit_cast<uint32_t>(rested))
+                    continue;
+                const bool restZero = k < wakeBlock && rested == 0.0f && std::fabs(full) < 5.5e-8f;
+                (restZero ? restZeros : differing) += 1;
+            }
         EXPECT_EQ(differing, 0u) << c.name;
-        EXPECT_EQ(levels[0], levels[1]) << c.name;
+        EXPECT_GT(restZeros, 0u) << c.name;
+        // The rested blocks' levels were lower by at most the dither's, and the level keeps
+        // 0.9 of the last block's: 20 blocks after the wake that is 5.5e-8 x 0.9^20.
+        EXPECT_NEAR(levels[0], levels[1], 5.5e-8 * std::pow(0.9, 20)) << c.name;
         // The first loud sample comes where the sound starts.
         size_t onset = 0;
         while (onset < renders[1].size() && std::fabs(renders[1][onset][0]) < 1e-3f)
@@ -565,7 +585,8 @@ TEST(TrunkNode, Avx2CopyGivesTheSse2Samples)
 }
 
 // Lanes 0 and 1 are the one-sample dither of the soft-clipped blocker output, lane 0's step
-// first, frame by frame: exact zeros, a tone and a short gap.
+// first, frame by frame: exact zeros, a tone and a short gap. The first sub-block is exact
+// zeros with everything settled: it rests, gives zeros, and the dither moves on by its draws.
 TEST(TrunkNode, DitheredLanesAreTheDitherStepsOfEachFrameInLaneOrder)
 {
     zelk::restartSharedGeneratorsForTesting();
@@ -588,8 +609,10 @@ TEST(TrunkNode, DitheredLanesAreTheDitherStepsOfEachFrameInLaneOrder)
     for (int k = 0; k < frames; ++k)
     {
         const float p = plain.step(input(k));
-        const float d0 = zelk::TrunkNode::dither(p, u);
-        const float d1 = zelk::TrunkNode::dither(p, u);
+        float d0 = zelk::TrunkNode::dither(p, u);
+        float d1 = zelk::TrunkNode::dither(p, u);
+        if (k < 512)
+            d0 = d1 = 0.0f;
         ASSERT_EQ(std::bit_cast<uint32_t>(y[static_cast<size_t>(k)][0]), std::bit_cast<uint32_t>(d0)) << k;
         ASSERT_EQ(std::bit_cast<uint32_t>(y[static_cast<size_t>(k)][1]), std::bit_cast<uint32_t>(d1)) << k;
     }

@@ -76,11 +76,29 @@ void DownSampleNode::decimateByFour(const Vec4* in, Vec4* out, int frames) noexc
     }
 }
 
+bool DownSampleNode::historiesZero() const noexcept
+{
+    if (!dsp::allZero(&phaseZero, 1))
+        return false;
+    for (size_t j = 1; j < table.size(); ++j)
+        if (!dsp::allZero(table[j].history, 4))
+            return false;
+    return true;
+}
+
 void DownSampleNode::process()
 {
     const int n = dsp->blockFrames;
     const Vec4* in = port(inPort).collect();
     Vec4* out = port(outPort).main;
+
+    // Every term is a +0 then, and so is their sum: the histories stay as they are.
+    if (graph->restOutputStage != 0 && dsp->factor > 1 && dsp::allZero(in, n) && historiesZero())
+    {
+        zeroed.clear(out, n / factor);
+        return;
+    }
+    zeroed.forget();
 
     if (dsp->factor <= 1)
     {

@@ -4,7 +4,9 @@
 // output. Of each group of F internal frames, phase 0 passes with weight 1 one output frame
 // late and every other phase j is read through a Catmull-Rom cubic at fraction j / F over
 // its own four-frame history; the sum over the F phases, divided by F, is held to +-1.
+// Exact zeros in over zero histories give zeros: the output then rests (holds its zeros).
 
+#include "dsp/ZeroRest.h"
 #include "graph/Node.h"
 #include "Platform/Vec4.h"
 
@@ -42,9 +44,12 @@ public:
 
 private:
     void decimateByFour(const Vec4* in, Vec4* out, int frames) noexcept;
+    // Every phase's history and phase 0's held frame are +0.
+    bool historiesZero() const noexcept;
 
     int factor;
     Vec4 phaseZero;
     std::vector<Phase> table; // entry 0 unused: phase 0 is phaseZero
+    dsp::ZeroedOutput zeroed;
 };
 } // namespace zelk

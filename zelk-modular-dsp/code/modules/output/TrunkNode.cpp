@@ -6,6 +6,7 @@
 #include "dsp/Vec4Math.h"
 #include "dsp/ZeroRest.h"
 #include "dsp/CpuPath.h"
+#include "dsp/XorShiftJump.h"
 
 #include <algorithm>
 #include <bit>
@@ -48,19 +49,9 @@ inline double powerOfTwo(int e) noexcept
 inline float ditherSample(float x, uint32_t& u) noexcept
 {
     const int e = binaryExponent(x);
-    u ^= u << 13;
-    u ^= u >> 17;
-    u ^= u << 5;
+    u = dsp::xorshift32(u);
     const double step = 5.5e-36 * powerOfTwo(e + 62);
     return static_cast<float>(static_cast<double>(x) + step * (static_cast<double>(u) - 2147483647.0));
-}
-
-inline uint32_t xorshift(uint32_t u) noexcept
-{
-    u ^= u << 13;
-    u ^= u >> 17;
-    u ^= u << 5;
-    return u;
 }
 
 // The dither steps of lanes 0 and 1 of y (lane 0 first) in one pair of doubles, the same
@@ -80,8 +71,8 @@ inline bool ditherPair(Vec4& y, uint32_t& u, __m128d& squares) noexcept
     const __m128i exponent = _mm_add_epi32(_mm_and_si128(normal, _mm_add_epi32(biased, _mm_set1_epi32(959 - 1085))),
                                            _mm_set1_epi32(1085));
     const __m128d power = _mm_castsi128_pd(_mm_slli_epi64(_mm_unpacklo_epi32(exponent, _mm_setzero_si128()), 52));
-    const uint32_t u0 = xorshift(u);
-    const uint32_t u1 = xorshift(u0);
+    const uint32_t u0 = dsp::xorshift32(u);
+    const uint32_t u1 = dsp::xorshift32(u0);
     u = u1;
     // The two draws as doubles, exactly: 2^52 + u in the mantissa, less 2^52.
     const __m128i draws =
@@ -172,18 +163,15 @@ void TrunkNode::process()
     rested = restsOnZeros(left, right, hasLeft, hasRight);
     if (rested)
     {
-        // The blocker holds 0 and the soft clip gives 0, so the frames are the dither alone.
-        for (int f = 0; f < n; ++f)
-        {
-            const float d0 = ditherSample(0.0f, u);
-            const float d1 = ditherSample(0.0f, u);
-            out[f] = Vec4(d0, d1, 0.0f, 0.0f);
-            squares0 += static_cast<double>(d0) * d0;
-            squares1 += static_cast<double>(d1) * d1;
-        }
+        // The blocker holds 0 and the soft clip gives 0, so the frames would be the dither of
+        // 0 alone, below 2^-24: they are zeros, and the dither moves on by the two draws a
+        // frame it skipped, so the first sound after the rest is dithered as it would be.
+        u = dsp::xorshift32Jump(u, 2u * static_cast<uint32_t>(n > 0 ? n : 0));
+        zeroed.clear(out, n);
     }
     else
     {
+        zeroed.forget();
         cpu::onChosenPath([&]() ZELK_PATH_BODY {
             // Locals again: captured variables would stay in memory.
             Vec4 state = dcState, restingLanes = resting, silentLanes = silentSoFar;

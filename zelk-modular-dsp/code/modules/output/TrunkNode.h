@@ -4,13 +4,14 @@
 // right (lane 1), applies the master volume, the voice-count gain and the state-switch fade,
 // blocks DC near 1 Hz (settling quickly on a lane whose input has been silent for a whole
 // block), soft-clips to +-1 and dithers the last bit. On exact zeros, with everything
-// settled, only the dither runs. It also keeps the graph's
+// settled, it gives zeros and only the dither's generator runs on. It also keeps the graph's
 // smoothed output level and its output state (0 no gate, 1 a held note not heard yet,
 // 2 held notes sounding).
 
 #include "graph/Node.h"
 #include "Platform/Vec4.h"
 #include "graph/RateSmoother.h"
+#include "dsp/ZeroRest.h"
 
 #include <atomic>
 #include <cstdint>
@@ -40,7 +41,7 @@ public:
     void setFadeTarget(float target) noexcept { fadeTarget.store(target, std::memory_order_relaxed); }
     // The fade's value at the end of the last block.
     float fadeLevel() const noexcept { return fadeCurrent.load(std::memory_order_relaxed); }
-    // The last block had exact zeros in and gave the dither alone.
+    // The last block had exact zeros in and gave zeros out.
     bool restedLastBlock() const noexcept { return rested; }
 
     static constexpr float polyGain = 0.4f;
@@ -56,7 +57,7 @@ public:
 
 private:
     // True when this block's inputs are exact zeros with the gains and the DC blocker
-    // settled: the output is then the dither of 0.
+    // settled: the output is then zeros (where the full render gives the dither of 0).
     bool restsOnZeros(const Vec4* left, const Vec4* right, bool hasLeft, bool hasRight) noexcept;
 
     int gatePort;
@@ -68,6 +69,7 @@ private:
     std::atomic<float> fadeCurrent { 1.0f };
     uint32_t ditherState = 0;
     bool rested = false;
+    dsp::ZeroedOutput zeroed;
     uint8_t silent[4] {};
     uint8_t heard[4] {};
 };
