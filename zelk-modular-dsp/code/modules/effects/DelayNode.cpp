@@ -80,7 +80,10 @@ void delay::process(const Vec4* in, float clocksync, const Vec4* time, const Vec
     if (rest.resting)
         run<true>(in, clocksync, time, len, fed, hpfreq, mix, out, poly, silence);
     else
+    {
+        restingOut.forget();
         run<false>(in, clocksync, time, len, fed, hpfreq, mix, out, poly, silence);
+    }
 }
 
 bool delay::tailBelowRest() const noexcept
@@ -325,7 +328,7 @@ void delay::run(const Vec4* in, float clocksync, const Vec4* time, const Vec4* l
         (void) dcA;
         (void) dcB;
         (void) frames;
-        std::memset(static_cast<void*>(out), 0, sizeof(Vec4) * static_cast<size_t>(frameCount));
+        restingOut.clear(out, frameCount);
         w += frameCount % length;
         if (w >= length)
             w -= length;

@@ -12,6 +12,7 @@
 #include "graph/RateSmoother.h"
 #include "dsp/LineStorage.h"
 #include "dsp/SilenceRest.h"
+#include "dsp/ZeroRest.h"
 
 #include "Platform/Vec4.h"
 
@@ -87,6 +88,7 @@ private:
     bool tailBelowRest() const noexcept;
 
     dsp::RestGate rest;
+    dsp::ZeroedOutput restingOut; // a resting line's zeros, written once
     dsp::LineStorage line;
     int32_t length = 1;
     int32_t writeIndex = 0;
