@@ -10,22 +10,29 @@
 namespace zelk::dsp
 {
 // True when there are frames and every one of the n equals the first, bit for bit; `value` is
-// that frame. Eight frames at a time, so that a moving signal is told after the first few.
+// that frame. Eight frames at a time (a loop of fixed length, unrolled), so that a moving
+// signal is told after the first few.
 inline bool steadyBlock(const Vec4* x, int n, Vec4& value) noexcept
 {
     if (n < 1)
         return false;
     value = x[0];
     const __m128i first = _mm_castps_si128(x[0].v);
-    for (int f = 1; f < n; f += 8)
+    const auto differs = [first](const Vec4& v) { return _mm_xor_si128(_mm_castps_si128(v.v), first); };
+    const auto none = [](__m128i bits) { return _mm_movemask_epi8(_mm_cmpeq_epi32(bits, _mm_setzero_si128())) == 0xFFFF; };
+    int f = 1;
+    for (; f + 8 <= n; f += 8)
     {
         __m128i differ = _mm_setzero_si128();
-        for (int k = f; k < f + 8 && k < n; ++k)
-            differ = _mm_or_si128(differ, _mm_xor_si128(_mm_castps_si128(x[k].v), first));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(differ, _mm_setzero_si128())) != 0xFFFF)
+        for (int k = 0; k < 8; ++k)
+            differ = _mm_or_si128(differ, differs(x[f + k]));
+        if (!none(differ))
             return false;
     }
-    return true;
+    __m128i differ = _mm_setzero_si128();
+    for (; f < n; ++f)
+        differ = _mm_or_si128(differ, differs(x[f]));
+    return none(differ);
 }
 
 class HeldOutput

@@ -6,6 +6,7 @@
 // goes on as if it had rendered. The first block whose input reaches the threshold renders
 // normally again, from the kept state, so a note sounds at the sample it would have.
 
+#include "dsp/ZeroRest.h"
 #include "Platform/Vec4.h"
 
 #include <cstdint>
@@ -23,10 +24,11 @@ inline float peakOf(const Vec4* x, int n) noexcept
     return vec4::max(vec4::max(peak, Vec4(peak[1])), vec4::max(Vec4(peak[2]), Vec4(peak[3])))[0];
 }
 
-// True when every lane of every frame is below the rest threshold.
+// True when every lane of every frame is below the rest threshold. Exact zeros, the usual
+// quiet block, are told by their bits first, without the maximum's chain from frame to frame.
 inline bool quietBlock(const Vec4* x, int n) noexcept
 {
-    return peakOf(x, n) < restThreshold;
+    return allZero(x, n) || peakOf(x, n) < restThreshold;
 }
 
 inline bool belowRest(Vec4 x) noexcept
