@@ -43,6 +43,19 @@ TEST(KSystemNode, RmsOfEachSideIsSmoothedBlockByBlock)
     EXPECT_NEAR(rig.meter().rmsR.load(), 0.25, 1e-4);
 }
 
+// After a sound, silence lets the RMS fall block by block by the one-pole's step alone.
+TEST(KSystemNode, RmsFallsThroughSilenceByTheOnePole)
+{
+    MeterRig rig;
+    rig.source().play(std::vector<Vec4>(512 * 20, Vec4(0.5f, -0.25f, 0.0f, 0.0f)));
+    rig.renderBlocks(20);
+    const float left = rig.meter().rmsL.load(), right = rig.meter().rmsR.load();
+    rig.renderBlocks(7); // zeros from here on
+    const double fall = std::pow(1.0 - rig.meter().rmsCoefficient(), 7.0);
+    EXPECT_NEAR(rig.meter().rmsL.load(), left * fall, 1e-6);
+    EXPECT_NEAR(rig.meter().rmsR.load(), right * fall, 1e-6);
+}
+
 TEST(KSystemNode, PeaksHoldTheBlockMaximumAndDecay)
 {
     MeterRig rig;

@@ -2,6 +2,7 @@
 
 #include "graph/Graph.h"
 #include "dsp/Vec4Math.h"
+#include "dsp/ZeroRest.h"
 
 #include <cmath>
 
@@ -27,7 +28,8 @@ void KSystemNode::process()
     const Vec4* in = port(inPort).collect();
 
     Vec4 squares, peaks;
-    for (int f = 0; f < n; ++f)
+    // Exact zeros (silence after the output stage rests) sum to zero without the frame loop.
+    for (int f = 0, counted = dsp::allZero(in, n) ? 0 : n; f < counted; ++f)
     {
         const Vec4 x = dsp::guardSignal(in[f]);
         squares += x * x;
