@@ -1,6 +1,7 @@
 #include "modules/filters/SVFNode.h"
 
 #include "graph/Graph.h"
+#include "dsp/HeldOutput.h"
 #include "dsp/Vec4Math.h"
 
 namespace zelk
@@ -45,10 +46,15 @@ void SVFNode::run(const Vec4* in, const Vec4* freq, const Vec4* res, const Vec4*
     StateVariableFilter state = svf;
     Vec4 lastFreq = freq[0], lastRes = res[0], lastControl = control[0];
     Coefficients c = coefficients(lastFreq, lastRes, lastControl, piOverFs);
+    // Controls that stand all block keep the first frame's gains: no frame need look.
+    Vec4 unused;
+    const bool steady = dsp::steadyBlock(freq, n, unused) && dsp::steadyBlock(res, n, unused)
+                        && dsp::steadyBlock(control, n, unused);
     for (int f = 0; f < n; ++f)
     {
-        if (!dsp::sameBits(freq[f], lastFreq) || !dsp::sameBits(res[f], lastRes)
-            || !dsp::sameBits(control[f], lastControl))
+        if (!steady
+            && (!dsp::sameBits(freq[f], lastFreq) || !dsp::sameBits(res[f], lastRes)
+                || !dsp::sameBits(control[f], lastControl)))
         {
             lastFreq = freq[f];
             lastRes = res[f];
