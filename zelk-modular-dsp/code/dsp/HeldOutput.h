@@ -5,34 +5,20 @@
 // holds what the last fill wrote; leaving it untouched spares the stores and the cache
 // traffic, and every sample stays as it was.
 
+#include "dsp/BlockScan.h"
 #include "dsp/Vec4Math.h"
 
 namespace zelk::dsp
 {
 // True when there are frames and every one of the n equals the first, bit for bit; `value` is
-// that frame. Eight frames at a time (a loop of fixed length, unrolled), so that a moving
-// signal is told after the first few.
+// that frame.
 inline bool steadyBlock(const Vec4* x, int n, Vec4& value) noexcept
 {
     if (n < 1)
         return false;
     value = x[0];
     const __m128i first = _mm_castps_si128(x[0].v);
-    const auto differs = [first](const Vec4& v) { return _mm_xor_si128(_mm_castps_si128(v.v), first); };
-    const auto none = [](__m128i bits) { return _mm_movemask_epi8(_mm_cmpeq_epi32(bits, _mm_setzero_si128())) == 0xFFFF; };
-    int f = 1;
-    for (; f + 8 <= n; f += 8)
-    {
-        __m128i differ = _mm_setzero_si128();
-        for (int k = 0; k < 8; ++k)
-            differ = _mm_or_si128(differ, differs(x[f + k]));
-        if (!none(differ))
-            return false;
-    }
-    __m128i differ = _mm_setzero_si128();
-    for (; f < n; ++f)
-        differ = _mm_or_si128(differ, differs(x[f]));
-    return none(differ);
+    return noFrameMarked(x, 1, n, [first](const Vec4& v) { return _mm_xor_si128(_mm_castps_si128(v.v), first); });
 }
 
 class HeldOutput
