@@ -76,8 +76,6 @@ InstrumentScene::InstrumentScene(Scene s, float sampleRate, int hostBlock, uint3
             break;
     }
     setLevers(*this, levers);
-    if (leadIn != nullptr)
-        leadIn->reserve(static_cast<size_t>(2 * (10.25 * rate + 3 * block)));
     if (scene == Scene::silence)
     {
         // One note, released, then long enough for every tail to decay.
